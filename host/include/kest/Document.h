@@ -1,0 +1,56 @@
+#pragma once
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "kest/ElementId.h"
+#include "kest/Guid.h"
+#include "kest/KestApi.h"
+#include "kest/OwnerPtr.h"
+
+namespace kest {
+
+class IElement;
+class IRegenerator;
+
+// A document: the elements of one model, and what changed since the last save.
+class KEST_API IDocument {
+public:
+    virtual ~IDocument();
+
+    static OwnerPtr<IDocument> Create(const std::wstring& name);
+
+    virtual const std::wstring& GetName() const = 0;
+    virtual ElementId AllocateElementId() = 0;
+    // Takes ownership of an element whose id came from AllocateElementId.
+    virtual IElement* AddElement(OwnerPtr<IElement> element) = 0;
+    virtual IElement* GetElement(const ElementId& id) const = 0;
+    // In creation order.
+    virtual std::vector<IElement*> GetAllElements() const = 0;
+    virtual std::vector<IElement*> GetElementsByCategory(const UniIdentity& categoryUid) const = 0;
+    virtual bool DeleteElement(const ElementId& id) = 0;
+
+    virtual IRegenerator* GetRegenerator() = 0;
+
+    // Change tracking fed by the change notifications of stored writes.
+    virtual void RecordElementChange(const ElementId& id) = 0;
+    virtual const std::unordered_set<ElementId>& GetChangedElementIds() const = 0;
+    virtual const std::unordered_set<ElementId>& GetDeletedElementIds() const = 0;
+    virtual void ClearChangeRecords() = 0;
+    // Pre-change notifications not yet closed by a post-change notification.
+    virtual int GetOpenChangeCount() const = 0;
+    virtual void OpenChange() = 0;
+    virtual void CloseChange() = 0;
+};
+
+// Ways to make the host's element creation fail, so that callers' error
+// paths can be exercised. All off by default.
+struct KEST_API HostFaults {
+    static HostFaults& Get();
+    bool NoGenericType = false;                 // IGenericType::Create answers null
+    bool TypeWithoutBasicInformation = false;   // new type elements lack basic information
+    bool TypeWithoutExternalData = false;       // new type elements lack an external-data component
+    void Reset() { *this = HostFaults(); }
+};
+
+}  // namespace kest

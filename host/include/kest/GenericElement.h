@@ -1,0 +1,54 @@
+#pragma once
+#include <string>
+
+#include "kest/Element.h"
+
+namespace kest {
+
+// An element whose behaviour comes from the external object a module gives it.
+class KEST_API IGenericElement : public IElement {
+public:
+    ~IGenericElement() override;
+    static const char* ClassType();
+    void* QueryObject(const char* kind) const override;
+    static const UniIdentity& GetImplementationUid();
+
+    // Creates an element in the document, or null without a document.
+    static IGenericElement* Create(IDocument* document, const std::wstring& name, const UniIdentity& categoryUid);
+
+    virtual IExternalObject* GetExternalObject() = 0;
+    virtual const IExternalObject* GetExternalObject() const = 0;
+    // Takes ownership and binds the object to the element.
+    virtual bool SetExternalObject(OwnerPtr<IExternalObject> object) = 0;
+};
+
+// A type element that modules describe through external data.
+class KEST_API IGenericType : public IElement {
+public:
+    ~IGenericType() override;
+    static const char* ClassType();
+    void* QueryObject(const char* kind) const override;
+    static const UniIdentity& GetImplementationUid();
+
+    // Creates a type element named `name`, or null without a document.
+    static IGenericType* Create(IDocument* document, const std::wstring& name);
+};
+
+// A placed instance of a family type.
+class KEST_API IInstance : public IElement {
+public:
+    ~IInstance() override;
+    static const char* ClassType();
+    void* QueryObject(const char* kind) const override;
+    static const UniIdentity& GetImplementationUid();
+};
+
+class KEST_API IInstanceType : public IElement {
+public:
+    ~IInstanceType() override;
+    static const char* ClassType();
+    void* QueryObject(const char* kind) const override;
+    static const UniIdentity& GetImplementationUid();
+};
+
+}  // namespace kest

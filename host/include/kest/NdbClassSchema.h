@@ -1,0 +1,132 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "kest/ElementId.h"
+#include "kest/Guid.h"
+#include "kest/Math.h"
+#include "kest/NdbObject.h"
+#include "kest/OwnerPtr.h"
+
+namespace kest {
+
+class IDocument;
+class IElement;
+
+// The host's one-byte boolean.
+using Bool = bool;
+
+// Storage kinds: the four values that describe how a property is held.
+enum NdbSchemaType : int { NST_Value = 1, NST_ElementId = 2, NST_WString = 3, NST_UniIdentity = 4, NST_RawPointer = 7 };
+enum NdbIntOrFloat : int { NIF_None = 0, NIF_Double = 2, NIF_Bool = 3, NIF_Pointer = 6, NIF_PlainBytes = 9, NIF_Id64 = 10 };
+
+struct NdbStorageKind {
+    int SchemaType = 0;
+    int IntOrFloat = 0;
+    int IntBase = 0;
+    size_t Size = 0;
+    bool operator==(const NdbStorageKind&) const = default;
+};
+
+struct NdbPropertySchema {
+    std::string Name;
+    std::string TypeString;
+    NdbStorageKind Kind;
+    size_t Offset = 0;
+    uint32_t Attributes = 0;
+};
+
+class KEST_API NdbClassSchema {
+public:
+    using Factory = std::function<OwnerPtr<NdbObject>()>;
+
+    NdbClassSchema(const ClassId& parentId, const ClassId& classId, std::string parentName, std::string className,
+                   Factory factory, const Guid& moduleGuid, std::string moduleName, size_t objectSize);
+
+    // Appends a property; answers the schema type registered, or 0 (with the
+    // warning "pClassSchema是空？") when `schema` is null.
+    static int AddPropertySchema(int schemaType, int intOrFloat, int intBase, size_t size, NdbClassSchema* schema,
+                                 const std::string& name, const std::string& typeString, size_t offset,
+                                 uint32_t attributes);
+
+    const ClassId& GetParentClassId() const { return m_parentId; }
+    const ClassId& GetClassId() const { return m_classId; }
+    const std::string& GetParentName() const { return m_parentName; }
+    const std::string& GetClassName() const { return m_className; }
+    const Guid& GetModuleGuid() const { return m_moduleGuid; }
+    const std::string& GetModuleName() const { return m_moduleName; }
+    size_t GetObjectSize() const { return m_objectSize; }
+    const std::vector<NdbPropertySchema>& GetProperties() const { return m_properties; }
+    const NdbPropertySchema* FindProperty(const std::string& name) const;
+    OwnerPtr<NdbObject> CreateObject() const { return m_factory ? m_factory() : nullptr; }
+
+private:
+    ClassId m_parentId;
+    ClassId m_classId;
+    std::string m_parentName;
+    std::string m_className;
+    Factory m_factory;
+    Guid m_moduleGuid;
+    std::string m_moduleName;
+    size_t m_objectSize = 0;
+    std::vector<NdbPropertySchema> m_properties;
+};
+
+// The schemas registered by code, one per class id.
+class KEST_API NdbClassSchemaLibraryOfCode {
+public:
+    static NdbClassSchemaLibraryOfCode* GetInstance();
+
+    NdbClassSchema* CreateClassSchema(const ClassId& parentId, const ClassId& classId, const std::string& parentName,
+                                      const std::string& className, NdbClassSchema::Factory factory,
+                                      const Guid& moduleGuid, const std::string& moduleName, size_t objectSize);
+    const NdbClassSchema* GetSchema(const ClassId& classId) const;
+    const NdbClassSchema* GetSchemaByText(const std::string& classIdText) const;
+    // In the order of registration.
+    const std::vector<NdbClassSchema*>& GetSchemas() const { return m_order; }
+
+private:
+    std::map<ClassId, OwnerPtr<NdbClassSchema>> m_schemas;
+    std::vector<NdbClassSchema*> m_order;
+};
+
+// Storage kind deduced from a member's type.
+template <class T, class = void>
+struct NdbStorageKindOf;
+template <>
+struct NdbStorageKindOf<double> { static constexpr NdbStorageKind value{NST_Value, NIF_Double, 0, 8}; };
+template <>
+struct NdbStorageKindOf<Bool> { static constexpr NdbStorageKind value{NST_Value, NIF_Bool, 1, 1}; };
+template <class E>
+struct NdbStorageKindOf<E, std::enable_if_t<std::is_enum_v<E> && sizeof(E) == 4>> {
+    static constexpr NdbStorageKind value{NST_Value, NIF_PlainBytes, 1, 4};
+};
+template <>
+struct NdbStorageKindOf<Vector3d> { static constexpr NdbStorageKind value{NST_Value, NIF_PlainBytes, 1, sizeof(Vector3d)}; };
+template <>
+struct NdbStorageKindOf<Box3d> { static constexpr NdbStorageKind value{NST_Value, NIF_PlainBytes, 1, sizeof(Box3d)}; };
+template <>
+struct NdbStorageKindOf<ElementId> { static constexpr NdbStorageKind value{NST_ElementId, NIF_Id64, 1, 8}; };
+template <>
+struct NdbStorageKindOf<std::wstring> { static constexpr NdbStorageKind value{NST_WString, NIF_None, 0, sizeof(std::wstring)}; };
+template <>
+struct NdbStorageKindOf<UniIdentity> { static constexpr NdbStorageKind value{NST_UniIdentity, NIF_None, 0, sizeof(UniIdentity)}; };
+template <class P>
+struct NdbStorageKindOf<P*> { static constexpr NdbStorageKind value{NST_RawPointer, NIF_Pointer, 4, sizeof(void*)}; };
+
+// Registers a member as a property with the kind its type implies; answers
+// the schema type registered (0 when the schema is null).
+template <class Member>
+int InferTypeAndAddPropertySchema(NdbClassSchema* schema, const std::string& name, const std::string& typeString,
+                                  size_t offset, uint32_t attributes) {
+    constexpr NdbStorageKind kind = NdbStorageKindOf<Member>::value;
+    return NdbClassSchema::AddPropertySchema(kind.SchemaType, kind.IntOrFloat, kind.IntBase, kind.Size, schema, name,
+                                             typeString, offset, attributes);
+}
+
+}  // namespace kest

@@ -1,0 +1,68 @@
+#pragma once
+#include <memory>
+
+#include "kest/KestApi.h"
+
+namespace kest {
+
+// Base of everything a weak reference can point at. The shared flag tells
+// weak references whether the object still lives.
+class KEST_API WeakReferenceable {
+public:
+    WeakReferenceable();
+    WeakReferenceable(const WeakReferenceable&);
+    WeakReferenceable& operator=(const WeakReferenceable&) { return *this; }
+    virtual ~WeakReferenceable();
+
+    const std::shared_ptr<bool>& GetAliveFlag__() const { return m_alive; }
+
+private:
+    std::shared_ptr<bool> m_alive;
+};
+
+// A non-owning reference that reads null once its object is destroyed.
+template <class T>
+class WeakPtr {
+public:
+    WeakPtr() = default;
+    WeakPtr(T* p) { Reset(p); }  // NOLINT: implicit like a raw pointer
+
+    void Reset(T* p) {
+        m_p = p;
+        m_alive = p ? static_cast<const WeakReferenceable*>(p)->GetAliveFlag__() : nullptr;
+    }
+    T* Get() const { return (m_alive && *m_alive) ? m_p : nullptr; }
+    T* operator->() const { return Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+
+private:
+    T* m_p = nullptr;
+    std::shared_ptr<bool> m_alive;
+};
+
+class KEST_API IObject : public WeakReferenceable {
+public:
+    ~IObject() override;
+    static const char* ClassType();
+    // The class-type string of the object's class (an interned text).
+    virtual const char* ObjectKind() const = 0;
+    // The object as the kind named by `kind` (an interned class-type string),
+    // or null. Answers compare pointers, never characters.
+    virtual void* QueryObject(const char* kind) const = 0;
+};
+
+// One-call cast through QueryObject: null in, null out.
+template <class To, class From>
+To* ObjectCast(From* from) {
+    return from ? static_cast<To*>(from->QueryObject(To::ClassType())) : nullptr;
+}
+template <class To, class From>
+const To* ObjectCast(const From* from) {
+    return from ? static_cast<const To*>(from->QueryObject(To::ClassType())) : nullptr;
+}
+
+// Shared body of an interface's QueryObject: itself for its own kind, else the parent's.
+#define KEST_QUERY_SELF_THEN(Self, Parent, kind) \
+    ((kind) == nullptr ? nullptr : (kind) == Self::ClassType() ? const_cast<void*>(static_cast<const void*>(this)) : Parent::QueryObject(kind))
+
+}  // namespace kest

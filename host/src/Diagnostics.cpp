@@ -1,0 +1,120 @@
+#include "kest/Diagnostics.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace kest {
+
+DebugMessageMgr* DebugMessageMgr::GetDebugMessageMgr() {
+    static DebugMessageMgr s_mgr;
+    return &s_mgr;
+}
+
+void DebugMessageMgr::ShowDebugWarn(const char* file, int line, const char* function, const std::wstring& message,
+                                    const std::wstring& tag, const std::wstring& date) {
+    m_warnings.push_back({file ? file : "", line, function ? function : "", message, tag, date});
+    if (m_echo) std::cerr << "warning: " << ToUtf8(message) << " (" << (function ? function : "") << ", " << (file ? file : "") << ":" << line << ")\n";
+}
+
+bool DebugMessageMgr::HasWarning(const std::wstring& message) const {
+    return std::any_of(m_warnings.begin(), m_warnings.end(), [&](const DebugWarning& w) { return w.Message == message; });
+}
+
+std::string QualifiedFunctionName(const char* prettyFunction) {
+    if (!prettyFunction) return {};
+    const std::string text(prettyFunction);
+    // The parameter list starts at the first '(' outside template brackets.
+    int depth = 0;
+    size_t open = text.size();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '<') ++depth;
+        else if (text[i] == '>') --depth;
+        else if (text[i] == '(' && depth == 0) { open = i; break; }
+    }
+    const std::string head = text.substr(0, open);
+    depth = 0;
+    size_t start = 0;
+    for (size_t i = 0; i < head.size(); ++i) {
+        if (head[i] == '<') ++depth;
+        else if (head[i] == '>') --depth;
+        else if (head[i] == ' ' && depth == 0) start = i + 1;
+    }
+    std::string name = head.substr(start);
+    while (!name.empty() && (name[0] == '*' || name[0] == '&')) name.erase(0, 1);
+    return name;
+}
+
+namespace {
+bool g_assertEnabled = false;
+}
+
+bool IsAssertEnabled() { return g_assertEnabled; }
+void SetAssertEnabled(bool enabled) { g_assertEnabled = enabled; }
+
+std::vector<AssertRecord>& AssertJournal() {
+    static std::vector<AssertRecord> s_journal;
+    return s_journal;
+}
+
+void DumpAssertToLog(const char* text, const char* file, int line, const char* function) {
+    AssertJournal().push_back({text ? text : "", file ? file : "", line, function ? function : "", true});
+}
+
+AssertHelper* AssertHelper::GetInstance() {
+    static AssertHelper s_helper;
+    return &s_helper;
+}
+
+void AssertHelper::Assert(const char* text, const char* file, int line) {
+    AssertJournal().push_back({text ? text : "", file ? file : "", line, "", false});
+    std::cerr << "assertion: " << (text ? text : "") << " (" << (file ? file : "") << ":" << line << ")\n";
+}
+
+std::string ToUtf8(const std::wstring& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (wchar_t wc : text) {
+        const auto c = static_cast<uint32_t>(wc);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::wstring FromUtf8(const std::string& text) {
+    std::wstring out;
+    for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + extra >= text.size() + (extra == 0 ? 1 : 0)) {
+            out += L'\xFFFD';
+            ++i;
+            continue;
+        }
+        uint32_t c = extra == 0 ? b : b & (0x3F >> extra);
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            const auto n = static_cast<unsigned char>(text[i + k]);
+            if ((n & 0xC0) != 0x80) { ok = false; break; }
+            c = (c << 6) | (n & 0x3F);
+        }
+        out += ok ? static_cast<wchar_t>(c) : L'\xFFFD';
+        i += ok ? extra + 1 : 1;
+    }
+    return out;
+}
+
+}  // namespace kest

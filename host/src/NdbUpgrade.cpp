@@ -1,0 +1,71 @@
+#include "kest/NdbUpgrade.h"
+
+#include "kest/Diagnostics.h"
+
+namespace kest {
+
+NdbSchemaChangeRecord::~NdbSchemaChangeRecord() = default;
+
+NdbUpgradeManager* NdbUpgradeManager::GetInstance() {
+    static NdbUpgradeManager s_manager;
+    return &s_manager;
+}
+
+void NdbUpgradeManager::InsertClassSchemaChange(const ClassId& classId, OwnerPtr<NdbClassSchemaChange> change) {
+    if (!change) return;
+    const int version = change->GetVersion();
+    m_insertions.push_back({classId, version});
+    // Registered again on a second load: the newer registration stands.
+    m_changes[classId][version] = std::move(change);
+}
+
+std::vector<const NdbClassSchemaChange*> NdbUpgradeManager::GetChanges(const ClassId& classId) const {
+    std::vector<const NdbClassSchemaChange*> result;
+    auto it = m_changes.find(classId);
+    if (it == m_changes.end()) return result;
+    for (const auto& [version, change] : it->second) result.push_back(change.get());
+    return result;
+}
+
+int NdbUpgradeManager::GetCurrentVersion(const ClassId& classId) const {
+    auto it = m_changes.find(classId);
+    return it == m_changes.end() || it->second.empty() ? 1 : it->second.rbegin()->first;
+}
+
+bool NdbCustomUpgraderPropertySetter::SetDouble(const std::string& name, double value) {
+    NdbPropertyValue* p = m_node.Find(name);
+    if (!p || p->Kind.SchemaType != NST_Value || p->Kind.IntOrFloat != NIF_Double) {
+        DebugMessageMgr::GetDebugMessageMgr()->ShowDebugWarn(__FILE__, __LINE__,
+                                                             "kest::NdbCustomUpgraderPropertySetter::SetDouble",
+                                                             L"没有这个double属性: " + FromUtf8(name), L"kest", L"2026-12-22");
+        return false;
+    }
+    p->Value = value;
+    return true;
+}
+
+NdbDocUpgradeManager* NdbDocUpgradeManager::GetInstance() {
+    static NdbDocUpgradeManager s_manager;
+    return &s_manager;
+}
+
+bool NdbDocUpgradeManager::AddDocUpgrader(OwnerPtr<NdbDocUpgrader> upgrader) {
+    if (!upgrader) return false;
+    for (auto& known : m_upgraders)
+        if (known->GetId() == upgrader->GetId()) {
+            // A module loaded again registers the same upgrader: the new
+            // function replaces the one of the unloaded copy.
+            known = std::move(upgrader);
+            return false;
+        }
+    m_upgraders.push_back(std::move(upgrader));
+    return true;
+}
+
+const NdbDocUpgrader* NdbDocUpgradeManager::Find(const Guid& id) const {
+    for (const auto& u : m_upgraders)
+        if (u->GetId() == id) return u.get();
+    return nullptr;
+}
+
+}  // namespace kest

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include "ProbeClasses.h"
+#include "QimViewportTitleType.h"
+#include "TestSupport.h"
+#include "kest/GenericElement.h"
+#include "kest/NdbValue.h"
+
+namespace {
+
+using qimtest::Probe;
+using Phase = kest::NdbDataChangeUtils::Phase;
+
+class PersistedClass : public qimtest::DocumentTest {
+protected:
+    static void SetUpTestSuite() { Probe::AddNdbSchema(); }
+
+    // A probe bound to a generic element of the test document.
+    Probe* BoundProbe() {
+        auto* element = kest::IGenericElement::Create(m_document.get(), L"probe", kest::UniIdentity::InvalidUid);
+        auto probe = kest::OwnerPtr<Probe>(static_cast<Probe*>(Probe::CreateNdbObject().release()));
+        Probe* raw = probe.get();
+        element->SetExternalObject(kest::TransferOwnership<kest::IExternalObject>(std::move(probe)));
+        return raw;
+    }
+
+    static std::vector<Phase> Phases() {
+        std::vector<Phase> phases;
+        for (const auto& e : kest::NdbDataChangeUtils::Journal()) phases.push_back(e.What);
+        return phases;
+    }
+    const std::vector<kest::RegenDataId>& Marks() { return m_document->GetRegenerator()->GetMarkedIds(); }
+};
+
+TEST_F(PersistedClass, KindQueriesComparePointersThenAskTheBases) {
+    Probe probe;
+    EXPECT_EQ(probe.QueryObject(nullptr), nullptr);
+    EXPECT_EQ(probe.QueryObject(Probe::ClassType()), &probe);
+    EXPECT_STREQ(probe.ObjectKind(), "qimtest::Probe");
+    EXPECT_EQ(Probe::ClassType(), kest::UniqueString::Find("qimtest::Probe", false)->c_str());
+
+    // The same characters at another address are not the class's kind, and no base knows them.
+    const std::string sameText = "qimtest::Probe";
+    EXPECT_EQ(probe.QueryObject(sameText.c_str()), nullptr);
+
+    // Kinds of the bases answer the matching face.
+    EXPECT_EQ(kest::ObjectCast<kest::IExternalObject>(&probe), static_cast<kest::IExternalObject*>(&probe));
+    EXPECT_EQ(kest::ObjectCast<kest::NdbObject>(&probe), static_cast<kest::NdbObject*>(&probe));
+    EXPECT_EQ(kest::ObjectCast<kest::IDbObject>(&probe), static_cast<kest::IDbObject*>(&probe));
+    // Asked through an interface, the object finds its class.
+    kest::IExternalObject* face = &probe;
+    EXPECT_EQ(kest::ObjectCast<Probe>(face), &probe);
+    EXPECT_EQ(kest::ObjectCast<qim::ViewportTitleType>(face), nullptr);
+}
+
+TEST_F(PersistedClass, SchemaListsThePropertiesInDeclarationOrder) {
+    const kest::NdbClassSchema* schema = Probe::GetStaticClassSchema();
+    ASSERT_NE(schema, nullptr);
+    EXPECT_EQ(schema->GetClassName(), "Probe");
+    EXPECT_EQ(schema->GetParentName(), "kest::NdbObjectSchematic");
+    EXPECT_EQ(schema->GetParentClassId(), kest::NdbObjectSchematic::GetClassId());
+    EXPECT_EQ(schema->GetModuleName(), "QimDrawingLayout");
+    EXPECT_EQ(schema->GetModuleGuid(), kest::GuidUtils::FromString("{F12F54AB-7FE2-461B-8210-88CCA1C7E7A0}"));
+    EXPECT_EQ(schema->GetObjectSize(), sizeof(Probe));
+
+    struct Row {
+        const char* name;
+        const char* type;
+        kest::NdbStorageKind kind;
+        uint32_t attributes;
+    };
+    const Row expected[] = {
+        {"pOwnerElement", "kest::IElement*", {7, 6, 4, 8}, 0x111},
+        {"Width", "double", {1, 2, 0, 8}, 0x111},
+        {"Box", "kest::Box3d", {1, 9, 1, 48}, 0x111},
+        {"Label", "std::wstring", {3, 0, 0, sizeof(std::wstring)}, 0x111},
+        {"Kind", "ProbeKind", {1, 9, 1, 4}, 0x111},
+        {"Flag", "Bool", {1, 3, 1, 1}, 0x111},
+        {"Point", "kest::Vector3d", {1, 9, 1, 24}, 0x111},
+        {"Target", "ElementId", {2, 10, 1, 8}, 0x111},
+        {"Uid", "kest::UniIdentity", {4, 0, 0, sizeof(kest::UniIdentity)}, 0x111},
+        {"Document", "kest::IDocument*", {7, 6, 4, 8}, 0x111},
+        {"Preview", "Bool", {1, 3, 1, 1}, 0},
+    };
+    const auto& properties = schema->GetProperties();
+    ASSERT_EQ(properties.size(), std::size(expected));
+    for (size_t i = 0; i < properties.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(properties[i].Name, expected[i].name);
+        EXPECT_EQ(properties[i].TypeString, expected[i].type);
+        EXPECT_EQ(properties[i].Kind, expected[i].kind);
+        EXPECT_EQ(properties[i].Attributes, expected[i].attributes);
+        if (i > 0) EXPECT_GT(properties[i].Offset, properties[i - 1].Offset);
+    }
+    // The admitted raw pointers raise no assertion.
+    EXPECT_TRUE(kest::AssertJournal().empty());
+}
+
+TEST_F(PersistedClass, OffsetsReachTheMembers) {
+    Probe probe;
+    probe.SetLabel(L"视口");
+    probe.SetTarget(kest::ElementId(42));
+    const kest::NdbClassSchema* schema = Probe::GetStaticClassSchema();
+    EXPECT_EQ(kest::NdbSchemaAccess::Read(&probe, *schema->FindProperty("Label")), kest::NdbValue(std::wstring(L"视口")));
+    EXPECT_EQ(kest::NdbSchemaAccess::Read(&probe, *schema->FindProperty("Target")), kest::NdbValue(kest::ElementId(42)));
+    EXPECT_EQ(kest::NdbSchemaAccess::Read(&probe, *schema->FindProperty("Width")), kest::NdbValue(1.5));
+}
+
+TEST_F(PersistedClass, FactoryZeroFillsWhatTheConstructorLeaves) {
+    kest::OwnerPtr<kest::NdbObject> object = Probe::CreateNdbObject();
+    auto* probe = kest::ObjectCast<Probe>(object.get());
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->GetWidth(), 1.5);
+    EXPECT_EQ(probe->GetPoint(), kest::Vector3d::Zero);
+    EXPECT_EQ(probe->GetOwnerElement(), nullptr);
+}
+
+TEST_F(PersistedClass, ProtectedSetterNotifiesButNeverMarks) {
+    Probe* probe = BoundProbe();
+    kest::NdbDataChangeUtils::SetJournalEnabled(true);
+    m_document->ClearChangeRecords();
+
+    probe->WriteWidthQuietly(7.0);
+    EXPECT_EQ(Phases(), (std::vector<Phase>{Phase::Validate, Phase::PreChange, Phase::PostChange}));
+    EXPECT_TRUE(Marks().empty());
+    EXPECT_EQ(m_document->GetChangedElementIds().count(probe->GetOwnerElementId()), 1u);
+    EXPECT_EQ(probe->WidthRaw(), 7.0);
+}
+
+TEST_F(PersistedClass, PublicSetterMarksAfterTheNotifications) {
+    Probe* probe = BoundProbe();
+    kest::NdbDataChangeUtils::SetJournalEnabled(true);
+
+    probe->SetWidth(8.0);
+    EXPECT_EQ(Phases(), (std::vector<Phase>{Phase::Validate, Phase::PreChange, Phase::PostChange}));
+    ASSERT_EQ(Marks().size(), 1u);
+    EXPECT_EQ(Marks()[0], probe->GetWidthRdId());
+    EXPECT_EQ(m_document->GetOpenChangeCount(), 0);
+    // A property without a regeneration-data id marks nothing.
+    EXPECT_TRUE(probe->SetLabel(L"x"));
+    EXPECT_EQ(Marks().size(), 1u);
+}
+
+TEST_F(PersistedClass, WriteAccessGetterLeavesTheChangeOpen) {
+    Probe* probe = BoundProbe();
+    kest::NdbDataChangeUtils::SetJournalEnabled(true);
+    m_document->GetRegenerator()->ClearRecords();
+
+    probe->WidthForWrite() = 9.0;
+    EXPECT_EQ(Phases(), (std::vector<Phase>{Phase::Validate, Phase::PreChange}));
+    EXPECT_EQ(m_document->GetOpenChangeCount(), 1);
+    EXPECT_EQ(probe->GetWidth(), 9.0);
+    // It validated the data use of a property with a regeneration-data id.
+    EXPECT_FALSE(m_document->GetRegenerator()->GetValidatedIds().empty());
+}
+
+TEST_F(PersistedClass, RegenerationIdsOfAnObjectWithoutOwner) {
+    Probe a;
+    Probe b;
+    EXPECT_EQ(a.GetWidthRdId().ObjectId, kest::ElementId::InvalidID.AsInt64());
+    EXPECT_EQ(a.GetWidthRdId().ExtendedDataId, -1);
+    EXPECT_EQ(a.GetWidthRdId(), b.GetWidthRdId());
+    EXPECT_NE(a.GetWidthRdId().DataId, a.GetBoxRdId().DataId);
+    EXPECT_EQ(a.GetWidthRdId().DataId, kest::IRegeneratorDataIdCreator::CreateRegenDataId("Width", "Probe"));
+    // Marks and data-use checks have nowhere to go and do nothing.
+    a.SetWidth(3.0);
+    a.MarkBoxRdId();
+    EXPECT_EQ(a.GetWidth(), 3.0);
+}
+
+TEST_F(PersistedClass, OwnerLinkIsSetWithoutNotification) {
+    Probe* probe = BoundProbe();
+    kest::NdbDataChangeUtils::SetJournalEnabled(true);
+    kest::IElement* owner = probe->GetOwnerElement();
+    EXPECT_TRUE(probe->SetOwnerElement(owner));
+    EXPECT_TRUE(kest::NdbDataChangeUtils::Journal().empty());
+    EXPECT_EQ(probe->GetDocument(), m_document.get());
+}
+
+TEST_F(PersistedClass, PropertyBeforeItsSchemaRegistersNothing) {
+    const int type = kest::InferTypeAndAddPropertySchema<double>(nullptr, "Width", "double", 8, 0x111);
+    EXPECT_EQ(type, 0);
+    EXPECT_EQ(Warnings(), (std::vector<std::wstring>{L"pClassSchema是空？"}));
+}
+
+TEST_F(PersistedClass, MisdeclaredClassAssertsAndIsRegisteredAnyway) {
+    for (bool assertEnabled : {false, true}) {
+        SCOPED_TRACE(assertEnabled);
+        kest::AssertJournal().clear();
+        kest::SetAssertEnabled(assertEnabled);
+        qimtest::Misnamed::AddNdbSchema();
+        kest::SetAssertEnabled(false);
+
+        const auto& journal = kest::AssertJournal();
+        ASSERT_EQ(journal.size(), 2u);
+        EXPECT_EQ(journal[0].Text, "!\"Please declare \"\"qim::Misnamed\"\" with full namespace\"");
+        EXPECT_EQ(journal[1].Text,
+                  "!\"Raw pointer as property who supports archive must be only kest::IDocument* or IElement*\"");
+        EXPECT_EQ(journal[0].Logged, !assertEnabled);
+        if (!assertEnabled) EXPECT_EQ(journal[0].Function, "qim::Misnamed::AddNdbSchema");
+        const kest::NdbClassSchema* schema = qimtest::Misnamed::GetStaticClassSchema();
+        ASSERT_NE(schema, nullptr);
+        EXPECT_EQ(schema->GetProperties().size(), 1u);
+    }
+}
+
+TEST(RuntimeClassName, NamesTheClassWithItsNamespace) {
+    EXPECT_EQ(qim::persisted::RuntimeClassName(typeid(qim::ViewportTitleType)), "class qim::ViewportTitleType");
+    EXPECT_EQ(qim::persisted::RuntimeClassName(typeid(kest::NdbObjectSchematic)), "class kest::NdbObjectSchematic");
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kest/Diagnostics.h"
+#include "kest/Document.h"
+#include "kest/NdbDataChangeUtils.h"
+
+namespace qimtest {
+
+// A fresh document, with the host's warning list, assertion journal and
+// fault switches cleared around every test.
+class DocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The messages shown since the test began, in order.
+    static std::vector<std::wstring> Warnings();
+    // The functions that showed them, in order.
+    static std::vector<std::string> WarningFunctions();
+
+    kest::OwnerPtr<kest::IDocument> m_document;
+};
+
+}  // namespace qimtest
