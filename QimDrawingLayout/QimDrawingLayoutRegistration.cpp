@@ -2,15 +2,53 @@
 // sequence, so that the order never depends on how the linker orders static
 // objects of different files.
 #include "QimViewportTitleType.h"
+#include "QimViewportTitleTypeUpgrade.h"
+#include "kest/NdbUpgrade.h"
 
 namespace qim {
 namespace {
 
+template <class Change>
+kest::OwnerPtr<kest::NdbSchemaChangeRecord> Record(Change* change) {
+    return kest::OwnerPtr<kest::NdbSchemaChangeRecord>(change);
+}
+
+kest::NdbAddPropertyChange* AddedProperty(const char* name, const kest::NdbStorageKind& kind) {
+    return new kest::NdbAddPropertyChange(name, kind.SchemaType, kind.IntOrFloat, kind.IntBase, kind.Size);
+}
+
+void RegisterViewportTitleTypeLayoutChanges() {
+    auto* manager = kest::NdbUpgradeManager::GetInstance();
+    auto v2 = kest::OwnerPtr<kest::NdbClassSchemaChange>(new kest::NdbClassSchemaChange(2));
+    v2->AddRecord(Record(AddedProperty("DistanceBetweenLineLine", kest::NdbStorageKindOf<double>::value)));
+    v2->AddCustomizedUpgrader(&UpgradeViewportTitleTypeLayout_v2);
+    manager->InsertClassSchemaChange(ViewportTitleType::GetClassId(), std::move(v2));
+
+    auto v3 = kest::OwnerPtr<kest::NdbClassSchemaChange>(new kest::NdbClassSchemaChange(3));
+    v3->AddRecord(Record(new kest::NdbDeletePropertyChange("NameCharSize")));
+    v3->AddRecord(Record(new kest::NdbDeletePropertyChange("RatioCharSize")));
+    manager->InsertClassSchemaChange(ViewportTitleType::GetClassId(), std::move(v3));
+}
+
 class ModuleRegistration {
 public:
     ModuleRegistration() {
-        // The title type: its class schema.
+        // 1. Class schemas of the title's components.
+        // 2. Class schemas of the frame's view-specific shape and of the frame.
+        // 3. Implementation of the frame under kest::IInstance.
+        // 4. Class schemas of the frame's parameter override, the frame's
+        //    transformation component and the sheet parameter override.
+        // 5. The debug mode "CloseViewPortAutoSize".
+        // 6. Class schemas of the visibility filter and the viewport parameters customizer.
+        // 7. The title: its layout change for version 2, its class schema, its
+        //    implementation under kest::IGenericElement.
+        // 8. The title type: its layout changes 2 and 3, its class schema, its
+        //    implementation under kest::IGenericType.
+        RegisterViewportTitleTypeLayoutChanges();
         ViewportTitleType::AddNdbSchema();
+        // 9. Class schema of the retired viewport-view parameter override.
+        // 10. The four document upgraders.
+        // 11. The thirteen built-in parameter definitions.
     }
 };
 

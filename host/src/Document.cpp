@@ -2,6 +2,7 @@
 #include <map>
 
 #include "ElementImpl.h"
+#include "ParameterDefinitionLibrary.h"
 #include "Regenerator.h"
 #include "kest/Document.h"
 
@@ -73,6 +74,7 @@ public:
     }
 
     IRegenerator* GetRegenerator() override { return &m_regenerator; }
+    IParameterDefinitionLibrary* GetParameterDefinitionLibrary() override { return &m_parameterLibrary; }
 
     void RecordElementChange(const ElementId& id) override { m_changed.insert(id); }
     const std::unordered_set<ElementId>& GetChangedElementIds() const override { return m_changed; }
@@ -96,6 +98,7 @@ private:
     std::unordered_set<ElementId> m_deleted;
     int m_openChanges = 0;
     Regenerator m_regenerator;
+    ParameterDefinitionLibrary m_parameterLibrary;
 };
 
 }  // namespace

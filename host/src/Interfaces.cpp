@@ -39,7 +39,6 @@ ICloneBehavior::~ICloneBehavior() = default;
 IRegenerator::~IRegenerator() = default;
 ICalculator::~ICalculator() = default;
 ICalculatorCollection::~ICalculatorCollection() = default;
-IParameter::~IParameter() = default;
 ICopyContext::~ICopyContext() = default;
 ICopyStrategyReporter::~ICopyStrategyReporter() = default;
 IElementParentReporter::~IElementParentReporter() = default;

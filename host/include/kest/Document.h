@@ -12,6 +12,7 @@ namespace kest {
 
 class IElement;
 class IRegenerator;
+class IParameterDefinitionLibrary;
 
 // A document: the elements of one model, and what changed since the last save.
 class KEST_API IDocument {
@@ -31,6 +32,7 @@ public:
     virtual bool DeleteElement(const ElementId& id) = 0;
 
     virtual IRegenerator* GetRegenerator() = 0;
+    virtual IParameterDefinitionLibrary* GetParameterDefinitionLibrary() = 0;
 
     // Change tracking fed by the change notifications of stored writes.
     virtual void RecordElementChange(const ElementId& id) = 0;

@@ -1,0 +1,85 @@
+#include "kest/ParameterDefinition.h"
+
+#include <map>
+
+#include "kest/Document.h"
+
+namespace kest {
+
+IParameterDefinition::~IParameterDefinition() = default;
+IParameterDefinitionLibrary::~IParameterDefinitionLibrary() = default;
+
+namespace {
+
+class ParameterDefinition final : public IParameterDefinition {
+public:
+    ParameterDefinition(const UniIdentity& uid, std::wstring name, std::wstring group, std::wstring description,
+                        ParameterStorageType storage, ParameterUnitType unit, ParameterDisplayType display)
+        : m_uid(uid), m_name(std::move(name)), m_group(std::move(group)), m_description(std::move(description)),
+          m_storage(storage), m_unit(unit), m_display(display) {}
+
+    const UniIdentity& GetUid() const override { return m_uid; }
+    const std::wstring& GetName() const override { return m_name; }
+    const std::wstring& GetGroupName() const override { return m_group; }
+    const std::wstring& GetDescription() const override { return m_description; }
+    ParameterStorageType GetStorageType() const override { return m_storage; }
+    ParameterUnitType GetUnitType() const override { return m_unit; }
+    ParameterDisplayType GetDisplayType() const override { return m_display; }
+    OwnerPtr<IParameterDefinition> Clone() const override {
+        return OwnerPtr<IParameterDefinition>(new ParameterDefinition(*this));
+    }
+
+private:
+    UniIdentity m_uid;
+    std::wstring m_name;
+    std::wstring m_group;
+    std::wstring m_description;
+    ParameterStorageType m_storage;
+    ParameterUnitType m_unit;
+    ParameterDisplayType m_display;
+};
+
+}  // namespace
+
+OwnerPtr<IParameterDefinition> IParameterDefinition::CreateParameterDefinition(
+    const UniIdentity& uid, const std::wstring& name, const std::wstring& groupName, const std::wstring& description,
+    ParameterStorageType storageType, ParameterUnitType unitType, ParameterDisplayType displayType) {
+    return OwnerPtr<IParameterDefinition>(
+        new ParameterDefinition(uid, name, groupName, description, storageType, unitType, displayType));
+}
+
+BuiltInParameterDefinitions* BuiltInParameterDefinitions::Get() {
+    static BuiltInParameterDefinitions s_list;
+    return &s_list;
+}
+
+void BuiltInParameterDefinitions::Add(const IParameterDefinition& definition) {
+    for (auto& known : m_definitions)
+        if (known->GetUid().HasSameGUID(definition.GetUid())) {
+            known = definition.Clone();
+            return;
+        }
+    m_definitions.push_back(definition.Clone());
+}
+
+const IParameterDefinition* BuiltInParameterDefinitions::Find(const UniIdentity& uid) const {
+    for (const auto& d : m_definitions)
+        if (d->GetUid().HasSameGUID(uid)) return d.get();
+    return nullptr;
+}
+
+std::vector<const IParameterDefinition*> BuiltInParameterDefinitions::GetAll() const {
+    std::vector<const IParameterDefinition*> result;
+    for (const auto& d : m_definitions) result.push_back(d.get());
+    return result;
+}
+
+BuiltInParameterDefinitionInitializer::BuiltInParameterDefinitionInitializer(const IParameterDefinition* definition) {
+    if (definition) BuiltInParameterDefinitions::Get()->Add(*definition);
+}
+
+IParameterDefinitionLibrary* IParameterDefinitionLibrary::Get(IDocument* document) {
+    return document ? document->GetParameterDefinitionLibrary() : nullptr;
+}
+
+}  // namespace kest
