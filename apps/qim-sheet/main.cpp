@@ -1,60 +1,25 @@
 // qim-sheet: the host application that builds drawing sheets with the
 // QimDrawingLayout module.
-#include <cstring>
 #include <iostream>
-#include <string>
 
-#include "QimViewportTitleType.h"
-#include "kest/Diagnostics.h"
-#include "kest/Document.h"
-#include "kest/Element.h"
+#include "Commands.h"
+
+namespace qimsheet {
+
+const std::vector<Command>& AllCommands() {
+    static const std::vector<Command> s_commands = {
+        {"demo", "build a document with the module and show what it holds", &RunDemo},
+    };
+    return s_commands;
+}
+
+}  // namespace qimsheet
 
 namespace {
-
-const char* StyleName(qim::ViewportTitleStyle style) {
-    switch (style) {
-        case qim::ViewportTitleStyle::Style1: return "style 1";
-        case qim::ViewportTitleStyle::Style2: return "style 2";
-        case qim::ViewportTitleStyle::Style3: return "style 3";
-    }
-    return "unknown";
-}
-
-int RunDemo() {
-    kest::DebugMessageMgr::GetDebugMessageMgr()->SetEcho(true);
-    kest::OwnerPtr<kest::IDocument> document = kest::IDocument::Create(L"demo");
-
-    qim::IViewportTitleType* created = qim::IViewportTitleType::Create(document.get(), L"视口标题类型");
-    if (!created) {
-        std::cerr << "could not create a title type\n";
-        return 1;
-    }
-    const kest::ElementId typeId = created->GetElementId();
-    std::cout << "created title type element " << typeId.AsInt64() << "\n";
-
-    const auto* found = qim::ViewportTitleType::GetTitleType(document.get(), typeId);
-    const auto* type = kest::ObjectCast<qim::ViewportTitleType>(found);
-    if (!type) {
-        std::cerr << "title type " << typeId.AsInt64() << " not found\n";
-        return 1;
-    }
-    auto* data = const_cast<qim::ViewportTitleType*>(type);
-    std::cout << "found it again by its element id:\n"
-              << "  name                        " << kest::ToUtf8(type->GetName()) << "\n"
-              << "  class id                    " << qim::ViewportTitleType::GetClassId().GetText() << "\n"
-              << "  style                       " << StyleName(data->GetStyleType()) << "\n"
-              << "  index character size        " << type->GetIndexCharSize() << "\n"
-              << "  distance name to line       " << type->GetDistanceBetweenNameLine() << "\n"
-              << "  distance line to line       " << type->GetDistanceBetweenLineLine() << "\n"
-              << "  distance name to ratio      " << type->GetDistanceBetweenNameRatio() << "\n";
-    return 0;
-}
-
 void Usage() {
-    std::cout << "usage: qim-sheet <command>\n"
-                 "  demo    create a document with a title type and show it\n";
+    std::cout << "usage: qim-sheet <command> [arguments]\n";
+    for (const auto& c : qimsheet::AllCommands()) std::cout << "  " << c.Name << "\t" << c.Summary << "\n";
 }
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,7 +27,10 @@ int main(int argc, char** argv) {
         Usage();
         return 2;
     }
-    if (std::strcmp(argv[1], "demo") == 0) return RunDemo();
+    const std::string name = argv[1];
+    const qimsheet::Arguments arguments(argv + 2, argv + argc);
+    for (const auto& c : qimsheet::AllCommands())
+        if (name == c.Name) return c.Run(arguments);
     Usage();
     return 2;
 }

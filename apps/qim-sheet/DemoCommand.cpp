@@ -1,0 +1,52 @@
+// The demonstration: builds a document with the module and prints what it holds.
+#include <iostream>
+
+#include "Commands.h"
+#include "QimViewportTitleType.h"
+#include "kest/Diagnostics.h"
+#include "kest/Document.h"
+#include "kest/Element.h"
+
+namespace qimsheet {
+
+namespace {
+const char* StyleName(qim::ViewportTitleStyle style) {
+    switch (style) {
+        case qim::ViewportTitleStyle::Style1: return "style 1";
+        case qim::ViewportTitleStyle::Style2: return "style 2";
+        case qim::ViewportTitleStyle::Style3: return "style 3";
+    }
+    return "unknown";
+}
+}  // namespace
+
+int RunDemo(const Arguments&) {
+    kest::DebugMessageMgr::GetDebugMessageMgr()->SetEcho(true);
+    kest::OwnerPtr<kest::IDocument> document = kest::IDocument::Create(L"demo");
+
+    qim::IViewportTitleType* created = qim::IViewportTitleType::Create(document.get(), L"视口标题类型");
+    if (!created) {
+        std::cerr << "could not create a title type\n";
+        return 1;
+    }
+    const kest::ElementId typeId = created->GetElementId();
+    std::cout << "created title type element " << typeId.AsInt64() << "\n";
+
+    const auto* type = kest::ObjectCast<qim::ViewportTitleType>(qim::ViewportTitleType::GetTitleType(document.get(), typeId));
+    if (!type) {
+        std::cerr << "title type " << typeId.AsInt64() << " not found\n";
+        return 1;
+    }
+    auto* data = const_cast<qim::ViewportTitleType*>(type);
+    std::cout << "found it again by its element id:\n"
+              << "  name                        " << kest::ToUtf8(type->GetName()) << "\n"
+              << "  class id                    " << qim::ViewportTitleType::GetClassId().GetText() << "\n"
+              << "  style                       " << StyleName(data->GetStyleType()) << "\n"
+              << "  index character size        " << type->GetIndexCharSize() << "\n"
+              << "  distance name to line       " << type->GetDistanceBetweenNameLine() << "\n"
+              << "  distance line to line       " << type->GetDistanceBetweenLineLine() << "\n"
+              << "  distance name to ratio      " << type->GetDistanceBetweenNameRatio() << "\n";
+    return 0;
+}
+
+}  // namespace qimsheet
