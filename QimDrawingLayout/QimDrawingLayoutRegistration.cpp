@@ -1,9 +1,14 @@
 // What the module announces to the host while it is being loaded, in one
 // sequence, so that the order never depends on how the linker orders static
 // objects of different files.
+#include "QimDrawingLayoutBuiltInParameterDefinitions.h"
+#include "QimDrawingLayoutDebugMode.h"
 #include "QimViewportTitleType.h"
 #include "QimViewportTitleTypeUpgrade.h"
+#include "kest/GenericElement.h"
+#include "kest/ImplementationUidTree.h"
 #include "kest/NdbUpgrade.h"
+#include "kest/ParameterDefinition.h"
 
 namespace qim {
 namespace {
@@ -30,6 +35,22 @@ void RegisterViewportTitleTypeLayoutChanges() {
     manager->InsertClassSchemaChange(ViewportTitleType::GetClassId(), std::move(v3));
 }
 
+void RegisterBuiltInParameterDefinitions() {
+    kest::BuiltInParameterDefinitionInitializer{GetParamDef_ViewportTitleStyleBuiltInParameter()};
+    kest::BuiltInParameterDefinitionInitializer{GetParamDef_ViewportTitleNameBuiltInParameter()};
+    kest::BuiltInParameterDefinitionInitializer{GetParamDef_ViewportTitleRatioBuiltInParameter()};
+    kest::BuiltInParameterDefinitionInitializer{GetParamDef_ViewportTitleNameTextStyleBuiltInParameter()};
+    kest::BuiltInParameterDefinitionInitializer{GetParamDef_ViewportTitleRatioTextStyleBuiltInParameter()};
+    kest::BuiltInParameterDefinitionInitializer{GetParamDef_ViewportTitlePositionTypeBuiltInParameter()};
+    kest::BuiltInParameterDefinitionInitializer{GetParamDef_DrawingLayoutScaleBuiltInParameter()};
+    kest::BuiltInParameterDefinitionInitializer{GetParamDef_DrawingLayoutNumberBuiltInParameter()};
+    kest::BuiltInParameterDefinitionInitializer{GetParamDef_DrawingLayoutCodeBuiltInParameter()};
+    kest::BuiltInParameterDefinitionInitializer{GetParamDef_DrawingLayoutNameBuiltInParameter()};
+    kest::BuiltInParameterDefinitionInitializer{GetParamDef_ViewportCodeBuiltInParameter()};
+    kest::BuiltInParameterDefinitionInitializer{GetParamDef_ViewportTitleVisibleBuiltInParameter()};
+    kest::BuiltInParameterDefinitionInitializer{GetParamDef_ViewportViewNameBuiltInParameter()};
+}
+
 class ModuleRegistration {
 public:
     ModuleRegistration() {
@@ -39,6 +60,7 @@ public:
         // 4. Class schemas of the frame's parameter override, the frame's
         //    transformation component and the sheet parameter override.
         // 5. The debug mode "CloseViewPortAutoSize".
+        CreateCloseViewPortAutoSizeDebugMode();
         // 6. Class schemas of the visibility filter and the viewport parameters customizer.
         // 7. The title: its layout change for version 2, its class schema, its
         //    implementation under kest::IGenericElement.
@@ -46,10 +68,16 @@ public:
         //    implementation under kest::IGenericType.
         RegisterViewportTitleTypeLayoutChanges();
         ViewportTitleType::AddNdbSchema();
+        kest::ImplementationUidTreeRegisterHelper{kest::IGenericType::GetImplementationUid(),
+                                                  ViewportTitleType::GetImplementationUid()};
         // 9. Class schema of the retired viewport-view parameter override.
         // 10. The four document upgraders.
         // 11. The thirteen built-in parameter definitions.
+        RegisterBuiltInParameterDefinitions();
     }
+
+    // Withdraws what the host must not keep once the module is gone.
+    ~ModuleRegistration() { DestroyCloseViewPortAutoSizeDebugMode(); }
 };
 
 const ModuleRegistration s_registration;

@@ -1,9 +1,14 @@
 #include "QimViewportTitleType.h"
 
+#include <optional>
+
 #include "QimDebugWarn.h"
+#include "QimDrawingLayoutBuiltInParameterDefinitions.h"
 #include "kest/Document.h"
 #include "kest/ElementParentReporter.h"
 #include "kest/GenericElement.h"
+#include "kest/Parameter.h"
+#include "kest/ParameterDefinition.h"
 #include "qim/BuiltInCategoryUniIdentities.h"
 
 namespace qim {
@@ -134,11 +139,43 @@ void ViewportTitleType::ReportParents(kest::IElementParentReporter& reporter) co
 
 void ViewportTitleType::GetCalculators(kest::ICalculatorCollection*) const {}
 
-void ViewportTitleType::ReportParameterDefinitions(std::vector<int>*) const {}
+// ---- the style parameter ------------------------------------------------------
 
-kest::OwnerPtr<kest::IParameter> ViewportTitleType::GetNativeParameter(int) const { return nullptr; }
+namespace {
+// The document's id of the title-style definition; none without a document
+// (data not held by a type element) or without the definition.
+std::optional<int> StyleParameterId(kest::IDocument* document) {
+    kest::IParameterDefinitionLibrary* library = kest::IParameterDefinitionLibrary::Get(document);
+    const kest::IParameterDefinition* definition = GetParamDef_ViewportTitleStyleBuiltInParameter();
+    if (!library || !definition) return std::nullopt;
+    return library->GetParameterDefinitionIdByUid(definition->GetUid());
+}
+}  // namespace
 
-bool ViewportTitleType::SetNativeParameter(const kest::IParameter*, std::wstring*) { return false; }
+void ViewportTitleType::ReportParameterDefinitions(std::vector<int>* parameterIds) const {
+    const std::optional<int> styleId = StyleParameterId(GetDocument());
+    if (parameterIds && styleId) parameterIds->push_back(*styleId);
+}
+
+kest::OwnerPtr<kest::IParameter> ViewportTitleType::GetNativeParameter(int parameterId) const {
+    const std::optional<int> styleId = StyleParameterId(GetDocument());
+    if (!styleId || parameterId != *styleId) return kest::IParameter::CreateInvalidParameter();
+    kest::OwnerPtr<kest::IParameter> parameter = kest::IParameter::CreateParameter(
+        GetDocument(), kest::ParameterStorageType::Int, kest::ParameterAttributes(true, false, true),
+        GetParamDef_ViewportTitleStyleBuiltInParameter()->GetUid(), kest::ParameterProcessType::GeneralParameter);
+    if (!kest::IParameter::IsValidParameter(parameter)) return parameter;
+    ValidateRegenDataStyleTypeUse();
+    parameter->SetValueAsInt(static_cast<int>(GetStyleType__()));
+    return parameter;
+}
+
+bool ViewportTitleType::SetNativeParameter(const kest::IParameter* parameter, std::wstring*) {
+    const std::optional<int> styleId = StyleParameterId(GetDocument());
+    if (!parameter || !styleId || parameter->GetParameterDefinitionId() != *styleId) return false;
+    // Any integer is stored: the style has no range check.
+    SetStyleType(static_cast<ViewportTitleStyle>(parameter->GetValueAsInt()));
+    return true;
+}
 
 bool ViewportTitleType::IsParameterModifiable(int) const { return true; }
 

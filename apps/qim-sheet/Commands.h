@@ -1,7 +1,12 @@
 #pragma once
 // The subcommands of qim-sheet, one source file each.
+#include <iosfwd>
 #include <string>
 #include <vector>
+
+namespace kest {
+class NdbClassSchema;
+}
 
 namespace qimsheet {
 
@@ -14,6 +19,11 @@ struct Command {
 };
 
 int RunDemo(const Arguments& arguments);
+int RunRegistry(const Arguments& arguments);
+
+// Parts of the registry listing that the demonstration shows too.
+void PrintClassSchema(std::ostream& out, const kest::NdbClassSchema& schema);
+void PrintDebugModes(std::ostream& out);
 
 // Every subcommand, in the order the usage text lists them.
 const std::vector<Command>& AllCommands();

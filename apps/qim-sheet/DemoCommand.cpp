@@ -6,6 +6,7 @@
 #include "kest/Diagnostics.h"
 #include "kest/Document.h"
 #include "kest/Element.h"
+#include "kest/NdbClassSchema.h"
 
 namespace qimsheet {
 
@@ -46,6 +47,12 @@ int RunDemo(const Arguments&) {
               << "  distance name to line       " << type->GetDistanceBetweenNameLine() << "\n"
               << "  distance line to line       " << type->GetDistanceBetweenLineLine() << "\n"
               << "  distance name to ratio      " << type->GetDistanceBetweenNameRatio() << "\n";
+
+    std::cout << "as the module registered it (qim-sheet registry lists everything):\n";
+    if (const kest::NdbClassSchema* schema = qim::ViewportTitleType::GetStaticClassSchema())
+        PrintClassSchema(std::cout, *schema);
+    std::cout << "debug modes:\n";
+    PrintDebugModes(std::cout);
     return 0;
 }
 

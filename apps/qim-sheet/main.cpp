@@ -9,6 +9,7 @@ namespace qimsheet {
 const std::vector<Command>& AllCommands() {
     static const std::vector<Command> s_commands = {
         {"demo", "build a document with the module and show what it holds", &RunDemo},
+        {"registry", "list the classes, parameter definitions, debug modes and upgraders the module registered", &RunRegistry},
     };
     return s_commands;
 }

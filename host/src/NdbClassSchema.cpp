@@ -1,6 +1,7 @@
 #include "kest/NdbClassSchema.h"
 
 #include "kest/Diagnostics.h"
+#include "kest/NdbUpgrade.h"
 
 namespace kest {
 
@@ -48,6 +49,7 @@ NdbClassSchema* NdbClassSchemaLibraryOfCode::CreateClassSchema(const ClassId& pa
     auto schema = OwnerPtr<NdbClassSchema>(new NdbClassSchema(parentId, classId, parentName, className,
                                                               std::move(factory), moduleGuid, moduleName, objectSize));
     NdbClassSchema* raw = schema.get();
+    raw->m_layoutVersion = NdbUpgradeManager::GetInstance()->GetCurrentVersion(classId);
     auto it = m_schemas.find(classId);
     if (it != m_schemas.end()) {
         for (auto& entry : m_order)

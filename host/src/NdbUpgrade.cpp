@@ -5,6 +5,8 @@
 namespace kest {
 
 NdbSchemaChangeRecord::~NdbSchemaChangeRecord() = default;
+NdbAddPropertyChange::~NdbAddPropertyChange() = default;
+NdbDeletePropertyChange::~NdbDeletePropertyChange() = default;
 
 NdbUpgradeManager* NdbUpgradeManager::GetInstance() {
     static NdbUpgradeManager s_manager;

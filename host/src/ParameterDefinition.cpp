@@ -44,6 +44,7 @@ private:
 OwnerPtr<IParameterDefinition> IParameterDefinition::CreateParameterDefinition(
     const UniIdentity& uid, const std::wstring& name, const std::wstring& groupName, const std::wstring& description,
     ParameterStorageType storageType, ParameterUnitType unitType, ParameterDisplayType displayType) {
+    if (HostFaults::Get().NoParameterDefinition) return nullptr;
     return OwnerPtr<IParameterDefinition>(
         new ParameterDefinition(uid, name, groupName, description, storageType, unitType, displayType));
 }

@@ -45,13 +45,14 @@ public:
     virtual void CloseChange() = 0;
 };
 
-// Ways to make the host's element creation fail, so that callers' error
+// Ways to make the host's element and definition creation fail, so that callers' error
 // paths can be exercised. All off by default.
 struct KEST_API HostFaults {
     static HostFaults& Get();
     bool NoGenericType = false;                 // IGenericType::Create answers null
     bool TypeWithoutBasicInformation = false;   // new type elements lack basic information
     bool TypeWithoutExternalData = false;       // new type elements lack an external-data component
+    bool NoParameterDefinition = false;         // IParameterDefinition::CreateParameterDefinition answers null
     void Reset() { *this = HostFaults(); }
 };
 

@@ -43,10 +43,17 @@ struct NdbPropertySchema {
 
 class KEST_API NdbClassSchema {
 public:
-    using Factory = std::function<OwnerPtr<NdbObject>()>;
+    // Plain function pointers, not std::function: a std::function made by a
+    // module runs that module's code when it is destroyed, which crashes once
+    // the module has been unloaded and the host drops or replaces the schema.
+    using Factory = OwnerPtr<NdbObject> (*)();
 
     NdbClassSchema(const ClassId& parentId, const ClassId& classId, std::string parentName, std::string className,
                    Factory factory, const Guid& moduleGuid, std::string moduleName, size_t objectSize);
+
+    // The layout version the class writes: the highest change registered for
+    // it before the schema (1 without changes).
+    int GetLayoutVersion() const { return m_layoutVersion; }
 
     // Appends a property; answers the schema type registered, or 0 (with the
     // warning "pClassSchema是空？") when `schema` is null.
@@ -74,7 +81,9 @@ private:
     Guid m_moduleGuid;
     std::string m_moduleName;
     size_t m_objectSize = 0;
+    int m_layoutVersion = 1;
     std::vector<NdbPropertySchema> m_properties;
+    friend class NdbClassSchemaLibraryOfCode;
 };
 
 // The schemas registered by code, one per class id.

@@ -12,6 +12,9 @@
 
 namespace kest {
 
+// A record of what a layout version changed. The destructors are out of line
+// so that the records' virtual tables live in the host: records made by a
+// module stay destructible after the module is unloaded.
 class KEST_API NdbSchemaChangeRecord {
 public:
     virtual ~NdbSchemaChangeRecord();
@@ -22,6 +25,7 @@ class KEST_API NdbAddPropertyChange : public NdbSchemaChangeRecord {
 public:
     NdbAddPropertyChange(std::string name, int schemaType, int intOrFloat, int intBase, size_t size)
         : Name(std::move(name)), Kind{schemaType, intOrFloat, intBase, size} {}
+    ~NdbAddPropertyChange() override;
     std::string Name;
     NdbStorageKind Kind;
 };
@@ -30,12 +34,15 @@ public:
 class KEST_API NdbDeletePropertyChange : public NdbSchemaChangeRecord {
 public:
     explicit NdbDeletePropertyChange(std::string name) : Name(std::move(name)) {}
+    ~NdbDeletePropertyChange() override;
     std::string Name;
 };
 
 // Converts an object of the previous layout (read only) into the new one.
-using NdbCustomizedUpgrader =
-    std::function<bool(const NdbObjectMemoryModelGroupNode& oldObject, NdbObjectMemoryModelGroupNode& newObject)>;
+// A plain function pointer, so that the host can drop it after the module that
+// registered it is unloaded (see NdbClassSchema::Factory).
+using NdbCustomizedUpgrader = bool (*)(const NdbObjectMemoryModelGroupNode& oldObject,
+                                       NdbObjectMemoryModelGroupNode& newObject);
 
 // What layout version n of a class changed.
 class KEST_API NdbClassSchemaChange {
@@ -43,7 +50,9 @@ public:
     explicit NdbClassSchemaChange(int version) : m_version(version) {}
 
     void AddRecord(OwnerPtr<NdbSchemaChangeRecord> record) { m_records.push_back(std::move(record)); }
-    void AddCustomizedUpgrader(NdbCustomizedUpgrader upgrader) { m_upgraders.push_back(std::move(upgrader)); }
+    void AddCustomizedUpgrader(NdbCustomizedUpgrader upgrader) {
+        if (upgrader) m_upgraders.push_back(upgrader);
+    }
 
     int GetVersion() const { return m_version; }
     const std::vector<OwnerPtr<NdbSchemaChangeRecord>>& GetRecords() const { return m_records; }
@@ -91,7 +100,7 @@ private:
 // An upgrade over a whole document, run once per document.
 class KEST_API NdbDocUpgrader {
 public:
-    using Function = std::function<void(void* document)>;
+    using Function = void (*)(void* document);  // a plain pointer, as NdbCustomizedUpgrader
     NdbDocUpgrader(const Guid& id, std::wstring name, Function function)
         : m_id(id), m_name(std::move(name)), m_function(std::move(function)) {}
 
