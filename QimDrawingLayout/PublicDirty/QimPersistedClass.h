@@ -229,8 +229,8 @@ public:
         kest::NdbDataChangeUtils::NotifyElementPostChange(this);                                              \
     }                                                                                                         \
     void C::AddNdb##N##Property() {                                                                           \
-        const int schemaType = kest::InferTypeAndAddPropertySchema<T>(ms_pNdbClassSchema, #N, ts, offsetof(C, N), \
-                                                                      QIM_PP_ATTRIBUTES_##kind);              \
+        [[maybe_unused]] const int schemaType = kest::InferTypeAndAddPropertySchema<T>(                       \
+            ms_pNdbClassSchema, #N, ts, offsetof(C, N), QIM_PP_ATTRIBUTES_##kind);                            \
         QIM_PP_CHECK_##kind(schemaType, C, N)                                                                 \
         AddNdbPropertyAfter(NdbIndex_##N);                                                                    \
     }                                                                                                         \

@@ -90,7 +90,9 @@ TEST_F(PersistedClass, SchemaListsThePropertiesInDeclarationOrder) {
         EXPECT_EQ(properties[i].TypeString, expected[i].type);
         EXPECT_EQ(properties[i].Kind, expected[i].kind);
         EXPECT_EQ(properties[i].Attributes, expected[i].attributes);
-        if (i > 0) EXPECT_GT(properties[i].Offset, properties[i - 1].Offset);
+        if (i > 0) {
+            EXPECT_GT(properties[i].Offset, properties[i - 1].Offset);
+        }
     }
     // The admitted raw pointers raise no assertion.
     EXPECT_TRUE(kest::AssertJournal().empty());
@@ -197,7 +199,9 @@ TEST_F(PersistedClass, MisdeclaredClassAssertsAndIsRegisteredAnyway) {
         EXPECT_EQ(journal[1].Text,
                   "!\"Raw pointer as property who supports archive must be only kest::IDocument* or IElement*\"");
         EXPECT_EQ(journal[0].Logged, !assertEnabled);
-        if (!assertEnabled) EXPECT_EQ(journal[0].Function, "qim::Misnamed::AddNdbSchema");
+        if (!assertEnabled) {
+            EXPECT_EQ(journal[0].Function, "qim::Misnamed::AddNdbSchema");
+        }
         const kest::NdbClassSchema* schema = qimtest::Misnamed::GetStaticClassSchema();
         ASSERT_NE(schema, nullptr);
         EXPECT_EQ(schema->GetProperties().size(), 1u);
