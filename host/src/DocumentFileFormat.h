@@ -45,7 +45,7 @@ inline constexpr const char* kClearUpgraders = "DELETE FROM doc_upgrader";
 inline constexpr const char* kInsertUpgrader = "INSERT INTO doc_upgrader(id, name) VALUES(?1, ?2)";
 
 inline constexpr const char* kSelectMeta = "SELECT value FROM meta WHERE key = ?1";
-inline constexpr const char* kSelectUpgraders = "SELECT id, name FROM doc_upgrader ORDER BY rowid";
+inline constexpr const char* kSelectUpgraders = "SELECT id, name FROM doc_upgrader ORDER BY id";
 inline constexpr const char* kSelectElements = "SELECT id, seq, kind FROM element ORDER BY id";
 inline constexpr const char* kSelectValues =
     "SELECT element_id, ord, name, type, value FROM element_value ORDER BY element_id, ord";

@@ -77,7 +77,10 @@ void BindValue(SqliteStatement& s, int index, const NdbValue& value, std::string
     if (const auto* b = std::get_if<bool>(&value)) return s.BindInt(index, *b ? 1 : 0);
     if (const auto* id = std::get_if<ElementId>(&value)) return s.BindInt(index, id->AsInt64());
     if (const auto* bytes = std::get_if<std::vector<uint8_t>>(&value)) {
-        if (bytes->size() != 4) return s.BindBlob(index, bytes->data(), bytes->size());
+        if (bytes->size() != 4) {
+            scratch.assign(bytes->begin(), bytes->end());
+            return s.BindBlob(index, scratch.data(), scratch.size());
+        }
         int32_t v32 = 0;
         std::memcpy(&v32, bytes->data(), 4);
         return s.BindInt(index, v32);

@@ -12,7 +12,8 @@
 
 namespace kest {
 
-// Binds `value`; `scratch` holds a converted text until the statement steps.
+// Binds `value`; texts and blobs are bound from `scratch`, which must stay
+// untouched until the statement has stepped.
 void BindValue(SqliteStatement& statement, int index, const NdbValue& value, std::string& scratch);
 
 // Reads a column as a value of `kind`; false, with what is wrong in

@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "kest/DocumentFile.h"
+
+namespace qimtest {
+
+// A test document plus a scratch folder for document files, and direct SQL
+// access to those files for building and inspecting them row by row.
+class DocumentFileTest : public DocumentTest {
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    std::string Path(const std::string& name) const;
+    // Runs constant test SQL on a file; fails the test on an SQL error.
+    static void Sql(const std::string& path, const std::string& sql);
+    // Each row as texts ("NULL" for null), joined by '|'.
+    static std::vector<std::string> Rows(const std::string& path, const std::string& sql);
+    // A new file with the document tables and header, no rows.
+    static void CreateEmptyDocumentFile(const std::string& path);
+
+    static kest::DocumentFileResult Save(kest::IDocument* document, const std::string& path) {
+        return kest::DocumentFile::Save(document, path);
+    }
+    static kest::DocumentFileResult Open(const std::string& path) { return kest::DocumentFile::Open(path); }
+
+    std::string m_folder;
+};
+
+}  // namespace qimtest
