@@ -22,6 +22,12 @@ protected:
     static std::vector<std::string> Rows(const std::string& path, const std::string& sql);
     // A new file with the document tables and header, no rows.
     static void CreateEmptyDocumentFile(const std::string& path);
+    // Rows of a generic type element `id` holding one object under the title
+    // type's key; each property is "'name', 'type', value" in SQL.
+    static void InsertTypeElement(const std::string& path, int64_t id, const std::string& classId, int version,
+                                  const std::vector<std::string>& properties);
+    // The title type's properties in its current layout.
+    static std::vector<std::string> CurrentTitleTypeProperties();
 
     static kest::DocumentFileResult Save(kest::IDocument* document, const std::string& path) {
         return kest::DocumentFile::Save(document, path);
