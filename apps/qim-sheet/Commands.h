@@ -14,6 +14,7 @@ struct Command {
 };
 
 int RunDemo(const Arguments& arguments);
+int RunOpen(const Arguments& arguments);
 
 // Every subcommand, in the order the usage text lists them.
 const std::vector<Command>& AllCommands();

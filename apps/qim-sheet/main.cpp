@@ -9,6 +9,7 @@ namespace qimsheet {
 const std::vector<Command>& AllCommands() {
     static const std::vector<Command> s_commands = {
         {"demo", "build a document with the module and show what it holds", &RunDemo},
+        {"open", "open <file> [--save]: open a document, upgrade it, report, and save it back on request", &RunOpen},
     };
     return s_commands;
 }

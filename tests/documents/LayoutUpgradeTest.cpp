@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "DocumentFileFixture.h"
 #include "QimViewportTitleType.h"
 
@@ -27,9 +30,17 @@ TEST_F(LayoutUpgrade, VersionOneGetsTheThreeDistancesOfItsUpgrader) {
                        "'IndexCharSize', 'double', 4.0", "'NameCharSize', 'double', 7.0",
                        "'RatioCharSize', 'double', 3.5", "'DistanceBetweenNameLine', 'double', 5.0",
                        "'DistanceBetweenNameRatio', 'double', 9.0"});
+    auto bytes = [&] {
+        std::stringstream s;
+        s << std::ifstream(path, std::ios::binary).rdbuf();
+        return s.str();
+    };
+    const std::string before = bytes();
     kest::DocumentFileResult opened;
     const ViewportTitleType* type = OpenType(opened, path);
     ASSERT_NE(type, nullptr);
+    // Opening upgrades in memory only.
+    EXPECT_EQ(bytes(), before);
     EXPECT_EQ(type->GetDistanceBetweenNameLine(), 2.0);
     EXPECT_EQ(type->GetDistanceBetweenLineLine(), 1.2);
     EXPECT_EQ(type->GetDistanceBetweenNameRatio(), 6.0);
