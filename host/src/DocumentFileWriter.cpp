@@ -54,7 +54,7 @@ public:
         m_element.BindText(3, kind);
         if (!m_element.Run()) return SqlFail(id);
         ++m_report.ElementsWritten;
-        return WriteHostValues(*storage, id) && WriteObjects(const_cast<IElementStorage&>(*storage), id);
+        return WriteHostValues(*storage, id) && WriteObjects(*storage, id);
     }
 
     bool RemoveElement(int64_t id) {
@@ -107,7 +107,7 @@ private:
         return true;
     }
 
-    bool WriteObjects(IElementStorage& storage, int64_t id) {
+    bool WriteObjects(const IElementStorage& storage, int64_t id) {
         int ord = 0;
         std::vector<std::string> slots;
         for (const HeldObject& held : storage.ListObjects()) {
@@ -182,13 +182,13 @@ private:
         return it->second;
     }
 
-    std::wstring ElementText(int64_t id) const { return FileText(m_path) + L": element " + std::to_wstring(id); }
-    std::wstring ObjectText(int64_t id, const std::string& slot) const {
+    static std::wstring ElementText(int64_t id) { return L"element " + std::to_wstring(id); }
+    static std::wstring ObjectText(int64_t id, const std::string& slot) {
         return ElementText(id) + L", slot \"" + FromUtf8(slot) + L"\"";
     }
     bool SqlFail(int64_t id) { return Fail(ElementText(id) + L": " + FromUtf8(m_db.ErrorMessage())); }
     bool Fail(const std::wstring& error) {
-        if (m_error.empty()) m_error = error.find(FileText(m_path)) == 0 ? error : FileText(m_path) + L": " + error;
+        if (m_error.empty()) m_error = FileText(m_path) + L": " + error;
         return false;
     }
 

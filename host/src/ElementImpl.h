@@ -100,6 +100,7 @@ public:
         return RestoreExternalData(m_externalData.get(), slot, object);
     }
     std::vector<StoredObject>& GetUnreadObjects() override { return m_unreadObjects; }
+    const std::vector<StoredObject>& GetUnreadObjects() const override { return m_unreadObjects; }
 
     void DropBasicInformation__() { m_basicInformation.reset(); }
     void DropExternalDataComponent__() { m_externalData.reset(); }

@@ -74,6 +74,7 @@ public:
     virtual std::vector<HeldObject> ListObjects() const = 0;
     virtual RestoreResult RestoreObject(const std::string& slot, OwnerPtr<NdbObject>& object) = 0;
     virtual std::vector<StoredObject>& GetUnreadObjects() = 0;
+    virtual const std::vector<StoredObject>& GetUnreadObjects() const = 0;
 };
 
 // Element kinds by name (the kind's class-type string, "kest::IGenericType"),
