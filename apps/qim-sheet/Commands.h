@@ -24,6 +24,7 @@ int RunRegistry(const Arguments& arguments);
 // Parts of the registry listing that the demonstration shows too.
 void PrintClassSchema(std::ostream& out, const kest::NdbClassSchema& schema);
 void PrintDebugModes(std::ostream& out);
+int RunOpen(const Arguments& arguments);
 
 // Every subcommand, in the order the usage text lists them.
 const std::vector<Command>& AllCommands();

@@ -62,6 +62,31 @@ bool GenericElement::SetExternalObject(OwnerPtr<IExternalObject> object) {
     return true;
 }
 
+std::vector<HeldObject> GenericElement::ListObjects() const {
+    std::vector<HeldObject> held;
+    if (m_externalObject) held.push_back({kExternalObjectSlot, ObjectCast<NdbObject>(m_externalObject.get())});
+    std::vector<HeldObject> data = ElementImpl::ListObjects();
+    held.insert(held.end(), data.begin(), data.end());
+    return held;
+}
+
+RestoreResult GenericElement::RestoreObject(const std::string& slot, OwnerPtr<NdbObject>& object) {
+    if (slot != kExternalObjectSlot) return ElementImpl::RestoreObject(slot, object);
+    IExternalObject* external = ObjectCast<IExternalObject>(object.get());
+    if (!external) return RestoreResult::WrongKind;
+    object.release();
+    SetExternalObject(OwnerPtr<IExternalObject>(external));
+    return RestoreResult::Restored;
+}
+
+// The kinds a document file can hold.
+namespace {
+const ElementKindRegistration<GenericElement> s_genericElementKind(IGenericElement::ClassType());
+const ElementKindRegistration<GenericType> s_genericTypeKind(IGenericType::ClassType());
+const ElementKindRegistration<Instance> s_instanceKind(IInstance::ClassType());
+const ElementKindRegistration<InstanceType> s_instanceTypeKind(IInstanceType::ClassType());
+}  // namespace
+
 namespace {
 template <class Element>
 Element* AddNew(IDocument* document) {

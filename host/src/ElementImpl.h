@@ -2,6 +2,7 @@
 #include <map>
 #include <string>
 
+#include "ElementStorage.h"
 #include "HostClassType.h"
 #include "kest/DbObject.h"
 #include "kest/Document.h"
@@ -54,7 +55,7 @@ void BindToElement(IElement* element, IDbObject* object);
 
 // What every element of the host has. `Interface` is the element kind.
 template <class Interface>
-class ElementImpl : public NdbObject, public Interface {
+class ElementImpl : public NdbObject, public Interface, public IElementStorage {
 public:
     ElementImpl(IDocument* document, ElementId id) : m_document(document), m_id(id) {
         m_basicInformation = std::make_unique<ElementBasicInformation>(*this);
@@ -66,6 +67,8 @@ public:
     void* QueryObject(const char* kind) const override {
         if (kind == nullptr) return nullptr;
         if (void* self = NdbObject::QueryObject(kind)) return self;
+        if (kind == IElementStorage::ClassType())
+            return const_cast<void*>(static_cast<const void*>(static_cast<const IElementStorage*>(this)));
         return Interface::QueryObject(kind);
     }
     const NdbClassSchema* GetClassSchema() const override { return nullptr; }
@@ -84,6 +87,21 @@ public:
     ElementId GetHostElementId() const override { return m_hostElementId; }
     void SetHostElementId(const ElementId& id) override { m_hostElementId = id; RecordChange(); }
 
+    // Storage hooks (ElementStorage.h): basic information, host element id,
+    // external data and the objects kept unread.
+    void SaveHostData(NdbObjectMemoryModelGroupNode& values) const override { SaveBasicHostData(*this, values); }
+    void LoadHostData(const NdbObjectMemoryModelGroupNode& values) override { LoadBasicHostData(*this, values); }
+    std::vector<HeldObject> ListObjects() const override {
+        std::vector<HeldObject> held;
+        ListExternalData(m_externalData.get(), held);
+        return held;
+    }
+    RestoreResult RestoreObject(const std::string& slot, OwnerPtr<NdbObject>& object) override {
+        return RestoreExternalData(m_externalData.get(), slot, object);
+    }
+    std::vector<StoredObject>& GetUnreadObjects() override { return m_unreadObjects; }
+    const std::vector<StoredObject>& GetUnreadObjects() const override { return m_unreadObjects; }
+
     void DropBasicInformation__() { m_basicInformation.reset(); }
     void DropExternalDataComponent__() { m_externalData.reset(); }
 
@@ -98,6 +116,7 @@ private:
     ElementId m_hostElementId;
     std::unique_ptr<ElementBasicInformation> m_basicInformation;
     std::unique_ptr<ExternalDataComponent> m_externalData;
+    std::vector<StoredObject> m_unreadObjects;
 };
 
 class GenericElement final : public ElementImpl<IGenericElement> {
@@ -107,6 +126,10 @@ public:
     IExternalObject* GetExternalObject() override { return m_externalObject.get(); }
     const IExternalObject* GetExternalObject() const override { return m_externalObject.get(); }
     bool SetExternalObject(OwnerPtr<IExternalObject> object) override;
+
+    // The external object is held in the slot "ExternalObject", before the external data.
+    std::vector<HeldObject> ListObjects() const override;
+    RestoreResult RestoreObject(const std::string& slot, OwnerPtr<NdbObject>& object) override;
 
 private:
     OwnerPtr<IExternalObject> m_externalObject;

@@ -1,0 +1,219 @@
+// Saving and opening a document of 100,000 title types, against bare SQLite
+// loops over the same rows, and an incremental save after one change.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "QimViewportTitleType.h"
+#include "kest/Document.h"
+#include "kest/DocumentFile.h"
+
+namespace {
+
+constexpr int kTypes = 100000;
+const std::string kFolder = (std::filesystem::temp_directory_path() / "qim-bench").string();
+
+std::string PathOf(const char* name) { return kFolder + "/" + name; }
+
+// The benchmark document and the file it was first saved to.
+struct Fixture {
+    kest::OwnerPtr<kest::IDocument> Document;
+    std::vector<kest::ElementId> Types;
+    std::string Reference = PathOf("reference.qimdoc");
+
+    Fixture() {
+        std::filesystem::create_directories(kFolder);
+        Document = kest::IDocument::Create(L"bench");
+        for (int i = 0; i < kTypes; ++i)
+            Types.push_back(qim::IViewportTitleType::Create(Document.get(), L"标题类型" + std::to_wstring(i))->GetElementId());
+        std::filesystem::remove(Reference);
+        if (!kest::DocumentFile::Save(Document.get(), Reference).Succeeded) std::abort();
+    }
+};
+
+Fixture& TheFixture() {
+    static Fixture s_fixture;
+    return s_fixture;
+}
+
+// ---- bare SQLite over the same rows ----
+
+struct Cell {
+    int Type = SQLITE_NULL;
+    sqlite3_int64 Integer = 0;
+    double Real = 0.0;
+    std::string Bytes;
+};
+
+struct Table {
+    std::string Create;
+    std::string Insert;
+    int Columns = 0;
+    std::vector<Cell> Cells;  // row after row
+};
+
+sqlite3* OpenDb(const std::string& path, int flags) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) std::abort();
+    return db;
+}
+
+// Every table of the reference file with its rows, as SQLite gives them.
+const std::vector<Table>& ReferenceRows() {
+    static const std::vector<Table> s_tables = [] {
+        std::vector<Table> tables;
+        sqlite3* db = OpenDb(TheFixture().Reference, SQLITE_OPEN_READONLY);
+        sqlite3_stmt* list = nullptr;
+        sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_master WHERE type = 'table'", -1, &list, nullptr);
+        while (sqlite3_step(list) == SQLITE_ROW) {
+            Table t;
+            const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(list, 0));
+            t.Create = reinterpret_cast<const char*>(sqlite3_column_text(list, 1));
+            sqlite3_stmt* rows = nullptr;
+            sqlite3_prepare_v2(db, ("SELECT * FROM " + name).c_str(), -1, &rows, nullptr);
+            t.Columns = sqlite3_column_count(rows);
+            t.Insert = "INSERT INTO " + name + " VALUES(?";
+            for (int c = 1; c < t.Columns; ++c) t.Insert += ", ?";
+            t.Insert += ")";
+            while (sqlite3_step(rows) == SQLITE_ROW)
+                for (int c = 0; c < t.Columns; ++c) {
+                    Cell cell{sqlite3_column_type(rows, c), sqlite3_column_int64(rows, c), sqlite3_column_double(rows, c), {}};
+                    if (cell.Type == SQLITE_TEXT || cell.Type == SQLITE_BLOB)
+                        cell.Bytes.assign(static_cast<const char*>(sqlite3_column_blob(rows, c)), sqlite3_column_bytes(rows, c));
+                    t.Cells.push_back(std::move(cell));
+                }
+            sqlite3_finalize(rows);
+            tables.push_back(std::move(t));
+        }
+        sqlite3_finalize(list);
+        sqlite3_close(db);
+        return tables;
+    }();
+    return s_tables;
+}
+
+void BareInsert(const std::string& path) {
+    sqlite3* db = OpenDb(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sqlite3_exec(db, "BEGIN IMMEDIATE; PRAGMA application_id = 1363758404; PRAGMA user_version = 1;", nullptr, nullptr, nullptr);
+    for (const Table& t : ReferenceRows()) {
+        sqlite3_exec(db, t.Create.c_str(), nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, t.Insert.c_str(), -1, &insert, nullptr);
+        for (size_t i = 0; i < t.Cells.size(); i += t.Columns) {
+            for (int c = 0; c < t.Columns; ++c) {
+                const Cell& cell = t.Cells[i + c];
+                switch (cell.Type) {
+                    case SQLITE_INTEGER: sqlite3_bind_int64(insert, c + 1, cell.Integer); break;
+                    case SQLITE_FLOAT: sqlite3_bind_double(insert, c + 1, cell.Real); break;
+                    case SQLITE_TEXT: sqlite3_bind_text(insert, c + 1, cell.Bytes.data(), static_cast<int>(cell.Bytes.size()), SQLITE_STATIC); break;
+                    case SQLITE_BLOB: sqlite3_bind_blob(insert, c + 1, cell.Bytes.data(), static_cast<int>(cell.Bytes.size()), SQLITE_STATIC); break;
+                    default: sqlite3_bind_null(insert, c + 1);
+                }
+            }
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+    }
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
+    sqlite3_close(db);
+}
+
+int64_t BareRead(const std::string& path) {
+    sqlite3* db = OpenDb(path, SQLITE_OPEN_READONLY);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    int64_t sum = 0;
+    for (const char* sql : {"SELECT * FROM meta", "SELECT * FROM doc_upgrader", "SELECT * FROM element ORDER BY id",
+                            "SELECT * FROM element_value ORDER BY element_id, ord", "SELECT * FROM object ORDER BY element_id, ord",
+                            "SELECT * FROM property ORDER BY element_id, object_ord, ord"}) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+        const int columns = sqlite3_column_count(s);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(s, c)) {
+                    case SQLITE_INTEGER: sum += sqlite3_column_int64(s, c); break;
+                    case SQLITE_FLOAT: sum += static_cast<int64_t>(sqlite3_column_double(s, c)); break;
+                    case SQLITE_TEXT: sum += sqlite3_column_text(s, c)[0] + sqlite3_column_bytes(s, c); break;
+                    case SQLITE_BLOB: sum += sqlite3_column_bytes(s, c); break;
+                    default: break;
+                }
+            }
+        sqlite3_finalize(s);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return sum;
+}
+
+// ---- benchmarks ----
+
+void BM_SaveDocument(benchmark::State& state) {
+    Fixture& f = TheFixture();
+    const std::string path = PathOf("save.qimdoc");
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove(path);
+        state.ResumeTiming();
+        if (!kest::DocumentFile::Save(f.Document.get(), path).Succeeded) state.SkipWithError("save failed");
+    }
+}
+
+void BM_BareInsertSameRows(benchmark::State& state) {
+    ReferenceRows();
+    const std::string path = PathOf("bare.sqlite");
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove(path);
+        state.ResumeTiming();
+        BareInsert(path);
+    }
+}
+
+void BM_OpenDocument(benchmark::State& state) {
+    const std::string& path = TheFixture().Reference;
+    for (auto _ : state) {
+        kest::DocumentFileResult opened = kest::DocumentFile::Open(path);
+        if (!opened.Succeeded) state.SkipWithError("open failed");
+        state.PauseTiming();
+        opened.Document.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_BareReadSameRows(benchmark::State& state) {
+    const std::string& path = TheFixture().Reference;
+    for (auto _ : state) benchmark::DoNotOptimize(BareRead(path));
+}
+
+void BM_IncrementalSaveAfterOneChange(benchmark::State& state) {
+    Fixture& f = TheFixture();
+    const std::string path = PathOf("incremental.qimdoc");
+    std::filesystem::remove(path);
+    if (!kest::DocumentFile::Save(f.Document.get(), path).Succeeded) state.SkipWithError("save failed");
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto* type = kest::ObjectCast<qim::ViewportTitleType>(
+            qim::ViewportTitleType::GetTitleType(f.Document.get(), f.Types[static_cast<size_t>(i++) % f.Types.size()]));
+        const_cast<qim::ViewportTitleType*>(type)->SetIndexCharSize(3.0 + i);
+        state.ResumeTiming();
+        kest::DocumentFileResult saved = kest::DocumentFile::Save(f.Document.get(), path);
+        if (!saved.Succeeded || !saved.Report.Incremental || saved.Report.ElementsWritten != 1)
+            state.SkipWithError("not an incremental save of one element");
+    }
+}
+
+BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_BareInsertSameRows)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_BareReadSameRows)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_IncrementalSaveAfterOneChange)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,76 @@
+#pragma once
+// Documents saved to and opened from files. A document file is an SQLite
+// database; host/DocumentFile.md describes its tables.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kest/Document.h"
+#include "kest/ElementId.h"
+#include "kest/Guid.h"
+#include "kest/KestApi.h"
+#include "kest/OwnerPtr.h"
+
+namespace kest {
+
+// An object read in an older layout of its class and brought up to date.
+struct UpgradedObject {
+    ElementId Element;
+    std::string Slot;          // "ExternalObject", "ExternalData:<key>"
+    std::string ClassName;
+    int FromVersion = 1;
+    int ToVersion = 1;
+};
+
+// An object whose class is not registered: kept as stored, written back unchanged.
+struct UnreadObject {
+    ElementId Element;
+    std::string Slot;
+    std::string ClassIdText;
+    std::string ClassName;     // as stored
+};
+
+struct DocumentFileReport {
+    // Open: what was brought up to date, in file order.
+    std::vector<UpgradedObject> UpgradedObjects;
+    // Open: the document upgraders that ran, in the order they ran.
+    std::vector<std::wstring> UpgradersRun;
+    // Open: upgraders that could not run (a cycle or a missing predecessor).
+    std::vector<std::wstring> UpgraderProblems;
+    // Open and save: objects kept unread, and their distinct class ids.
+    std::vector<UnreadObject> UnreadObjects;
+    std::vector<std::string> MissingClasses;
+    // Save: whether only the changes were written, and how many elements were
+    // written and removed.
+    bool Incremental = false;
+    int64_t ElementsWritten = 0;
+    int64_t ElementsRemoved = 0;
+};
+
+struct DocumentFileResult {
+    bool Succeeded = false;
+    // On failure: what went wrong, naming the file and the object.
+    std::wstring Error;
+    DocumentFileReport Report;
+    // Open: the document read (null on failure).
+    OwnerPtr<IDocument> Document;
+};
+
+class KEST_API DocumentFile {
+public:
+    // The SQLite application id ("QIMD") and the format version written.
+    static constexpr int32_t ApplicationId = 0x51494D44;
+    static constexpr int32_t FormatVersion = 1;
+
+    // Writes the document to `path` in one transaction. A second save of a
+    // document to the file it was last saved to or opened from writes only
+    // the elements changed since and removes the deleted ones. On failure the
+    // file is left as it was and the document's change records are kept.
+    static DocumentFileResult Save(IDocument* document, const std::string& path);
+
+    // Reads a document, upgrades older object layouts, then runs the document
+    // upgraders that have not yet run on it. Never writes to the file.
+    static DocumentFileResult Open(const std::string& path);
+};
+
+}  // namespace kest

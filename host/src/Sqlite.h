@@ -1,0 +1,95 @@
+#pragma once
+// A thin owner of an SQLite connection and its prepared statements. Every
+// statement text is a constant of the host; values are bound, never spliced.
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace kest {
+
+class SqliteStatement {
+public:
+    SqliteStatement() = default;
+    SqliteStatement(sqlite3* db, const char* sql) : m_db(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) m_stmt = nullptr;
+    }
+    SqliteStatement(SqliteStatement&& o) noexcept : m_db(o.m_db), m_stmt(o.m_stmt) { o.m_stmt = nullptr; }
+    SqliteStatement& operator=(SqliteStatement&& o) noexcept {
+        std::swap(m_db, o.m_db);
+        std::swap(m_stmt, o.m_stmt);
+        return *this;
+    }
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+    ~SqliteStatement() { sqlite3_finalize(m_stmt); }
+
+    bool IsValid() const { return m_stmt != nullptr; }
+    sqlite3_stmt* Get() const { return m_stmt; }
+
+    // Binding leaves texts and blobs with the caller until the next Step.
+    void BindInt(int index, int64_t v) { sqlite3_bind_int64(m_stmt, index, v); }
+    void BindDouble(int index, double v) { sqlite3_bind_double(m_stmt, index, v); }
+    void BindText(int index, const std::string& v) {
+        sqlite3_bind_text(m_stmt, index, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+    }
+    void BindBlob(int index, const void* data, size_t size) {
+        sqlite3_bind_blob(m_stmt, index, data, static_cast<int>(size), SQLITE_STATIC);
+    }
+    void BindNull(int index) { sqlite3_bind_null(m_stmt, index); }
+
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int Step() { return sqlite3_step(m_stmt); }
+    // Runs a statement that returns no rows and makes it ready for the next use.
+    bool Run() {
+        const int rc = sqlite3_step(m_stmt);
+        sqlite3_reset(m_stmt);
+        return rc == SQLITE_DONE;
+    }
+    void Reset() { sqlite3_reset(m_stmt); }
+
+    int ColumnType(int column) const { return sqlite3_column_type(m_stmt, column); }
+    int64_t ColumnInt(int column) const { return sqlite3_column_int64(m_stmt, column); }
+    double ColumnDouble(int column) const { return sqlite3_column_double(m_stmt, column); }
+    std::string ColumnText(int column) const {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+        return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(m_stmt, column))) : std::string();
+    }
+    // Text without a copy, valid until the next Step.
+    std::string_view ColumnView(int column) const {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+        return text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(m_stmt, column))) : std::string_view();
+    }
+    const void* ColumnBlob(int column) const { return sqlite3_column_blob(m_stmt, column); }
+    size_t ColumnBytes(int column) const { return static_cast<size_t>(sqlite3_column_bytes(m_stmt, column)); }
+
+private:
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+class SqliteDatabase {
+public:
+    SqliteDatabase() = default;
+    SqliteDatabase(const SqliteDatabase&) = delete;
+    SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+    ~SqliteDatabase() { sqlite3_close(m_db); }
+
+    // Read-only, or read-write creating the file.
+    bool Open(const std::string& path, bool writable) {
+        const int flags = writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+        return sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) == SQLITE_OK;
+    }
+    sqlite3* Get() const { return m_db; }
+    std::string ErrorMessage() const { return m_db ? sqlite3_errmsg(m_db) : "out of memory"; }
+    // Runs constant statements that take no values.
+    bool Execute(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    SqliteStatement Prepare(const char* sql) { return SqliteStatement(m_db, sql); }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+}  // namespace kest

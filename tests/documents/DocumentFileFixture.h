@@ -1,0 +1,40 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "kest/DocumentFile.h"
+
+namespace qimtest {
+
+// A test document plus a scratch folder for document files, and direct SQL
+// access to those files for building and inspecting them row by row.
+class DocumentFileTest : public DocumentTest {
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    std::string Path(const std::string& name) const;
+    // Runs constant test SQL on a file; fails the test on an SQL error.
+    static void Sql(const std::string& path, const std::string& sql);
+    // Each row as texts ("NULL" for null), joined by '|'.
+    static std::vector<std::string> Rows(const std::string& path, const std::string& sql);
+    // A new file with the document tables and header, no rows.
+    static void CreateEmptyDocumentFile(const std::string& path);
+    // Rows of a generic type element `id` holding one object under the title
+    // type's key; each property is "'name', 'type', value" in SQL.
+    static void InsertTypeElement(const std::string& path, int64_t id, const std::string& classId, int version,
+                                  const std::vector<std::string>& properties);
+    // The title type's properties in its current layout.
+    static std::vector<std::string> CurrentTitleTypeProperties();
+
+    static kest::DocumentFileResult Save(kest::IDocument* document, const std::string& path) {
+        return kest::DocumentFile::Save(document, path);
+    }
+    static kest::DocumentFileResult Open(const std::string& path) { return kest::DocumentFile::Open(path); }
+
+    std::string m_folder;
+};
+
+}  // namespace qimtest
