@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <map>
 
+#include "ElementDeletion.h"
 #include "ElementImpl.h"
+#include "GraphicsStyleSetup.h"
 #include "ParameterDefinitionLibrary.h"
 #include "Regenerator.h"
 #include "kest/Document.h"
@@ -9,6 +11,7 @@
 namespace kest {
 
 IDocument::~IDocument() = default;
+IDocumentService::~IDocumentService() = default;
 
 namespace {
 
@@ -62,7 +65,9 @@ public:
         return result;
     }
 
-    bool DeleteElement(const ElementId& id) override {
+    bool DeleteElement(const ElementId& id) override { return DeleteElementAndDependents(*this, id); }
+
+    bool RemoveElement__(const ElementId& id) override {
         auto it = m_elements.find(id);
         if (it == m_elements.end()) return false;
         m_order.erase(std::find(m_order.begin(), m_order.end(), id));
@@ -71,6 +76,14 @@ public:
         m_changed.erase(id);
         m_deleted.insert(id);
         return true;
+    }
+
+    IDocumentService* GetService(const std::string& key) const override {
+        auto it = m_services.find(key);
+        return it == m_services.end() ? nullptr : it->second.get();
+    }
+    IDocumentService* SetService(const std::string& key, OwnerPtr<IDocumentService> service) override {
+        return (m_services[key] = std::move(service)).get();
     }
 
     IRegenerator* GetRegenerator() override { return &m_regenerator; }
@@ -99,10 +112,15 @@ private:
     int m_openChanges = 0;
     Regenerator m_regenerator;
     ParameterDefinitionLibrary m_parameterLibrary;
+    std::map<std::string, OwnerPtr<IDocumentService>> m_services;
 };
 
 }  // namespace
 
-OwnerPtr<IDocument> IDocument::Create(const std::wstring& name) { return OwnerPtr<IDocument>(new Document(name)); }
+OwnerPtr<IDocument> IDocument::Create(const std::wstring& name) {
+    OwnerPtr<IDocument> document(new Document(name));
+    CreateStandardGraphicsStyles(document.get());
+    return document;
+}
 
 }  // namespace kest
