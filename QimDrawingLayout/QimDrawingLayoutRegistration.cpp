@@ -1,6 +1,7 @@
 // What the module announces to the host while it is being loaded, in one
 // sequence, so that the order never depends on how the linker orders static
 // objects of different files.
+#include "QimViewportTitle.h"
 #include "QimViewportTitleType.h"
 #include "QimViewportTitleTypeUpgrade.h"
 #include "kest/NdbUpgrade.h"
@@ -15,6 +16,15 @@ kest::OwnerPtr<kest::NdbSchemaChangeRecord> Record(Change* change) {
 
 kest::NdbAddPropertyChange* AddedProperty(const char* name, const kest::NdbStorageKind& kind) {
     return new kest::NdbAddPropertyChange(name, kind.SchemaType, kind.IntOrFloat, kind.IntBase, kind.Size);
+}
+
+void RegisterViewportTitleLayoutChanges() {
+    const kest::NdbStorageKind& elementId = kest::NdbStorageKindOf<kest::ElementId>::value;
+    auto v2 = kest::OwnerPtr<kest::NdbClassSchemaChange>(new kest::NdbClassSchemaChange(2));
+    v2->AddRecord(Record(AddedProperty("ModelViewId", elementId)));
+    v2->AddRecord(Record(AddedProperty("NameTextStyleId", elementId)));
+    v2->AddRecord(Record(AddedProperty("RatioTextStyleId", elementId)));
+    kest::NdbUpgradeManager::GetInstance()->InsertClassSchemaChange(ViewportTitle::GetClassId(), std::move(v2));
 }
 
 void RegisterViewportTitleTypeLayoutChanges() {
@@ -42,6 +52,8 @@ public:
         // 6. Class schemas of the visibility filter and the viewport parameters customizer.
         // 7. The title: its layout change for version 2, its class schema, its
         //    implementation under kest::IGenericElement.
+        RegisterViewportTitleLayoutChanges();
+        ViewportTitle::AddNdbSchema();
         // 8. The title type: its layout changes 2 and 3, its class schema, its
         //    implementation under kest::IGenericType.
         RegisterViewportTitleTypeLayoutChanges();
