@@ -46,7 +46,7 @@ int RunDemo(const Arguments&) {
               << "  distance name to line       " << type->GetDistanceBetweenNameLine() << "\n"
               << "  distance line to line       " << type->GetDistanceBetweenLineLine() << "\n"
               << "  distance name to ratio      " << type->GetDistanceBetweenNameRatio() << "\n";
-    return 0;
+    return RunTitleDemo(document.get(), typeId);
 }
 
 }  // namespace qimsheet
