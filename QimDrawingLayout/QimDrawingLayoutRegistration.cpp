@@ -3,6 +3,7 @@
 // objects of different files.
 #include "QimDrawingLayoutBuiltInParameterDefinitions.h"
 #include "QimDrawingLayoutDebugMode.h"
+#include "QimViewportTitle.h"
 #include "QimViewportTitleType.h"
 #include "QimViewportTitleTypeUpgrade.h"
 #include "kest/GenericElement.h"
@@ -20,6 +21,15 @@ kest::OwnerPtr<kest::NdbSchemaChangeRecord> Record(Change* change) {
 
 kest::NdbAddPropertyChange* AddedProperty(const char* name, const kest::NdbStorageKind& kind) {
     return new kest::NdbAddPropertyChange(name, kind.SchemaType, kind.IntOrFloat, kind.IntBase, kind.Size);
+}
+
+void RegisterViewportTitleLayoutChanges() {
+    const kest::NdbStorageKind& elementId = kest::NdbStorageKindOf<kest::ElementId>::value;
+    auto v2 = kest::OwnerPtr<kest::NdbClassSchemaChange>(new kest::NdbClassSchemaChange(2));
+    v2->AddRecord(Record(AddedProperty("ModelViewId", elementId)));
+    v2->AddRecord(Record(AddedProperty("NameTextStyleId", elementId)));
+    v2->AddRecord(Record(AddedProperty("RatioTextStyleId", elementId)));
+    kest::NdbUpgradeManager::GetInstance()->InsertClassSchemaChange(ViewportTitle::GetClassId(), std::move(v2));
 }
 
 void RegisterViewportTitleTypeLayoutChanges() {
@@ -64,6 +74,10 @@ public:
         // 6. Class schemas of the visibility filter and the viewport parameters customizer.
         // 7. The title: its layout change for version 2, its class schema, its
         //    implementation under kest::IGenericElement.
+        RegisterViewportTitleLayoutChanges();
+        ViewportTitle::AddNdbSchema();
+        kest::ImplementationUidTreeRegisterHelper{kest::IGenericElement::GetImplementationUid(),
+                                                  ViewportTitle::GetImplementationUid()};
         // 8. The title type: its layout changes 2 and 3, its class schema, its
         //    implementation under kest::IGenericType.
         RegisterViewportTitleTypeLayoutChanges();

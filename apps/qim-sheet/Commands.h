@@ -25,6 +25,16 @@ int RunRegistry(const Arguments& arguments);
 void PrintClassSchema(std::ostream& out, const kest::NdbClassSchema& schema);
 void PrintDebugModes(std::ostream& out);
 int RunOpen(const Arguments& arguments);
+}  // namespace qimsheet
+
+namespace kest {
+class IDocument;
+class ElementId;
+}  // namespace kest
+
+namespace qimsheet {
+// The demonstration's sheet with a viewport and its title of the type.
+int RunTitleDemo(kest::IDocument* document, const kest::ElementId& typeId);
 
 // Every subcommand, in the order the usage text lists them.
 const std::vector<Command>& AllCommands();

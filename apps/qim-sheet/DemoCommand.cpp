@@ -82,7 +82,8 @@ int RunDemo(const Arguments&) {
         PrintClassSchema(std::cout, *schema);
     std::cout << "debug modes:\n";
     PrintDebugModes(std::cout);
-    return SaveAndOpenAgain(document.get(), typeId);
+    if (const int failed = SaveAndOpenAgain(document.get(), typeId)) return failed;
+    return RunTitleDemo(document.get(), typeId);
 }
 
 }  // namespace qimsheet

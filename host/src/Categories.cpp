@@ -22,5 +22,7 @@ const kest::UniIdentity C::BICU_VIEW_SYMBOL_AUXILIARY_BORDER = Category("{C1A0E0
 const kest::UniIdentity C::BICU_DRAWING_LAYOUT = Category("{C1A0E001-7A51-4C3B-9D10-2F6B8E4A000B}", "DrawingLayout");
 const kest::UniIdentity C::BICU_DRAWING_VIEWPORT = Category("{C1A0E001-7A51-4C3B-9D10-2F6B8E4A000C}", "DrawingViewport");
 const kest::UniIdentity C::BICU_MODEL_VIEW = Category("{C1A0E001-7A51-4C3B-9D10-2F6B8E4A000D}", "ModelView");
+const kest::UniIdentity C::BICU_TEXT_STYLE = Category("{C1A0E001-7A51-4C3B-9D10-2F6B8E4A000E}", "TextStyle");
+const kest::UniIdentity C::BICU_GRAPHICS_STYLE = Category("{C1A0E001-7A51-4C3B-9D10-2F6B8E4A000F}", "GraphicsStyle");
 
 }  // namespace qim

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
+#include "ElementDeletion.h"
+#include "GraphicsStyleSetup.h"
+
 #include "kest/NdbUpgrade.h"
 
 namespace kest {
 
 IDocument::~IDocument() = default;
+IDocumentService::~IDocumentService() = default;
 
 namespace {
 std::vector<Document::DoneUpgrader> AllRegisteredUpgraders() {
@@ -73,7 +77,9 @@ std::vector<IElement*> Document::GetElementsByCategory(const UniIdentity& catego
     return result;
 }
 
-bool Document::DeleteElement(const ElementId& id) {
+bool Document::DeleteElement(const ElementId& id) { return DeleteElementAndDependents(*this, id); }
+
+bool Document::RemoveElement__(const ElementId& id) {
     auto it = m_elements.find(id);
     if (it == m_elements.end()) return false;
     m_order.erase(std::find(m_order.begin(), m_order.end(), id));
@@ -110,6 +116,19 @@ void Document::MarkUpgraderDone(const Guid& id, const std::wstring& name) {
 
 Document* AsHostDocument(IDocument* document) { return dynamic_cast<Document*>(document); }
 
-OwnerPtr<IDocument> IDocument::Create(const std::wstring& name) { return OwnerPtr<IDocument>(new Document(name)); }
+IDocumentService* Document::GetService(const std::string& key) const {
+    auto it = m_services.find(key);
+    return it == m_services.end() ? nullptr : it->second.get();
+}
+
+IDocumentService* Document::SetService(const std::string& key, OwnerPtr<IDocumentService> service) {
+    return (m_services[key] = std::move(service)).get();
+}
+
+OwnerPtr<IDocument> IDocument::Create(const std::wstring& name) {
+    OwnerPtr<IDocument> document(new Document(name));
+    CreateStandardGraphicsStyles(document.get());
+    return document;
+}
 
 }  // namespace kest

@@ -34,6 +34,10 @@ public:
     std::vector<IElement*> GetAllElements() const override;
     std::vector<IElement*> GetElementsByCategory(const UniIdentity& categoryUid) const override;
     bool DeleteElement(const ElementId& id) override;
+    bool RemoveElement__(const ElementId& id) override;
+
+    IDocumentService* GetService(const std::string& key) const override;
+    IDocumentService* SetService(const std::string& key, OwnerPtr<IDocumentService> service) override;
 
     IRegenerator* GetRegenerator() override { return &m_regenerator; }
     IParameterDefinitionLibrary* GetParameterDefinitionLibrary() override { return &m_parameterLibrary; }
@@ -78,6 +82,7 @@ private:
     int m_openChanges = 0;
     Regenerator m_regenerator;
     ParameterDefinitionLibrary m_parameterLibrary;
+    std::map<std::string, OwnerPtr<IDocumentService>> m_services;
     std::vector<DoneUpgrader> m_doneUpgraders;
     std::string m_saveToken;
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ElementStorage.h"
+#include "ElementComponents.h"
 #include "HostClassType.h"
 #include "kest/DbObject.h"
 #include "kest/Document.h"
@@ -60,6 +61,8 @@ public:
     ElementImpl(IDocument* document, ElementId id) : m_document(document), m_id(id) {
         m_basicInformation = std::make_unique<ElementBasicInformation>(*this);
         m_externalData = std::make_unique<ExternalDataComponent>(*this);
+        m_modelShape = std::make_unique<ElementModelShape>(*this);
+        m_parameters = std::make_unique<ElementParameters>(*this);
     }
 
     // Both faces answer the element kind.
@@ -86,6 +89,16 @@ public:
     const IExternalDataComponent* GetExternalDataComponent() const override { return m_externalData.get(); }
     ElementId GetHostElementId() const override { return m_hostElementId; }
     void SetHostElementId(const ElementId& id) override { m_hostElementId = id; RecordChange(); }
+    IElementPosition* GetElementPosition() override { return m_position.get(); }
+    const IElementPosition* GetElementPosition() const override { return m_position.get(); }
+    void SetElementPosition(OwnerPtr<IElementPosition> position) override {
+        m_position = std::move(position);
+        RecordChange();
+    }
+    IElementModelShape* GetElementModelShape() override { return m_modelShape.get(); }
+    const IElementModelShape* GetElementModelShape() const override { return m_modelShape.get(); }
+    ElementParameters* GetElementParameters() override { return m_parameters.get(); }
+    const ElementParameters* GetElementParameters() const override { return m_parameters.get(); }
 
     // Storage hooks (ElementStorage.h): basic information, host element id,
     // external data and the objects kept unread.
@@ -117,6 +130,9 @@ private:
     std::unique_ptr<ElementBasicInformation> m_basicInformation;
     std::unique_ptr<ExternalDataComponent> m_externalData;
     std::vector<StoredObject> m_unreadObjects;
+    OwnerPtr<IElementPosition> m_position;
+    std::unique_ptr<ElementModelShape> m_modelShape;
+    std::unique_ptr<ElementParameters> m_parameters;
 };
 
 class GenericElement final : public ElementImpl<IGenericElement> {

@@ -12,63 +12,74 @@ namespace {
 
 class DamagedFile : public qimtest::DocumentFileTest {};
 
-// Each damage is done to a good file holding a title type (element 1) and a
-// probe (element 2); opening must fail with an error naming the file and the place.
+// Texts of the damage table name the title type's element as {T}, the probe's
+// as {P} and an id no element has as {X}.
+std::string WithIds(std::string text, int64_t type, int64_t probe) {
+    const std::pair<const char*, int64_t> ids[] = {{"{T}", type}, {"{P}", probe}, {"{X}", probe + 100}};
+    for (const auto& [mark, id] : ids)
+        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark))
+            text.replace(at, 3, std::to_string(id));
+    return text;
+}
+
+// Each damage is done to a good file holding a title type and a probe;
+// opening must fail with an error naming the file and the place.
 TEST_F(DamagedFile, FailsCleanlyNamingTheFileAndTheObject) {
-    qim::IViewportTitleType::Create(m_document.get(), L"类型");
+    const int64_t typeId = qim::IViewportTitleType::Create(m_document.get(), L"类型")->GetElementId().AsInt64();
     auto* probeElement = kest::IGenericElement::Create(m_document.get(), L"探针", kest::UniIdentity::InvalidUid);
     probeElement->SetExternalObject(kest::OwnerPtr<kest::IExternalObject>(new qimtest::StoredProbe()));
     const std::string good = Path("good.qimdoc");
+    const int64_t probeId = probeElement->GetElementId().AsInt64();
     ASSERT_TRUE(Save(m_document.get(), good).Succeeded);
     const size_t elementsBefore = m_document->GetAllElements().size();
 
     struct Case {
         const char* name;
         const char* sql;  // null: the file is replaced by text
-        const wchar_t* expected;
+        const char* expected;
     };
     const Case cases[] = {
-        {"not a database", nullptr, L"not a document file"},
-        {"another database", "PRAGMA application_id = 0", L"not a document file"},
-        {"newer format", "PRAGMA user_version = 2", L"written in a newer format (version 2)"},
-        {"missing table", "DROP TABLE property", L"a table is missing or damaged"},
-        {"missing record", "DELETE FROM meta WHERE key = 'name'", L"the document's record has no valid \"name\""},
+        {"not a database", nullptr, "not a document file"},
+        {"another database", "PRAGMA application_id = 0", "not a document file"},
+        {"newer format", "PRAGMA user_version = 2", "written in a newer format (version 2)"},
+        {"missing table", "DROP TABLE property", "a table is missing or damaged"},
+        {"missing record", "DELETE FROM meta WHERE key = 'name'", "the document's record has no valid \"name\""},
         {"wrong value type", "UPDATE property SET value = 'abc' WHERE name = 'IndexCharSize'",
-         L"element 1, slot \"ExternalData:QvEntityExternalDataId\" (ViewportTitleType): property \"IndexCharSize\" is not a number"},
+         "element {T}, slot \"ExternalData:QvEntityExternalDataId\" (ViewportTitleType): property \"IndexCharSize\" is not a number"},
         {"wrong type string", "UPDATE property SET type = 'Bool' WHERE name = 'IndexCharSize'",
-         L"property \"IndexCharSize\" is stored as \"Bool\", expected \"double\""},
+         "property \"IndexCharSize\" is stored as \"Bool\", expected \"double\""},
         {"enumeration out of range", "UPDATE property SET value = 1e20 WHERE name = 'StyleType'",
-         L"property \"StyleType\" is not a 32-bit integer"},
+         "property \"StyleType\" is not a 32-bit integer"},
         {"truncated value", "UPDATE property SET value = substr(value, 1, 10) WHERE name = 'Box'",
-         L"element 2, slot \"ExternalObject\" (StoredProbe): property \"Box\" has 10 bytes, needs 48"},
+         "element {P}, slot \"ExternalObject\" (StoredProbe): property \"Box\" has 10 bytes, needs 48"},
         {"unknown property", "UPDATE property SET name = 'Colour' WHERE name = 'IndexCharSize'",
-         L"unknown property \"Colour\""},
-        {"missing property", "DELETE FROM property WHERE name = 'IndexCharSize'", L"property \"IndexCharSize\" is missing"},
+         "unknown property \"Colour\""},
+        {"missing property", "DELETE FROM property WHERE name = 'IndexCharSize'", "property \"IndexCharSize\" is missing"},
         {"duplicate property", "INSERT INTO property SELECT element_id, object_ord, 99, name, type, value FROM property WHERE name = 'Width'",
-         L"element 2, slot \"ExternalObject\" (StoredProbe): property \"Width\" stored twice"},
+         "element {P}, slot \"ExternalObject\" (StoredProbe): property \"Width\" stored twice"},
         {"duplicate element id",
          "CREATE TABLE e2 AS SELECT * FROM element; DROP TABLE element; ALTER TABLE e2 RENAME TO element;"
-         "INSERT INTO element VALUES(1, 5, 'kest::IGenericType')",
-         L"element 1: stored twice"},
-        {"unknown host value", "UPDATE element_value SET name = 'Colour' WHERE name = 'TypeId' AND element_id = 2",
-         L"element 2: unknown value \"Colour\""},
-        {"unknown element kind", "UPDATE element SET kind = 'kest::IStairs' WHERE id = 2",
-         L"element 2: kind \"kest::IStairs\" is not known to this host"},
-        {"rows without element", "INSERT INTO element_value VALUES(7, 0, 'Name', 'std::wstring', 'x')",
-         L"element_value rows for element 7, which is not stored"},
-        {"newer layout", "UPDATE object SET version = 9 WHERE element_id = 1",
-         L"layout version 9 is newer than this host's 3"},
-        {"object in the wrong slot", "UPDATE object SET slot = 'ExternalObject' WHERE element_id = 1",
-         L"(ViewportTitleType): the element has no such slot"},
-        {"bad identity", "UPDATE element_value SET value = 'GenericType' WHERE name = 'ImplementationUid' AND element_id = 1",
-         L"element 1: value \"ImplementationUid\" is not an identity"},
+         "INSERT INTO element VALUES({T}, 99, 'kest::IGenericType')",
+         "element {T}: stored twice"},
+        {"unknown host value", "UPDATE element_value SET name = 'Colour' WHERE name = 'TypeId' AND element_id = {P}",
+         "element {P}: unknown value \"Colour\""},
+        {"unknown element kind", "UPDATE element SET kind = 'kest::IStairs' WHERE id = {P}",
+         "element {P}: kind \"kest::IStairs\" is not known to this host"},
+        {"rows without element", "INSERT INTO element_value VALUES({X}, 0, 'Name', 'std::wstring', 'x')",
+         "element_value rows for element {X}, which is not stored"},
+        {"newer layout", "UPDATE object SET version = 9 WHERE element_id = {T}",
+         "layout version 9 is newer than this host's 3"},
+        {"object in the wrong slot", "UPDATE object SET slot = 'ExternalObject' WHERE element_id = {T}",
+         "(ViewportTitleType): the element has no such slot"},
+        {"bad identity", "UPDATE element_value SET value = 'GenericType' WHERE name = 'ImplementationUid' AND element_id = {T}",
+         "element {T}: value \"ImplementationUid\" is not an identity"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = Path(std::string(c.name) + ".qimdoc");
         if (c.sql) {
             std::filesystem::copy_file(good, path);
-            Sql(path, c.sql);
+            Sql(path, WithIds(c.sql, typeId, probeId).c_str());
         } else {
             std::ofstream(path) << "这不是一个文档\n";
         }
@@ -76,7 +87,8 @@ TEST_F(DamagedFile, FailsCleanlyNamingTheFileAndTheObject) {
         EXPECT_FALSE(opened.Succeeded);
         EXPECT_EQ(opened.Document, nullptr);
         EXPECT_EQ(opened.Error.rfind(L"\"" + kest::FromUtf8(path) + L"\": ", 0), 0u) << kest::ToUtf8(opened.Error);
-        EXPECT_NE(opened.Error.find(c.expected), std::wstring::npos) << kest::ToUtf8(opened.Error);
+        const std::wstring expected = kest::FromUtf8(WithIds(c.expected, typeId, probeId));
+        EXPECT_NE(opened.Error.find(expected), std::wstring::npos) << kest::ToUtf8(opened.Error);
     }
     EXPECT_FALSE(Open(Path("absent.qimdoc")).Succeeded);
     EXPECT_EQ(m_document->GetAllElements().size(), elementsBefore);

@@ -35,6 +35,8 @@ protected:
 };
 
 TEST_F(IncrementalSave, RewritesOnlyTheChangedElementsAndRemovesTheDeletedOnes) {
+    // A new document already holds the host's standard elements.
+    const int standard = static_cast<int>(m_document->GetAllElements().size());
     const int64_t a = AddType(m_document.get(), L"甲")->GetElementId().AsInt64();
     const int64_t b = AddType(m_document.get(), L"乙")->GetElementId().AsInt64();
     const int64_t c = AddType(m_document.get(), L"丙")->GetElementId().AsInt64();
@@ -42,7 +44,7 @@ TEST_F(IncrementalSave, RewritesOnlyTheChangedElementsAndRemovesTheDeletedOnes) 
     kest::DocumentFileResult first = Save(m_document.get(), path);
     ASSERT_TRUE(first.Succeeded);
     EXPECT_FALSE(first.Report.Incremental);
-    EXPECT_EQ(first.Report.ElementsWritten, 3);
+    EXPECT_EQ(first.Report.ElementsWritten, standard + 3);
 
     // A mark on b's row in the file: a rewrite of b would replace it.
     Sql(path, "UPDATE property SET value = 77.0 WHERE name = 'IndexCharSize' AND element_id = " + std::to_string(b));
@@ -64,7 +66,7 @@ TEST_F(IncrementalSave, RewritesOnlyTheChangedElementsAndRemovesTheDeletedOnes) 
               std::vector<std::string>{"0"});
     kest::DocumentFileResult opened = Open(path);
     ASSERT_TRUE(opened.Succeeded);
-    EXPECT_EQ(opened.Document->GetAllElements().size(), 2u);
+    EXPECT_EQ(opened.Document->GetAllElements().size(), static_cast<size_t>(standard + 2));
 
     // Nothing changed: nothing written.
     kest::DocumentFileResult third = Save(m_document.get(), path);

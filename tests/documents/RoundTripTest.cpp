@@ -121,7 +121,8 @@ TEST_F(RoundTrip, ElementsKeepTheirOrderAndIdsAreNotHandedOutAgain) {
     kest::DocumentFileResult opened = Open(path);
     ASSERT_TRUE(opened.Succeeded) << kest::ToUtf8(opened.Error);
     std::vector<std::wstring> names;
-    for (kest::IElement* e : opened.Document->GetAllElements()) names.push_back(e->GetBasicInformation()->GetName());
+    for (kest::IElement* e : opened.Document->GetElementsByCategory(qim::BuiltInCategoryUniIdentities::BICU_VIEWPORT_TITLE_TYPE))
+        names.push_back(e->GetBasicInformation()->GetName());
     EXPECT_EQ(names, (std::vector<std::wstring>{L"甲", L"乙", L"丙"}));
     EXPECT_EQ(opened.Document->GetName(), L"test");
     EXPECT_GT(opened.Document->AllocateElementId(), ids.back());

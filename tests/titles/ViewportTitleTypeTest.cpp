@@ -88,13 +88,14 @@ TEST_F(TitleType, CreateFailuresWarnAndLeaveTheElement) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
+        const size_t standardElements = m_document->GetAllElements().size();
         c.fault(kest::HostFaults::Get());
         EXPECT_EQ(qim::IViewportTitleType::Create(m_document.get(), L"t"), nullptr);
         EXPECT_EQ(Warnings(), c.warnings);
-        EXPECT_EQ(m_document->GetAllElements().size(), c.elementsLeft);
+        EXPECT_EQ(m_document->GetAllElements().size() - standardElements, c.elementsLeft);
     }
     // Without external data the element keeps what step 4 gave it.
-    const kest::IElementBasicInformation* info = m_document->GetAllElements().front()->GetBasicInformation();
+    const kest::IElementBasicInformation* info = m_document->GetAllElements().back()->GetBasicInformation();
     EXPECT_EQ(info->GetName(), L"t");
     EXPECT_EQ(info->GetCategoryUid(), C::BICU_VIEWPORT_TITLE_TYPE);
     EXPECT_EQ(info->GetImplementationUid(), ViewportTitleType::GetImplementationUid());

@@ -14,6 +14,12 @@ class IElement;
 class IRegenerator;
 class IParameterDefinitionLibrary;
 
+// A host service kept with one document (a manager of its styles or sheets).
+class KEST_API IDocumentService {
+public:
+    virtual ~IDocumentService();
+};
+
 // A document: the elements of one model, and what changed since the last save.
 class KEST_API IDocument {
 public:
@@ -29,7 +35,15 @@ public:
     // In creation order.
     virtual std::vector<IElement*> GetAllElements() const = 0;
     virtual std::vector<IElement*> GetElementsByCategory(const UniIdentity& categoryUid) const = 0;
+    // Deletes the element, every element that has it as strong parent (and so
+    // on), and lets the elements that have one of them as weak parent react first.
     virtual bool DeleteElement(const ElementId& id) = 0;
+    // Host: removes exactly one element.
+    virtual bool RemoveElement__(const ElementId& id) = 0;
+
+    // Host services by key; null when absent. SetService replaces and answers the new one.
+    virtual IDocumentService* GetService(const std::string& key) const = 0;
+    virtual IDocumentService* SetService(const std::string& key, OwnerPtr<IDocumentService> service) = 0;
 
     virtual IRegenerator* GetRegenerator() = 0;
     virtual IParameterDefinitionLibrary* GetParameterDefinitionLibrary() = 0;
@@ -53,6 +67,9 @@ struct KEST_API HostFaults {
     bool TypeWithoutBasicInformation = false;   // new type elements lack basic information
     bool TypeWithoutExternalData = false;       // new type elements lack an external-data component
     bool NoParameterDefinition = false;         // IParameterDefinition::CreateParameterDefinition answers null
+    bool NoTextStyleManager = false;            // qim::TextStyleManager::Get answers null
+    bool NoGraphicsStyleManager = false;        // IGraphicsStyleManager::Get answers null
+    bool NoDrawingLayoutManager = false;        // IDrawingLayoutManager::Get answers null
     void Reset() { *this = HostFaults(); }
 };
 

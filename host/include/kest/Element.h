@@ -13,6 +13,9 @@ class IDocument;
 class IElement;
 class IExternalData;
 class IExternalObject;
+class IElementPosition;
+class IElementModelShape;
+class IElementParameters;
 
 // Name, category, implementation and type of an element.
 class KEST_API IElementBasicInformation {
@@ -58,6 +61,16 @@ public:
     // The element this one is hosted by (a wall for a door), or the invalid id.
     virtual ElementId GetHostElementId() const = 0;
     virtual void SetHostElementId(const ElementId& id) = 0;
+
+    // Components; any may be missing (null).
+    virtual IElementPosition* GetElementPosition() = 0;
+    virtual const IElementPosition* GetElementPosition() const = 0;
+    // Takes ownership; a null pointer removes the component.
+    virtual void SetElementPosition(OwnerPtr<IElementPosition> position) = 0;
+    virtual IElementModelShape* GetElementModelShape() = 0;
+    virtual const IElementModelShape* GetElementModelShape() const = 0;
+    virtual IElementParameters* GetElementParameters() = 0;
+    virtual const IElementParameters* GetElementParameters() const = 0;
 };
 
 }  // namespace kest

@@ -5,6 +5,9 @@
 
 namespace kest {
 
+// How the host makes a new element; its meaning is the host's.
+enum class ElementCreationOptions : int32_t { Normal = 0 };
+
 // An element whose behaviour comes from the external object a module gives it.
 class KEST_API IGenericElement : public IElement {
 public:

@@ -20,6 +20,9 @@ struct KEST_API BuiltInCategoryUniIdentities {
     static const kest::UniIdentity BICU_DRAWING_LAYOUT;
     static const kest::UniIdentity BICU_DRAWING_VIEWPORT;
     static const kest::UniIdentity BICU_MODEL_VIEW;
+    // Host categories of styles.
+    static const kest::UniIdentity BICU_TEXT_STYLE;
+    static const kest::UniIdentity BICU_GRAPHICS_STYLE;
 };
 
 }  // namespace qim

@@ -1,0 +1,361 @@
+#include "QimViewportTitle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "QimDebugWarn.h"
+#include "QimDrawingLayoutUtils.h"
+#include "QimViewportTitleType.h"
+#include "kest/DrawingLayout.h"
+#include "kest/ElementModelShape.h"
+#include "kest/ElementParameters.h"
+#include "kest/ElementParentReporter.h"
+#include "kest/ElementPosition.h"
+#include "kest/GraphicsNode.h"
+#include "kest/ModelView.h"
+#include "qim/TextStyle.h"
+
+namespace qim {
+
+ViewportTitleInput::ViewportTitleInput()
+    : Document(nullptr),
+      CreationOptions(kest::ElementCreationOptions::Normal),
+      ViewportId(kest::ElementId::InvalidID),
+      Reserved(nullptr),
+      ModelView(nullptr),
+      NameTextStyleId(kest::ElementId::InvalidID),
+      RatioTextStyleId(kest::ElementId::InvalidID) {}
+
+ViewportTitleInput::~ViewportTitleInput() {}
+
+QIM_PERSISTED_CLASS_DEFINE(qim, ViewportTitle, "A4A93C6C - CB6A - 4914 - AD60 - 5C3ABB151778")
+QIM_PERSISTED_QUERY_OBJECT(ViewportTitle, kest::NdbObjectSchematic, kest::IExternalObject)
+QIM_PERSISTED_PROPERTIES_DEFINE(ViewportTitle, QIM_VIEWPORT_TITLE_PROPERTIES)
+
+ViewportTitle::ViewportTitle()
+    : ModelViewId(kest::ElementId::InvalidID),
+      ViewportElementId(kest::ElementId::InvalidID),
+      StyleUpLineElementId(kest::ElementId::InvalidID),
+      StyleDownLineElementId(kest::ElementId::InvalidID),
+      NameTextStyleId(kest::ElementId::InvalidID),
+      RatioTextStyleId(kest::ElementId::InvalidID) {
+    InitializeObject();
+}
+
+ViewportTitle::~ViewportTitle() = default;
+
+void ViewportTitle::InitializeObject() {
+    pOwnerElement = nullptr;
+    SetTopOffset__(1.0);
+    SetLeftOffset__(0.0);
+}
+
+kest::UniIdentity ViewportTitle::GetImplementationUid() {
+    static const kest::UniIdentity s_uid = kest::UniIdentity::Create(
+        kest::GuidUtils::FromString("{400E6C91-C49B-4DB5-B876-3D2FD782AF65}"), "ViewportTitle");
+    return s_uid;
+}
+
+void ViewportTitle::SetBoundingBox(const kest::Box3d& box) {
+    SetBoundingBox__(box);
+    MarkBoundingBoxRdId();
+    SetInsertPoint__(box.GetMinPoint());
+}
+
+// ---- title type ---------------------------------------------------------------
+
+const IViewportTitleType* ViewportTitle::GetTitleType() const {
+    const auto* owner = kest::ObjectCast<kest::IGenericElement>(pOwnerElement);
+    QIM_CHECK_RETURN(owner, L"pOwnerElement为空", nullptr);
+    const kest::IElementBasicInformation* basicInfo = owner->GetBasicInformation();
+    QIM_CHECK_RETURN(basicInfo, L"pOwnerElementBasicInfo为空", nullptr);
+    const auto* genericType = kest::ObjectCast<kest::IGenericType>(basicInfo->GetType());
+    QIM_CHECK_RETURN(genericType, L"pGenericType为空", nullptr);
+    return IViewportTitleType::GetTitleType(owner->GetDocument(), genericType->GetElementId());
+}
+
+namespace {
+// The type's getters are not const; reading through them runs the type's data-use validation.
+ViewportTitleType* TitleTypeData(const IViewportTitleType* type) {
+    return const_cast<ViewportTitleType*>(kest::ObjectCast<ViewportTitleType>(type));
+}
+}  // namespace
+
+ViewportTitleStyle ViewportTitle::GetStyleType() { return ReadStyleType(); }
+
+ViewportTitleStyle ViewportTitle::ReadStyleType() const {
+    ViewportTitleType* type = TitleTypeData(GetTitleType());
+    QIM_CHECK_RETURN(type, L"pType为空", ViewportTitleStyle::Style1);
+    return type->GetStyleType();
+}
+
+double ViewportTitle::GetIndexCharSize() const {
+    ViewportTitleType* type = TitleTypeData(GetTitleType());
+    QIM_CHECK_RETURN(type, L"pType为空", 0.0);
+    return type->GetIndexCharSize();
+}
+
+double ViewportTitle::GetDistanceBetweenNameLine() const {
+    ViewportTitleType* type = TitleTypeData(GetTitleType());
+    QIM_CHECK_RETURN(type, L"pType为空", 0.0);
+    return type->GetDistanceBetweenNameLine();
+}
+
+double ViewportTitle::GetDistanceBetweenLineLine() const {
+    ViewportTitleType* type = TitleTypeData(GetTitleType());
+    QIM_CHECK_RETURN(type, L"pType为空", 0.0);
+    return type->GetDistanceBetweenLineLine();
+}
+
+double ViewportTitle::GetDistanceBetweenNameRatio() const {
+    ViewportTitleType* type = TitleTypeData(GetTitleType());
+    QIM_CHECK_RETURN(type, L"pType为空", 0.0);
+    return type->GetDistanceBetweenNameRatio();
+}
+
+// ---- text styles --------------------------------------------------------------
+
+const TextStyle* ViewportTitle::FindTextStyle(const kest::ElementId& id) const {
+    kest::IDocument* document = GetDocument();
+    QIM_CHECK_RETURN(document, L"pDoc为空", nullptr);
+    TextStyleManager* manager = TextStyleManager::Get(document);
+    QIM_CHECK_RETURN(manager, L"pTextStyleManager为空", nullptr);
+    const TextStyle* style = manager->GetTextStyle(id);
+    QIM_CHECK_RETURN(style, L"pTextStyle为空", nullptr);
+    return style;
+}
+
+const TextStyle* ViewportTitle::GetNameTextStyle() const { return FindTextStyle(GetNameTextStyleId()); }
+
+const TextStyle* ViewportTitle::GetRatioTextStyle() const { return FindTextStyle(GetRatioTextStyleId()); }
+
+double ViewportTitle::GetNameCharSize() const {
+    const TextStyle* style = GetNameTextStyle();
+    return style ? style->GetCharSize() : 6.0;
+}
+
+double ViewportTitle::GetRatioCharSize() const {
+    const TextStyle* style = GetRatioTextStyle();
+    return style ? style->GetCharSize() : 3.0;
+}
+
+// ---- viewport and sheet ---------------------------------------------------------
+
+kest::IElement* ViewportTitle::FindElement(const kest::ElementId& id) const {
+    kest::IDocument* document = GetDocument();
+    return document ? document->GetElement(id) : nullptr;
+}
+
+kest::IDrawingViewport* ViewportTitle::GetViewport() const {
+    QIM_CHECK_RETURN(GetDocument(), L"pDoc为空", nullptr);
+    kest::IElement* element = FindElement(GetViewportElementId());
+    QIM_CHECK_RETURN(element, L"pElement为空", nullptr);
+    auto* generic = kest::ObjectCast<kest::IGenericElement>(element);
+    QIM_CHECK_RETURN(generic, L"pGenericElementViewport为空", nullptr);
+    return kest::ObjectCast<kest::IDrawingViewport>(generic->GetExternalObject());
+}
+
+kest::IModelView* ViewportTitle::GetViewportModelView() const {
+    kest::IDrawingViewport* viewport = GetViewport();
+    if (!viewport) return nullptr;
+    return kest::ObjectCast<kest::IModelView>(FindElement(viewport->GetModelViewId()));
+}
+
+kest::IDrawingLayout* ViewportTitle::GetDrawingLayout() const {
+    kest::IDrawingViewport* viewport = GetViewport();
+    if (!viewport) return nullptr;
+    auto* layoutElement = kest::ObjectCast<kest::IGenericElement>(FindElement(viewport->GetDrawingLayoutId()));
+    QIM_CHECK_RETURN(layoutElement, L"pLayoutElement为空", nullptr);
+    return kest::ObjectCast<kest::IDrawingLayout>(layoutElement->GetExternalObject());
+}
+
+kest::IModelView* ViewportTitle::GetDrawingLayoutModelView() const {
+    kest::IDrawingLayout* layout = GetDrawingLayout();
+    QIM_CHECK_RETURN(layout, L"pLayout为空", nullptr);
+    return layout->GetModelView();
+}
+
+namespace {
+
+kest::IModelView* ShownView(const ViewportTitle& title) {
+    QIM_CHECK_RETURN(title.GetDocument(), L"pDoc为空", nullptr);
+    kest::IDrawingViewport* viewport = title.GetViewport();
+    QIM_CHECK_RETURN(viewport, L"pViewport为空", nullptr);
+    kest::IElement* element = title.GetDocument()->GetElement(viewport->GetModelViewId());
+    QIM_CHECK_RETURN(element, L"pElement为空", nullptr);
+    auto* view = kest::ObjectCast<kest::IModelView>(element);
+    QIM_CHECK_RETURN(view, L"pModelView为空", nullptr);
+    return view;
+}
+
+// The whole part of 1/scale. A reciprocal within rounding error of a whole
+// number is that number (1.0/99 must read 99, not 98); a scale whose
+// reciprocal is no 32-bit integer has no ratio.
+bool ScaleDenominator(double scale, int32_t& denominator) {
+    const double reciprocal = 1.0 / scale;
+    if (!std::isfinite(scale) || scale == 0.0 || !std::isfinite(reciprocal)) return false;
+    const double nearest = std::round(reciprocal);
+    const double whole = std::abs(reciprocal - nearest) <= 1e-9 * std::max(1.0, std::abs(nearest)) ? nearest
+                                                                                                   : std::trunc(reciprocal);
+    if (whole < std::numeric_limits<int32_t>::min() || whole > std::numeric_limits<int32_t>::max()) return false;
+    denominator = static_cast<int32_t>(whole);
+    return true;
+}
+
+}  // namespace
+
+std::wstring ViewportTitle::GetAssociatedViewName() const {
+    const kest::IModelView* view = ShownView(*this);
+    return view ? view->GetName() : std::wstring();
+}
+
+std::wstring ViewportTitle::GetAssociatedViewRatio() const {
+    const kest::IModelView* view = ShownView(*this);
+    if (!view) return {};
+    int32_t denominator = 0;
+    QIM_CHECK_RETURN(ScaleDenominator(view->GetViewScale(), denominator), L"ViewScale无效", std::wstring());
+    return std::to_wstring(1) + L":" + std::to_wstring(denominator);
+}
+
+// ---- layout -------------------------------------------------------------------
+
+double ViewportTitle::GetDefaultBoundingBoxHeight() const {
+    switch (ReadStyleType()) {
+        case ViewportTitleStyle::Style1: return GetStyle1DefaultBoundingBoxHeight();
+        case ViewportTitleStyle::Style3: return GetStyle3DefaultBoundingBoxHeight();
+        default: return 0.0;
+    }
+}
+
+double ViewportTitle::GetStyle1DefaultBoundingBoxHeight() const {
+    return std::max(GetNameCharSize(), GetRatioCharSize()) + GetDistanceBetweenNameLine() + 2.0;
+}
+
+double ViewportTitle::GetStyle3DefaultBoundingBoxHeight() const {
+    return 2 * GetDistanceBetweenNameLine() + std::max({GetIndexCharSize(), GetRatioCharSize(), GetNameCharSize()}) + 2.0;
+}
+
+kest::Vector3d ViewportTitle::GetGripPointPosition() {
+    const double h = GetDefaultBoundingBoxHeight();
+    const kest::Vector3d& max = GetBoundingBox().GetMaxPoint();
+    return {max.X(), max.Y() - 0.5 * h, max.Z()};
+}
+
+kest::Vector3d ViewportTitle::GetSnapStartPoint() {
+    const double h = GetDefaultBoundingBoxHeight();
+    const kest::Vector3d& min = GetBoundingBox().GetMinPoint();
+    return {min.X(), min.Y() + 0.5 * h, min.Z()};
+}
+
+kest::Vector3d ViewportTitle::GetSnapEndPoint() { return GetGripPointPosition(); }
+
+void ViewportTitle::SetDefaultBoundingBox() {
+    kest::IDrawingViewport* viewport = GetViewport();
+    QIM_CHECK_RETURN(viewport, L"pTitleViewport为空", );
+    const kest::Vector3d p = viewport->GetLeftDownPoint();
+    const kest::Box3d box0 = DrawingLayoutUtils::CalculateBoundingBox(p, GetName(), GetAssociatedViewRatio(), GetStyleType(), this);
+    const double titleWidth = box0.GetMaxPoint().X() - box0.GetMinPoint().X();
+    double width = 0.0, height = 0.0;
+    viewport->GetWidthAndHeight(width, height);
+    const kest::Vector3d top(p.X() + 0.5 * width - 0.5 * titleWidth, p.Y() - GetTopOffset(), p.Z());
+    SetBoundingBox(DrawingLayoutUtils::CalculateBoundingBox(top, GetName(), GetAssociatedViewRatio(), GetStyleType(), this));
+}
+
+void ViewportTitle::UpdateBoundingBoxTopRightPoint() {
+    const double length = DrawingLayoutUtils::CalculateBoundingBoxLength(GetName(), GetAssociatedViewRatio(), GetStyleType(), this);
+    const kest::Vector3d min = GetBoundingBox().GetMinPoint();
+    const kest::Vector3d max = GetBoundingBox().GetMaxPoint();
+    SetBoundingBox(kest::Box3d::Create(min, {min.X() + length, max.Y(), max.Z()}));
+}
+
+kest::OwnerPtr<kest::IGraphicsElementShape> ViewportTitle::CreateTitleGrep() {
+    const ViewportTitleStyle style = GetStyleType();
+    kest::IDocument* document = GetDocument();
+    if (style == ViewportTitleStyle::Style1)
+        return DrawingLayoutUtils::CreateTitleGrepStyle1(document, GetBoundingBox(), GetName(), GetAssociatedViewRatio(), this);
+    if (style == ViewportTitleStyle::Style3)
+        return DrawingLayoutUtils::CreateTitleGrepStyle3(document, GetBoundingBox(), GetName(), GetAssociatedViewRatio(), this);
+    QIM_WARN(L"改样式暂未实现");
+    return nullptr;
+}
+
+// ---- persisted-object and external-object faces ------------------------------------
+
+kest::NdbObject* ViewportTitle::GetTopOwnerObject() const {
+    return pOwnerElement ? kest::ObjectCast<kest::NdbObject>(pOwnerElement) : nullptr;
+}
+
+bool ViewportTitle::SetOwnerElement(kest::IElement* owner) {
+    pOwnerElement = owner;
+    return true;
+}
+
+kest::IElement* ViewportTitle::GetOwnerElement() { return pOwnerElement; }
+const kest::IElement* ViewportTitle::GetOwnerElement() const { return pOwnerElement; }
+
+bool ViewportTitle::FinishEditing() { return true; }
+
+namespace {
+
+// The first listed style that is not being deleted: the manager may still list
+// the deleted ones while their dependents are told.
+kest::ElementId ReplacementTextStyle(const ITextStyleManager& manager, const std::set<kest::ElementId>& deleted) {
+    for (const kest::ElementId& id : manager.GetTextStyleIds())
+        if (!deleted.count(id)) return id;
+    return kest::ElementId::InvalidID;
+}
+
+}  // namespace
+
+void ViewportTitle::UpdateForWeakParentDeletion(const std::set<kest::ElementId>& deleted) {
+    if (deleted.count(GetNameTextStyleId())) {
+        const ITextStyleManager* manager = ITextStyleManager::Get(GetDocument());
+        QIM_CHECK_RETURN(manager, L"pTextStyleMgr为空", );
+        SetNameTextStyleId__(ReplacementTextStyle(*manager, deleted));
+        MarkNameTextStyleIdRdId();
+    }
+    if (deleted.count(GetRatioTextStyleId())) {
+        const ITextStyleManager* manager = ITextStyleManager::Get(GetDocument());
+        QIM_CHECK_RETURN(manager, L"pTextStyleMgr为空", );
+        SetRatioTextStyleId(ReplacementTextStyle(*manager, deleted));
+    }
+}
+
+bool ViewportTitle::ReportParameterParents(kest::IElementParentReporter& reporter) const {
+    const kest::IElementParameters* parameters = pOwnerElement->GetElementParameters();
+    if (!parameters) return true;
+    if (const kest::IElementParameterBindings* bindings = parameters->GetParameterBindings()) {
+        for (const auto& entry : bindings->GetEntries()) {
+            kest::IDocument* document = GetDocument();
+            QIM_CHECK_RETURN(document, L"pDoc为空", false);
+            if (const kest::IElement* element = document->GetElement(entry.SourceElementId))
+                reporter.ReportWeak(element->GetElementId());
+        }
+    }
+    for (const kest::IParameter* parameter : parameters->GetStoredParameters())
+        if (const auto* value = kest::ObjectCast<kest::IParameterValueElementId>(parameter->GetParameterValueStorage()))
+            reporter.ReportWeak(value->GetValue());
+    return true;
+}
+
+void ViewportTitle::ReportParents(kest::IElementParentReporter& reporter) const {
+    QIM_CHECK_RETURN(pOwnerElement, L"OwnerElement为空", );
+    if (const kest::IElementPosition* position = pOwnerElement->GetElementPosition())
+        reporter.ReportStrong(position->GetAssociatedPlaneId());
+    if (!ReportParameterParents(reporter)) return;
+    const kest::IElementBasicInformation* basicInfo = pOwnerElement->GetBasicInformation();
+    QIM_CHECK_RETURN(basicInfo, L"pOwnerElementBasicInfo为空", );
+    reporter.ReportStrong(basicInfo->GetTypeId());
+    if (GetNameTextStyleId().AsInt64() >= 0) reporter.ReportWeak(GetNameTextStyleId());
+    if (GetRatioTextStyleId().AsInt64() >= 0) reporter.ReportWeak(GetRatioTextStyleId());
+    const kest::IElementModelShape* modelShape = pOwnerElement->GetElementModelShape();
+    if (const kest::IGraphicsElementShape* shape = modelShape ? modelShape->GetGraphicsElementShape() : nullptr)
+        for (const kest::ElementId& id : shape->GetReferencedElementIds()) reporter.ReportWeak(id);
+    reporter.ReportStrong(GetModelViewId());
+    reporter.ReportStrong(GetViewportElementId());
+    reporter.ReportWeak(GetStyleUpLineElementId());
+    reporter.ReportWeak(GetStyleDownLineElementId());
+}
+
+}  // namespace qim

@@ -1,0 +1,97 @@
+// The demonstration's sheet: a model view placed on a sheet as a viewport and
+// a title element bound to it, then the title's values and graphics.
+#include <iostream>
+
+#include "Commands.h"
+#include "QimViewportTitle.h"
+#include "QimViewportTitleType.h"
+#include "kest/Diagnostics.h"
+#include "kest/DrawingLayout.h"
+#include "kest/GenericElement.h"
+#include "kest/GraphicsNode.h"
+#include "kest/ModelView.h"
+#include "qim/BuiltInCategoryUniIdentities.h"
+#include "qim/TextStyle.h"
+
+namespace qimsheet {
+
+namespace {
+
+const qim::TextStyle* AddTextStyle(kest::IDocument* document, const std::wstring& name, double size) {
+    qim::TextStyleInput input;
+    input.Name = name;
+    input.Font = L"黑体";
+    input.CharSize = size;
+    return qim::TextStyleManager::Get(document)->AddTextStyle(input);
+}
+
+// A title element of the type, bound to the viewport, placed under it.
+qim::ViewportTitle* BindTitle(kest::IDocument* document, const kest::ElementId& typeId,
+                              kest::IDrawingViewport* viewport, kest::IModelView* sheetView) {
+    kest::IGenericElement* element =
+        kest::IGenericElement::Create(document, L"视口标题", qim::BuiltInCategoryUniIdentities::BICU_VIEWPORT_TITLE);
+    element->GetBasicInformation()->SetTypeId(typeId);
+    element->GetBasicInformation()->SetImplementationUid(qim::ViewportTitle::GetImplementationUid());
+    auto data = kest::OwnerPtr<qim::ViewportTitle>(new qim::ViewportTitle());
+    qim::ViewportTitle* title = data.get();
+    element->SetExternalObject(kest::TransferOwnership<kest::IExternalObject>(std::move(data)));
+    title->SetViewportElementId(viewport->GetOwnerElement()->GetElementId());
+    title->SetModelViewId(sheetView->GetElementId());
+    title->SetNameTextStyleId(AddTextStyle(document, L"黑体_6.0_黑", 6.0)->GetOwnerElementId());
+    title->SetRatioTextStyleId(AddTextStyle(document, L"黑体_3.0_黑", 3.0)->GetOwnerElementId());
+    title->SetPositionType(qim::ViewportTitlePositionType::Center);
+    title->SetName(title->GetAssociatedViewName());
+    title->SetDefaultBoundingBox();
+    return title;
+}
+
+const char* NodeTypeName(kest::GraphicsNodeType type) {
+    switch (type) {
+        case kest::GraphicsNodeType::ElementShape: return "shape";
+        case kest::GraphicsNodeType::Curve3d: return "curve";
+        case kest::GraphicsNodeType::Text: return "text";
+        case kest::GraphicsNodeType::RichText: return "rich text";
+    }
+    return "node";
+}
+
+void PrintBox(const char* label, const kest::Box3d& box) {
+    const kest::Vector3d& a = box.GetMinPoint();
+    const kest::Vector3d& b = box.GetMaxPoint();
+    std::cout << label << "(" << a.X() << ", " << a.Y() << ", " << a.Z() << ") - (" << b.X() << ", " << b.Y() << ", "
+              << b.Z() << ")\n";
+}
+
+}  // namespace
+
+int RunTitleDemo(kest::IDocument* document, const kest::ElementId& typeId) {
+    kest::IDrawingLayout* sheet = kest::IDrawingLayoutManager::Get(document, nullptr)->CreateDrawingLayout(L"建施-01", nullptr);
+    kest::IModelView* view = kest::IModelView::Create(document, L"一层平面图", L"PlanViewType", 0.01);
+    view->SetModelExtent(kest::Box3d::Create({0, 0, 0}, {36000, 18000, 0}));
+    kest::IDrawingViewport* viewport = sheet ? sheet->CreateViewport(view->GetElementId(), L"1", {50, 60, 0}, nullptr, true) : nullptr;
+    if (!viewport) {
+        std::cerr << "could not place the view on a sheet\n";
+        return 1;
+    }
+    qim::ViewportTitle* title = BindTitle(document, typeId, viewport, sheet->GetModelView());
+    std::cout << "placed view " << kest::ToUtf8(view->GetName()) << " on sheet " << kest::ToUtf8(sheet->GetName())
+              << " with a title:\n"
+              << "  name                        " << kest::ToUtf8(title->GetName()) << "\n"
+              << "  ratio                       " << kest::ToUtf8(title->GetAssociatedViewRatio()) << "\n";
+    PrintBox("  box                         ", title->GetBoundingBox());
+
+    kest::OwnerPtr<kest::IGraphicsElementShape> graphics = title->CreateTitleGrep();
+    if (!graphics) {
+        std::cerr << "the title has no graphics\n";
+        return 1;
+    }
+    std::cout << "  graphics, " << graphics->GetChildren().size() << " children:\n";
+    for (const kest::IGraphicsNode* child : graphics->GetChildren()) {
+        std::cout << "    " << NodeTypeName(child->GetType());
+        if (child->GetId().IsValid()) std::cout << " #" << child->GetId().AsInt();
+        PrintBox("  ", child->GetBox());
+    }
+    return 0;
+}
+
+}  // namespace qimsheet

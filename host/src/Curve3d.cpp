@@ -1,0 +1,119 @@
+#include "kest/Curve3d.h"
+
+#include <cmath>
+
+#include "GraphicsNodeBase.h"
+#include "HostClassType.h"
+
+namespace kest {
+
+ICurve3d::~ICurve3d() = default;
+ILine3d::~ILine3d() = default;
+IArc3d::~IArc3d() = default;
+IGraphicsCurve3d::~IGraphicsCurve3d() = default;
+KEST_DEFINE_CLASS_TYPE(IGraphicsCurve3d, "kest::IGraphicsCurve3d")
+void* IGraphicsCurve3d::QueryObject(const char* kind) const {
+    return KEST_QUERY_SELF_THEN(IGraphicsCurve3d, IGraphicsNode, kind);
+}
+
+namespace {
+
+constexpr double kTwoPi = 2.0 * Constants::MATH_PI;
+
+double Normalized(double angle) {
+    double a = std::fmod(angle, kTwoPi);
+    return a < 0.0 ? a + kTwoPi : a;
+}
+
+class Line3d final : public ILine3d {
+public:
+    Line3d(const Vector3d& start, const Vector3d& end) : m_start(start), m_end(end) {}
+    Vector3d GetStartPoint() const override { return m_start; }
+    Vector3d GetEndPoint() const override { return m_end; }
+    Box3d GetBox() const override {
+        Box3d box;
+        return box.MergePoint(m_start).MergePoint(m_end);
+    }
+    OwnerPtr<ICurve3d> CloneCurve() const override { return OwnerPtr<ICurve3d>(new Line3d(*this)); }
+
+private:
+    Vector3d m_start;
+    Vector3d m_end;
+};
+
+class Arc3d final : public IArc3d {
+public:
+    Arc3d(const Vector3d& center, const Vector3d& x, const Vector3d& y, double radius, double start, double end,
+          bool anticlockwise)
+        : m_center(center), m_x(x), m_y(y), m_radius(radius), m_start(start), m_end(end), m_anticlockwise(anticlockwise) {}
+
+    Vector3d GetCenter() const override { return m_center; }
+    double GetRadius() const override { return m_radius; }
+    Vector3d PointAt(double angle) const override {
+        return m_center + m_x * (m_radius * std::cos(angle)) + m_y * (m_radius * std::sin(angle));
+    }
+    Vector3d GetStartPoint() const override { return PointAt(m_start); }
+    Vector3d GetEndPoint() const override { return PointAt(m_end); }
+
+    // Anticlockwise the arc covers the angles from start up to end; clockwise
+    // from start down to end.
+    bool ContainsAngle(double angle) const override {
+        const double sweep = m_anticlockwise ? Normalized(m_end - m_start) : Normalized(m_start - m_end);
+        const double offset = m_anticlockwise ? Normalized(angle - m_start) : Normalized(m_start - angle);
+        if (sweep == 0.0) return true;  // a full circle
+        return offset <= sweep + 1e-12;
+    }
+
+    // The end points, and each point where a coordinate is extreme on the circle if the arc passes it.
+    Box3d GetBox() const override {
+        Box3d box;
+        box.MergePoint(GetStartPoint()).MergePoint(GetEndPoint());
+        const double xs[3] = {m_x.X(), m_x.Y(), m_x.Z()};
+        const double ys[3] = {m_y.X(), m_y.Y(), m_y.Z()};
+        for (int k = 0; k < 3; ++k) {
+            if (xs[k] == 0.0 && ys[k] == 0.0) continue;
+            const double extreme = std::atan2(ys[k], xs[k]);
+            for (double a : {extreme, extreme + Constants::MATH_PI})
+                if (ContainsAngle(a)) box.MergePoint(PointAt(a));
+        }
+        return box;
+    }
+    OwnerPtr<ICurve3d> CloneCurve() const override { return OwnerPtr<ICurve3d>(new Arc3d(*this)); }
+
+private:
+    Vector3d m_center, m_x, m_y;
+    double m_radius, m_start, m_end;
+    bool m_anticlockwise;
+};
+
+class GraphicsCurve3d final : public GraphicsNodeBase<IGraphicsCurve3d> {
+public:
+    explicit GraphicsCurve3d(OwnerPtr<ICurve3d> curve) : m_curve(std::move(curve)) {}
+    GraphicsNodeType GetType() const override { return GraphicsNodeType::Curve3d; }
+    Box3d GetBox() const override { return m_curve->GetBox(); }
+    const ICurve3d& GetCurve() const override { return *m_curve; }
+    OwnerPtr<IGraphicsNode> CloneNode() const override {
+        return WithNodeFields(OwnerPtr<IGraphicsNode>(new GraphicsCurve3d(m_curve->CloneCurve())));
+    }
+
+private:
+    OwnerPtr<ICurve3d> m_curve;
+};
+
+}  // namespace
+
+OwnerPtr<ILine3d> ILine3d::Create(const Vector3d& start, const Vector3d& end) {
+    return OwnerPtr<ILine3d>(new Line3d(start, end));
+}
+
+OwnerPtr<IArc3d> IArc3d::Create(const Vector3d& center, const Vector3d& xDirection, const Vector3d& yDirection,
+                                double radius, double startAngle, double endAngle, bool isAnticlockwise) {
+    return OwnerPtr<IArc3d>(new Arc3d(center, xDirection, yDirection, radius, startAngle, endAngle, isAnticlockwise));
+}
+
+OwnerPtr<IGraphicsCurve3d> IGraphicsCurve3d::Create(const ICurve3d* curve) {
+    if (!curve) return nullptr;
+    return OwnerPtr<IGraphicsCurve3d>(new GraphicsCurve3d(curve->CloneCurve()));
+}
+
+}  // namespace kest
