@@ -28,11 +28,7 @@ void* IDbObject::QueryObject(const char* kind) const {
     return kind == ClassType() ? const_cast<void*>(static_cast<const void*>(this)) : nullptr;
 }
 
-INoElementIdDbObject::~INoElementIdDbObject() = default;
-KEST_DEFINE_CLASS_TYPE(INoElementIdDbObject, "kest::INoElementIdDbObject")
-void* INoElementIdDbObject::QueryObject(const char* kind) const {
-    return KEST_QUERY_SELF_THEN(INoElementIdDbObject, IDbObject, kind);
-}
+KEST_DEFINE_INTERFACE(INoElementIdDbObject, "kest::INoElementIdDbObject", IDbObject)
 
 ISerializationBehavior::~ISerializationBehavior() = default;
 ICloneBehavior::~ICloneBehavior() = default;
@@ -45,33 +41,19 @@ IElementParentReporter::~IElementParentReporter() = default;
 IElementBasicInformation::~IElementBasicInformation() = default;
 IExternalDataComponent::~IExternalDataComponent() = default;
 
-IExternalObject::~IExternalObject() = default;
-KEST_DEFINE_CLASS_TYPE(IExternalObject, "kest::IExternalObject")
-void* IExternalObject::QueryObject(const char* kind) const { return KEST_QUERY_SELF_THEN(IExternalObject, IDbObject, kind); }
+KEST_DEFINE_INTERFACE(IExternalObject, "kest::IExternalObject", IDbObject)
 
-IExternalData::~IExternalData() = default;
-KEST_DEFINE_CLASS_TYPE(IExternalData, "kest::IExternalData")
-void* IExternalData::QueryObject(const char* kind) const { return KEST_QUERY_SELF_THEN(IExternalData, IDbObject, kind); }
+KEST_DEFINE_INTERFACE(IExternalData, "kest::IExternalData", IDbObject)
 
-IElement::~IElement() = default;
-KEST_DEFINE_CLASS_TYPE(IElement, "kest::IElement")
-void* IElement::QueryObject(const char* kind) const { return KEST_QUERY_SELF_THEN(IElement, IDbObject, kind); }
+KEST_DEFINE_INTERFACE(IElement, "kest::IElement", IDbObject)
 
-IGenericElement::~IGenericElement() = default;
-KEST_DEFINE_CLASS_TYPE(IGenericElement, "kest::IGenericElement")
-void* IGenericElement::QueryObject(const char* kind) const { return KEST_QUERY_SELF_THEN(IGenericElement, IElement, kind); }
+KEST_DEFINE_INTERFACE(IGenericElement, "kest::IGenericElement", IElement)
 
-IGenericType::~IGenericType() = default;
-KEST_DEFINE_CLASS_TYPE(IGenericType, "kest::IGenericType")
-void* IGenericType::QueryObject(const char* kind) const { return KEST_QUERY_SELF_THEN(IGenericType, IElement, kind); }
+KEST_DEFINE_INTERFACE(IGenericType, "kest::IGenericType", IElement)
 
-IInstance::~IInstance() = default;
-KEST_DEFINE_CLASS_TYPE(IInstance, "kest::IInstance")
-void* IInstance::QueryObject(const char* kind) const { return KEST_QUERY_SELF_THEN(IInstance, IElement, kind); }
+KEST_DEFINE_INTERFACE(IInstance, "kest::IInstance", IElement)
 
-IInstanceType::~IInstanceType() = default;
-KEST_DEFINE_CLASS_TYPE(IInstanceType, "kest::IInstanceType")
-void* IInstanceType::QueryObject(const char* kind) const { return KEST_QUERY_SELF_THEN(IInstanceType, IElement, kind); }
+KEST_DEFINE_INTERFACE(IInstanceType, "kest::IInstanceType", IElement)
 
 namespace {
 UniIdentity MakeUid(const char* guid, const char* name) { return UniIdentity::Create(GuidUtils::FromString(guid), name); }
@@ -104,8 +86,6 @@ void* IEntity::QueryObject(const char* kind) const {
     return kind == ClassType() ? const_cast<void*>(static_cast<const void*>(this)) : nullptr;
 }
 
-ITypeEntity::~ITypeEntity() = default;
-KEST_DEFINE_CLASS_TYPE(ITypeEntity, "qim::ITypeEntity")
-void* ITypeEntity::QueryObject(const char* kind) const { return KEST_QUERY_SELF_THEN(ITypeEntity, IEntity, kind); }
+KEST_DEFINE_INTERFACE(ITypeEntity, "qim::ITypeEntity", IEntity)
 
 }  // namespace qim
