@@ -6,6 +6,8 @@
 #include "QimViewportTitle.h"
 #include "QimViewportTitleType.h"
 #include "kest/Diagnostics.h"
+#include "kest/DocumentFile.h"
+#include "kest/ElementModelShape.h"
 #include "kest/DrawingLayout.h"
 #include "kest/GenericElement.h"
 #include "kest/GraphicsNode.h"
@@ -62,6 +64,50 @@ void PrintBox(const char* label, const kest::Box3d& box) {
               << b.Z() << ")\n";
 }
 
+// The title's values and the graphics it makes.
+int PrintTitle(qim::ViewportTitle& title) {
+    std::cout << "  name                        " << kest::ToUtf8(title.GetName()) << "\n"
+              << "  ratio                       " << kest::ToUtf8(title.GetAssociatedViewRatio()) << "\n";
+    PrintBox("  box                         ", title.GetBoundingBox());
+    kest::OwnerPtr<kest::IGraphicsElementShape> graphics = title.CreateTitleGrep();
+    if (!graphics) {
+        std::cerr << "the title has no graphics\n";
+        return 1;
+    }
+    std::cout << "  graphics, " << graphics->GetChildren().size() << " children:\n";
+    for (const kest::IGraphicsNode* child : graphics->GetChildren()) {
+        std::cout << "    " << NodeTypeName(child->GetType());
+        if (child->GetId().IsValid()) std::cout << " #" << child->GetId().AsInt();
+        PrintBox("  ", child->GetBox());
+    }
+    return 0;
+}
+
+qim::ViewportTitle* FindTitle(kest::IDocument* document, const kest::ElementId& id) {
+    auto* element = document ? kest::ObjectCast<kest::IGenericElement>(document->GetElement(id)) : nullptr;
+    return element ? kest::ObjectCast<qim::ViewportTitle>(element->GetExternalObject()) : nullptr;
+}
+
+// Saves the document with its sheet and title, opens the file and prints the title as read back.
+int SaveAndReadTitleBack(kest::IDocument* document, const kest::ElementId& titleId) {
+    const char* const path = "demo.qimdoc";
+    const kest::DocumentFileResult saved = kest::DocumentFile::Save(document, path);
+    if (!saved.Succeeded) {
+        std::cerr << kest::ToUtf8(saved.Error) << "\n";
+        return 1;
+    }
+    std::cout << "saved the sheet and its title to " << path << " (" << saved.Report.ElementsWritten
+              << " elements written)\n";
+    const kest::DocumentFileResult opened = kest::DocumentFile::Open(path);
+    qim::ViewportTitle* title = opened.Succeeded ? FindTitle(opened.Document.get(), titleId) : nullptr;
+    if (!title) {
+        std::cerr << (opened.Succeeded ? "the title was not read back" : kest::ToUtf8(opened.Error)) << "\n";
+        return 1;
+    }
+    std::cout << "opened it again; the title read back:\n";
+    return PrintTitle(*title);
+}
+
 }  // namespace
 
 int RunTitleDemo(kest::IDocument* document, const kest::ElementId& typeId) {
@@ -75,23 +121,12 @@ int RunTitleDemo(kest::IDocument* document, const kest::ElementId& typeId) {
     }
     qim::ViewportTitle* title = BindTitle(document, typeId, viewport, sheet->GetModelView());
     std::cout << "placed view " << kest::ToUtf8(view->GetName()) << " on sheet " << kest::ToUtf8(sheet->GetName())
-              << " with a title:\n"
-              << "  name                        " << kest::ToUtf8(title->GetName()) << "\n"
-              << "  ratio                       " << kest::ToUtf8(title->GetAssociatedViewRatio()) << "\n";
-    PrintBox("  box                         ", title->GetBoundingBox());
-
-    kest::OwnerPtr<kest::IGraphicsElementShape> graphics = title->CreateTitleGrep();
-    if (!graphics) {
-        std::cerr << "the title has no graphics\n";
-        return 1;
-    }
-    std::cout << "  graphics, " << graphics->GetChildren().size() << " children:\n";
-    for (const kest::IGraphicsNode* child : graphics->GetChildren()) {
-        std::cout << "    " << NodeTypeName(child->GetType());
-        if (child->GetId().IsValid()) std::cout << " #" << child->GetId().AsInt();
-        PrintBox("  ", child->GetBox());
-    }
-    return 0;
+              << " with a title:\n";
+    if (const int failed = PrintTitle(*title)) return failed;
+    // The title's element keeps its graphics as its model shape.
+    kest::IElement* element = title->GetOwnerElement();
+    element->GetElementModelShape()->SetGraphicsElementShape(title->CreateTitleGrep());
+    return SaveAndReadTitleBack(document, element->GetElementId());
 }
 
 }  // namespace qimsheet

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "GraphicsNodeBase.h"
+#include "HostObjects.h"
 #include "HostClassType.h"
 
 namespace kest {
@@ -25,7 +26,14 @@ double Normalized(double angle) {
     return a < 0.0 ? a + kTwoPi : a;
 }
 
-class Line3d final : public ILine3d {
+// How this host's curves are stored: "CurveType" ("Line" or "Arc") and their values.
+class StoredCurve {
+public:
+    virtual ~StoredCurve() = default;
+    virtual void SaveCurve(HostValues& values) const = 0;
+};
+
+class Line3d final : public ILine3d, public StoredCurve {
 public:
     Line3d(const Vector3d& start, const Vector3d& end) : m_start(start), m_end(end) {}
     Vector3d GetStartPoint() const override { return m_start; }
@@ -35,13 +43,18 @@ public:
         return box.MergePoint(m_start).MergePoint(m_end);
     }
     OwnerPtr<ICurve3d> CloneCurve() const override { return OwnerPtr<ICurve3d>(new Line3d(*this)); }
+    void SaveCurve(HostValues& values) const override {
+        PutHostValue(values, "CurveType", "std::wstring", std::wstring(L"Line"));
+        PutHostValue(values, "Start", "kest::Vector3d", m_start);
+        PutHostValue(values, "End", "kest::Vector3d", m_end);
+    }
 
 private:
     Vector3d m_start;
     Vector3d m_end;
 };
 
-class Arc3d final : public IArc3d {
+class Arc3d final : public IArc3d, public StoredCurve {
 public:
     Arc3d(const Vector3d& center, const Vector3d& x, const Vector3d& y, double radius, double start, double end,
           bool anticlockwise)
@@ -79,6 +92,16 @@ public:
         return box;
     }
     OwnerPtr<ICurve3d> CloneCurve() const override { return OwnerPtr<ICurve3d>(new Arc3d(*this)); }
+    void SaveCurve(HostValues& values) const override {
+        PutHostValue(values, "CurveType", "std::wstring", std::wstring(L"Arc"));
+        PutHostValue(values, "Center", "kest::Vector3d", m_center);
+        PutHostValue(values, "XDirection", "kest::Vector3d", m_x);
+        PutHostValue(values, "YDirection", "kest::Vector3d", m_y);
+        PutHostValue(values, "Radius", "double", m_radius);
+        PutHostValue(values, "StartAngle", "double", m_start);
+        PutHostValue(values, "EndAngle", "double", m_end);
+        PutHostValue(values, "IsAnticlockwise", "Bool", m_anticlockwise);
+    }
 
 private:
     Vector3d m_center, m_x, m_y;
@@ -96,9 +119,46 @@ public:
         return WithNodeFields(OwnerPtr<IGraphicsNode>(new GraphicsCurve3d(m_curve->CloneCurve())));
     }
 
+    // The values of both curve types are written, those of the other type at their defaults.
+    static void Save(const IGraphicsNode& node, HostValues& values) {
+        SaveNodeFields(node, values);
+        HostValues all;
+        PutHostValue(all, "CurveType", "std::wstring", std::wstring(L"Line"));
+        PutHostValue(all, "Start", "kest::Vector3d", Vector3d());
+        PutHostValue(all, "End", "kest::Vector3d", Vector3d());
+        PutHostValue(all, "Center", "kest::Vector3d", Vector3d());
+        PutHostValue(all, "XDirection", "kest::Vector3d", Vector3d::UnitX);
+        PutHostValue(all, "YDirection", "kest::Vector3d", Vector3d::UnitY);
+        PutHostValue(all, "Radius", "double", 0.0);
+        PutHostValue(all, "StartAngle", "double", 0.0);
+        PutHostValue(all, "EndAngle", "double", 0.0);
+        PutHostValue(all, "IsAnticlockwise", "Bool", true);
+        // Every curve this host makes is a StoredCurve (ILine3d::Create, IArc3d::Create).
+        HostValues own;
+        if (const auto* curve = dynamic_cast<const StoredCurve*>(&static_cast<const GraphicsCurve3d&>(node).GetCurve()))
+            curve->SaveCurve(own);
+        for (const NdbPropertyValue& v : own.Properties)
+            if (NdbPropertyValue* slot = all.Find(v.Name)) *slot = v;
+        values.Properties.insert(values.Properties.end(), all.Properties.begin(), all.Properties.end());
+    }
+    static OwnerPtr<IGraphicsNode> Make(const HostValues& v) {
+        OwnerPtr<ICurve3d> curve;
+        if (HostValueOr(v, "CurveType", std::wstring(L"Line")) == L"Arc")
+            curve.reset(new Arc3d(HostValueOr(v, "Center", Vector3d()), HostValueOr(v, "XDirection", Vector3d::UnitX),
+                                  HostValueOr(v, "YDirection", Vector3d::UnitY), HostValueOr(v, "Radius", 0.0),
+                                  HostValueOr(v, "StartAngle", 0.0), HostValueOr(v, "EndAngle", 0.0),
+                                  HostValueOr(v, "IsAnticlockwise", true)));
+        else
+            curve.reset(new Line3d(HostValueOr(v, "Start", Vector3d()), HostValueOr(v, "End", Vector3d())));
+        return LoadNodeFields(OwnerPtr<IGraphicsNode>(new GraphicsCurve3d(std::move(curve))), v);
+    }
+
 private:
     OwnerPtr<ICurve3d> m_curve;
 };
+
+const HostObjectRegistration<IGraphicsNode> s_curveKind(IGraphicsCurve3d::ClassType(), &GraphicsCurve3d::Save,
+                                                        &GraphicsCurve3d::Make);
 
 }  // namespace
 

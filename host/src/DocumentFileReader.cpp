@@ -9,6 +9,7 @@
 #include "DocumentFileFormat.h"
 #include "DocumentImpl.h"
 #include "ElementStorage.h"
+#include "HostObjects.h"
 #include "ObjectLayoutUpgrade.h"
 #include "StoredValueCodec.h"
 #include "kest/NdbUpgrade.h"
@@ -211,7 +212,9 @@ private:
             const int64_t version = o.ColumnInt(5);
             if (!Step(m_objects) || !SkipNoObject(id, ord)) return false;
             const NdbClassSchema* schema = NdbClassSchemaLibraryOfCode::GetInstance()->GetSchemaByText(classId);
+            const HostValues* host = schema ? nullptr : HostObjectKinds::Get().Find(classId);
             const bool ok = schema ? ReadKnownObject(document, storage, *schema, place, ord, version)
+                            : host ? ReadHostObject(storage, *host, place, classId, ord, version)
                                    : KeepUnread(storage, place, classId, ord, version);
             if (!ok) return false;
         }
@@ -228,6 +231,41 @@ private:
 
     bool AtObject(int64_t id, int64_t ord) const {
         return m_properties.HasRow && m_properties.Key(0) == id && m_properties.Key(1) == ord;
+    }
+
+    // A host object's values are read by the values of a fresh object of its kind.
+    bool ReadHostObject(IElementStorage& storage, const HostValues& expected, ObjectPlace& place,
+                        const std::string& kind, int64_t ord, int64_t version) {
+        place.ClassName = kind;
+        if (version != kHostObjectVersion)
+            return Fail(ObjectText(place) + L": layout version " + std::to_wstring(version) + L" is not this host's " +
+                        std::to_wstring(kHostObjectVersion));
+        HostValues values;
+        int64_t previousOrd = -1;
+        for (SqliteStatement& p = m_properties.Statement; AtObject(place.Element, ord);) {
+            const std::string name = p.ColumnText(3);
+            const NdbPropertyValue* slot = expected.Find(name);
+            if (p.ColumnInt(2) <= previousOrd || values.Find(name)) return Fail(ObjectText(place) + L": property \"" + FromUtf8(name) + L"\" stored twice");
+            previousOrd = p.ColumnInt(2);
+            if (!slot) return Fail(ObjectText(place) + L": unknown property \"" + FromUtf8(name) + L"\"");
+            if (p.ColumnView(4) != slot->TypeString) return Fail(ObjectText(place) + L": " + WrongType(name, slot->TypeString, p.ColumnText(4)));
+            NdbValue value;
+            std::string problem;
+            if (!ReadValue(p, 5, slot->Kind, value, problem))
+                return Fail(ObjectText(place) + L": property \"" + FromUtf8(name) + L"\" " + FromUtf8(problem));
+            values.Properties.push_back({slot->Name, slot->TypeString, slot->Kind, std::move(value)});
+            if (!Step(m_properties)) return false;
+        }
+        return Restored(storage.RestoreHostObject(place.Slot, kind, values), place);
+    }
+
+    bool Restored(RestoreResult result, const ObjectPlace& place) {
+        switch (result) {
+            case RestoreResult::Restored: return true;
+            case RestoreResult::UnknownSlot: return Fail(ObjectText(place) + L": the element has no such slot");
+            case RestoreResult::WrongKind: return Fail(ObjectText(place) + L": the class cannot be held in this slot");
+        }
+        return false;
     }
 
     bool KeepUnread(IElementStorage& storage, const ObjectPlace& place, const std::string& classId, int64_t ord,
@@ -265,12 +303,7 @@ private:
         }
         BindDocumentPointers(*object, schema, document);
         if (auto* schematic = ObjectCast<NdbObjectSchematic>(object.get())) schematic->OnUnserialized();
-        switch (storage.RestoreObject(place.Slot, object)) {
-            case RestoreResult::Restored: return true;
-            case RestoreResult::UnknownSlot: return Fail(ObjectText(place) + L": the element has no such slot");
-            case RestoreResult::WrongKind: return Fail(ObjectText(place) + L": the class cannot be held in this slot");
-        }
-        return false;
+        return Restored(storage.RestoreObject(place.Slot, object), place);
     }
 
     // Stored values go straight into the object, each checked against its schema entry.

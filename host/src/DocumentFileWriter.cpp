@@ -8,6 +8,7 @@
 #include "DocumentFileFormat.h"
 #include "DocumentImpl.h"
 #include "ElementStorage.h"
+#include "HostObjects.h"
 #include "StoredValueCodec.h"
 #include "kest/NdbUpgrade.h"
 
@@ -124,6 +125,7 @@ private:
     }
 
     bool WriteObject(const HeldObject& held, int64_t id, int ord) {
+        if (!held.Object && !held.HostKind.empty()) return WriteHostObject(held, id, ord);
         const NdbClassSchema* schema = held.Object ? held.Object->GetClassSchema() : nullptr;
         if (!held.Object) return Fail(ObjectText(id, held.Slot) + L": not a persisted object");
         if (!schema) return Fail(ObjectText(id, held.Slot) + L": its class has no registered schema");
@@ -133,6 +135,18 @@ private:
         for (const NdbPropertySchema& p : schema->GetProperties()) {
             BindPropertyRow(id, ord, propertyOrd++, p.Name, p.TypeString);
             BindValue(m_property, 6, NdbSchemaAccess::Read(held.Object, p), m_scratch);
+            if (!m_property.Run()) return SqlFail(id);
+        }
+        return true;
+    }
+
+    // A host object: its kind as class id and name, its values as properties.
+    bool WriteHostObject(const HeldObject& held, int64_t id, int ord) {
+        if (!BindObjectRow(id, ord, held.Slot, held.HostKind, held.HostKind, kHostObjectVersion)) return SqlFail(id);
+        int propertyOrd = 0;
+        for (const NdbPropertyValue& v : held.HostValues.Properties) {
+            BindPropertyRow(id, ord, propertyOrd++, v.Name, v.TypeString);
+            BindValue(m_property, 6, v.Value, m_scratch);
             if (!m_property.Run()) return SqlFail(id);
         }
         return true;

@@ -1,6 +1,7 @@
 #include "kest/DrawingLayout.h"
 
 #include "DocumentServices.h"
+#include "HostObjects.h"
 #include "HostClassType.h"
 #include "kest/Document.h"
 #include "kest/ElementParentReporter.h"
@@ -26,7 +27,7 @@ namespace {
 
 using Categories = qim::BuiltInCategoryUniIdentities;
 
-// The host's own external objects are not stored through class schemas.
+// The host's own external objects are not stored through class schemas but as host objects.
 template <class Interface>
 class HostExternalObject : public Interface {
 public:
@@ -102,6 +103,26 @@ public:
     // The fixed size starts as the view's measure.
     void FixSizeFromView() { MeasureView(m_width, m_height); }
 
+    static void Save(const IExternalObject& object, HostValues& values) {
+        const auto& v = static_cast<const DrawingViewport&>(object);
+        PutHostValue(values, "ModelViewId", "ElementId", v.m_modelViewId);
+        PutHostValue(values, "DrawingLayoutId", "ElementId", v.m_layoutId);
+        PutHostValue(values, "Code", "std::wstring", v.m_code);
+        PutHostValue(values, "LeftDownPoint", "kest::Vector3d", v.m_leftDown);
+        PutHostValue(values, "IsAutoSize", "Bool", v.m_autoSize);
+        PutHostValue(values, "Width", "double", v.m_width);
+        PutHostValue(values, "Height", "double", v.m_height);
+    }
+    static OwnerPtr<IExternalObject> Make(const HostValues& values) {
+        auto v = OwnerPtr<DrawingViewport>(new DrawingViewport(
+            HostValueOr(values, "ModelViewId", ElementId::InvalidID), HostValueOr(values, "DrawingLayoutId", ElementId::InvalidID),
+            HostValueOr(values, "Code", std::wstring()), HostValueOr(values, "LeftDownPoint", Vector3d()),
+            HostValueOr(values, "IsAutoSize", true)));
+        v->m_width = HostValueOr(values, "Width", 0.0);
+        v->m_height = HostValueOr(values, "Height", 0.0);
+        return TransferOwnership<IExternalObject>(std::move(v));
+    }
+
 private:
     // The shown view's model extent times its scale; zero for an empty extent or a missing view.
     void MeasureView(double& width, double& height) const {
@@ -160,9 +181,23 @@ public:
 
     void ReportParents(IElementParentReporter& reporter) const override { reporter.ReportStrong(m_modelViewId); }
 
+    static void Save(const IExternalObject& object, HostValues& values) {
+        PutHostValue(values, "ModelViewId", "ElementId", static_cast<const DrawingLayout&>(object).m_modelViewId);
+    }
+    static OwnerPtr<IExternalObject> Make(const HostValues& values) {
+        return OwnerPtr<IExternalObject>(new DrawingLayout(HostValueOr(values, "ModelViewId", ElementId::InvalidID)));
+    }
+
 private:
     ElementId m_modelViewId;
 };
+
+// Sheets and viewports are stored as host objects: every external object
+// answering these kinds is one of this host's.
+const HostObjectRegistration<IExternalObject> s_viewportKind(IDrawingViewport::ClassType(), &DrawingViewport::Save,
+                                                             &DrawingViewport::Make);
+const HostObjectRegistration<IExternalObject> s_layoutKind(IDrawingLayout::ClassType(), &DrawingLayout::Save,
+                                                           &DrawingLayout::Make);
 
 class DrawingLayoutManager final : public IDrawingLayoutManager, public IDocumentService {
 public:

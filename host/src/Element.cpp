@@ -1,4 +1,5 @@
 #include "ElementImpl.h"
+#include "HostObjects.h"
 #include "kest/ExternalObject.h"
 
 namespace kest {
@@ -62,9 +63,19 @@ bool GenericElement::SetExternalObject(OwnerPtr<IExternalObject> object) {
     return true;
 }
 
+// A host external object (a sheet, a viewport, a text style) is stored by its kind.
 std::vector<HeldObject> GenericElement::ListObjects() const {
     std::vector<HeldObject> held;
-    if (m_externalObject) held.push_back({kExternalObjectSlot, ObjectCast<NdbObject>(m_externalObject.get())});
+    if (m_externalObject) {
+        HeldObject object{kExternalObjectSlot, ObjectCast<NdbObject>(m_externalObject.get()), {}, {}};
+        const auto* codec = object.Object ? nullptr
+                                          : HostObjectCodecs<IExternalObject>::Get().Find(m_externalObject->ObjectKind());
+        if (codec) {
+            object.HostKind = m_externalObject->ObjectKind();
+            codec->SaveValues(*m_externalObject, object.HostValues);
+        }
+        held.push_back(std::move(object));
+    }
     std::vector<HeldObject> data = ElementImpl::ListObjects();
     held.insert(held.end(), data.begin(), data.end());
     return held;
@@ -76,6 +87,16 @@ RestoreResult GenericElement::RestoreObject(const std::string& slot, OwnerPtr<Nd
     if (!external) return RestoreResult::WrongKind;
     object.release();
     SetExternalObject(OwnerPtr<IExternalObject>(external));
+    return RestoreResult::Restored;
+}
+
+RestoreResult GenericElement::RestoreHostObject(const std::string& slot, const std::string& kind,
+                                               const NdbObjectMemoryModelGroupNode& values) {
+    if (slot != kExternalObjectSlot) return ElementImpl::RestoreHostObject(slot, kind, values);
+    const auto* codec = HostObjectCodecs<IExternalObject>::Get().Find(kind);
+    OwnerPtr<IExternalObject> object = codec ? codec->MakeObject(values) : nullptr;
+    if (!object) return RestoreResult::WrongKind;
+    SetExternalObject(std::move(object));
     return RestoreResult::Restored;
 }
 

@@ -107,10 +107,15 @@ public:
     std::vector<HeldObject> ListObjects() const override {
         std::vector<HeldObject> held;
         ListExternalData(m_externalData.get(), held);
+        ListComponents(*this, held);
         return held;
     }
     RestoreResult RestoreObject(const std::string& slot, OwnerPtr<NdbObject>& object) override {
         return RestoreExternalData(m_externalData.get(), slot, object);
+    }
+    RestoreResult RestoreHostObject(const std::string& slot, const std::string& kind,
+                                    const NdbObjectMemoryModelGroupNode& values) override {
+        return RestoreComponent(*this, slot, kind, values);
     }
     std::vector<StoredObject>& GetUnreadObjects() override { return m_unreadObjects; }
     const std::vector<StoredObject>& GetUnreadObjects() const override { return m_unreadObjects; }
@@ -146,6 +151,8 @@ public:
     // The external object is held in the slot "ExternalObject", before the external data.
     std::vector<HeldObject> ListObjects() const override;
     RestoreResult RestoreObject(const std::string& slot, OwnerPtr<NdbObject>& object) override;
+    RestoreResult RestoreHostObject(const std::string& slot, const std::string& kind,
+                                    const NdbObjectMemoryModelGroupNode& values) override;
 
 private:
     OwnerPtr<IExternalObject> m_externalObject;

@@ -2,11 +2,14 @@
 // How the document file reaches an element: the registry of element kinds
 // and the hooks every element kind answers.
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "kest/Element.h"
+#include "kest/Math.h"
 #include "kest/NdbValue.h"
 #include "kest/OwnerPtr.h"
 
@@ -39,11 +42,15 @@ struct StoredObject {
     std::vector<StoredProperty> Properties;
 };
 
-// A persisted object an element holds, by slot name. `Object` is null when
-// what the slot holds is not a persisted object.
+// An object an element holds, by slot name: a persisted object of a
+// registered class, or a host object by its kind (`HostKind`) with its
+// values. `Object` is null and `HostKind` empty when what the slot holds can
+// be stored neither way.
 struct HeldObject {
     std::string Slot;
     const NdbObject* Object = nullptr;
+    std::string HostKind;
+    NdbObjectMemoryModelGroupNode HostValues;
 };
 
 enum class RestoreResult { Restored, UnknownSlot, WrongKind };
@@ -63,7 +70,8 @@ std::string ExternalDataSlot(const std::wstring& key);  // "ExternalData:<key>"
 //   ListObjects   lists the persisted objects it holds, one slot name each;
 //   RestoreObject takes the object read for one of its slots and binds it
 //                 (SetHostElement__ and SetOwnerElement), or answers
-//                 UnknownSlot for slots that are not its own.
+//                 UnknownSlot for slots that are not its own;
+//   RestoreHostObject the same for a host object, from its kind and values.
 class IElementStorage {
 public:
     static const char* ClassType();  // "kest::IElementStorage"
@@ -73,6 +81,8 @@ public:
     virtual void LoadHostData(const NdbObjectMemoryModelGroupNode& values) = 0;
     virtual std::vector<HeldObject> ListObjects() const = 0;
     virtual RestoreResult RestoreObject(const std::string& slot, OwnerPtr<NdbObject>& object) = 0;
+    virtual RestoreResult RestoreHostObject(const std::string& slot, const std::string& kind,
+                                            const NdbObjectMemoryModelGroupNode& values) = 0;
     virtual std::vector<StoredObject>& GetUnreadObjects() = 0;
     virtual const std::vector<StoredObject>& GetUnreadObjects() const = 0;
 };
@@ -97,15 +107,42 @@ struct ElementKindRegistration {
     static OwnerPtr<IElement> Make(IDocument* document, ElementId id) { return OwnerPtr<IElement>(new Element(document, id)); }
 };
 
-// Host values: one named, typed value of an element's own data.
+// Host values: one named, typed value of an element's own data. Points and
+// boxes are held as their bytes, like plain-value properties.
+template <class T>
+inline constexpr bool kIsPlainHostValue = std::is_same_v<T, Vector3d> || std::is_same_v<T, Box3d>;
+
+template <class T>
+NdbValue ToHostValue(const T& value) {
+    if constexpr (kIsPlainHostValue<T>) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
+        return NdbValue(std::vector<uint8_t>(bytes, bytes + sizeof(T)));
+    } else {
+        return NdbValue(value);
+    }
+}
+
+template <class T>
+bool FromHostValue(const NdbValue& value, T& out) {
+    if constexpr (kIsPlainHostValue<T>) {
+        const auto* bytes = std::get_if<std::vector<uint8_t>>(&value);
+        if (!bytes || bytes->size() != sizeof(T)) return false;
+        std::memcpy(static_cast<void*>(&out), bytes->data(), sizeof(T));
+        return true;
+    } else {
+        const T* v = std::get_if<T>(&value);
+        if (v) out = *v;
+        return v != nullptr;
+    }
+}
+
 template <class T>
 void PutHostValue(NdbObjectMemoryModelGroupNode& values, const char* name, const char* typeString, const T& value) {
-    values.Properties.push_back({name, typeString, NdbStorageKindOf<T>::value, NdbValue(value)});
+    values.Properties.push_back({name, typeString, NdbStorageKindOf<T>::value, ToHostValue(value)});
 }
 template <class T>
 void TakeHostValue(const NdbObjectMemoryModelGroupNode& values, const char* name, T& out) {
-    const NdbPropertyValue* p = values.Find(name);
-    if (const T* v = p ? std::get_if<T>(&p->Value) : nullptr) out = *v;
+    if (const NdbPropertyValue* p = values.Find(name)) FromHostValue(p->Value, out);
 }
 
 // The hooks' shared parts, for ElementImpl.
@@ -113,5 +150,10 @@ void SaveBasicHostData(const IElement& element, NdbObjectMemoryModelGroupNode& v
 void LoadBasicHostData(IElement& element, const NdbObjectMemoryModelGroupNode& values);
 void ListExternalData(const IExternalDataComponent* component, std::vector<HeldObject>& held);
 RestoreResult RestoreExternalData(IExternalDataComponent* component, const std::string& slot, OwnerPtr<NdbObject>& object);
+// The element's components (position, model shape, parameters and their
+// bindings) as host objects, in slots "Component:...".
+void ListComponents(const IElement& element, std::vector<HeldObject>& held);
+RestoreResult RestoreComponent(IElement& element, const std::string& slot, const std::string& kind,
+                               const NdbObjectMemoryModelGroupNode& values);
 
 }  // namespace kest

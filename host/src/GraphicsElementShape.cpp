@@ -68,11 +68,33 @@ private:
             for (const IGraphicsNode* child : shape->GetChildren()) Collect(*child, ids);
     }
 
+public:
+    // Stored without its children, which have slots of their own.
+    static void Save(const IGraphicsNode& node, HostValues& values) {
+        const auto& shape = static_cast<const GraphicsElementShape&>(node);
+        SaveNodeFields(shape, values);
+        PutHostValue(values, "RenderLayer", "double", static_cast<double>(shape.m_renderLayer));
+        PutHostValue(values, "Box", "kest::Box3d", shape.m_box);
+        PutHostValue(values, "IsClippable", "Bool", shape.m_clippable);
+    }
+    static OwnerPtr<IGraphicsNode> Make(const HostValues& values) {
+        auto shape = OwnerPtr<GraphicsElementShape>(
+            new GraphicsElementShape(static_cast<int>(HostValueOr(values, "RenderLayer", 0.0))));
+        shape->m_box = HostValueOr(values, "Box", Box3d());
+        shape->m_clippable = HostValueOr(values, "IsClippable", true);
+        return LoadNodeFields(OwnerPtr<IGraphicsNode>(shape.release()), values);
+    }
+
+private:
     int m_renderLayer;
     Box3d m_box;
     bool m_clippable = true;
     std::vector<OwnerPtr<IGraphicsNode>> m_children;
 };
+
+// Every node answering the kind "kest::IGraphicsElementShape" is this host's.
+const HostObjectRegistration<IGraphicsNode> s_shapeKind(IGraphicsElementShape::ClassType(), &GraphicsElementShape::Save,
+                                                        &GraphicsElementShape::Make);
 
 }  // namespace
 

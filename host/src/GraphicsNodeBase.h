@@ -1,4 +1,6 @@
 #pragma once
+#include "ElementStorage.h"
+#include "HostObjects.h"
 #include "kest/GraphicsNode.h"
 #include "kest/OwnerPtr.h"
 
@@ -31,5 +33,21 @@ private:
     ElementId m_styleId;
     bool m_snappable = true;
 };
+
+// The values every stored graphics node begins with: its id, its graphics
+// style and its snapping setting. The node type follows from its kind.
+inline void SaveNodeFields(const IGraphicsNode& node, HostValues& values) {
+    PutHostValue(values, "NodeId", "double", static_cast<double>(node.GetId().AsInt()));
+    PutHostValue(values, "GraphicsStyleId", "ElementId", node.GetGraphicsStyleId());
+    PutHostValue(values, "IsSnappable", "Bool", node.IsSnappable());
+}
+
+template <class Node>
+OwnerPtr<Node> LoadNodeFields(OwnerPtr<Node> node, const HostValues& values) {
+    node->SetId(GraphicsNodeId(static_cast<int32_t>(HostValueOr(values, "NodeId", -1.0))));
+    node->SetGraphicsStyleId(HostValueOr(values, "GraphicsStyleId", ElementId::InvalidID));
+    node->SetIsSnappable(HostValueOr(values, "IsSnappable", true));
+    return node;
+}
 
 }  // namespace kest

@@ -80,6 +80,32 @@ public:
     void SetDrawPriority(int priority) override { m_drawPriority = priority; }
     OwnerPtr<IGraphicsNode> CloneNode() const override { return WithNodeFields(OwnerPtr<IGraphicsNode>(new GraphicsText(*this))); }
 
+    static void Save(const IGraphicsNode& node, HostValues& values) {
+        const auto& t = static_cast<const GraphicsText&>(node);
+        SaveNodeFields(t, values);
+        PutHostValue(values, "Font", "std::wstring", t.m_font);
+        PutHostValue(values, "Position", "kest::Vector3d", t.m_position);
+        PutHostValue(values, "Direction", "kest::Vector3d", t.m_direction);
+        PutHostValue(values, "Normal", "kest::Vector3d", t.m_normal);
+        PutHostValue(values, "Height", "double", static_cast<double>(t.m_height));
+        PutHostValue(values, "Content", "std::wstring", t.m_content);
+        PutHostValue(values, "Anchor", "double", static_cast<double>(t.m_anchor));
+        PutHostValue(values, "WidthFactor", "double", static_cast<double>(t.m_widthFactor));
+        PutHostValue(values, "FontFlags", "double", static_cast<double>(t.m_fontFlags));
+        PutHostValue(values, "DrawPriority", "double", static_cast<double>(t.m_drawPriority));
+    }
+    static OwnerPtr<IGraphicsNode> Make(const HostValues& v) {
+        auto t = OwnerPtr<GraphicsText>(new GraphicsText(
+            HostValueOr(v, "Font", std::wstring()), HostValueOr(v, "Position", Vector3d()),
+            HostValueOr(v, "Direction", Vector3d::UnitX), HostValueOr(v, "Normal", Vector3d::UnitZ),
+            static_cast<float>(HostValueOr(v, "Height", 0.0)), HostValueOr(v, "Content", std::wstring()),
+            static_cast<AnchorAlignmentType>(HostValueOr(v, "Anchor", 0.0)),
+            static_cast<float>(HostValueOr(v, "WidthFactor", 1.0))));
+        t->m_fontFlags = static_cast<int>(HostValueOr(v, "FontFlags", 0.0));
+        t->m_drawPriority = static_cast<int>(HostValueOr(v, "DrawPriority", 0.0));
+        return LoadNodeFields(OwnerPtr<IGraphicsNode>(t.release()), v);
+    }
+
 private:
     std::wstring m_font;
     Vector3d m_position, m_direction, m_normal;
@@ -124,6 +150,33 @@ public:
         return WithNodeFields(OwnerPtr<IGraphicsNode>(new GraphicsRichText(*this)));
     }
 
+    static void Save(const IGraphicsNode& node, HostValues& values) {
+        const auto& t = static_cast<const GraphicsRichText&>(node);
+        SaveNodeFields(t, values);
+        PutHostValue(values, "Text", "std::wstring", t.m_text);
+        PutHostValue(values, "Position", "kest::Vector3d", t.m_position);
+        PutHostValue(values, "WidthRatio", "double", t.m_widthRatio);
+        PutHostValue(values, "LineSpacing", "double", t.m_lineSpacing);
+        PutHostValue(values, "IsVertical", "Bool", t.m_isVertical);
+        PutHostValue(values, "IsMirrored", "Bool", t.m_isMirrored);
+        PutHostValue(values, "TextHeight", "double", t.m_height);
+        PutHostValue(values, "Font", "std::wstring", t.m_font);
+        PutHostValue(values, "WidthFactor", "double", t.m_widthFactor);
+        PutHostValue(values, "Direction", "kest::Vector3d", t.m_direction);
+        PutHostValue(values, "Normal", "kest::Vector3d", t.m_normal);
+    }
+    static OwnerPtr<IGraphicsNode> Make(const HostValues& v) {
+        auto t = OwnerPtr<GraphicsRichText>(new GraphicsRichText(
+            HostValueOr(v, "Text", std::wstring()), HostValueOr(v, "Position", Vector3d()), HostValueOr(v, "WidthRatio", 1.0),
+            HostValueOr(v, "LineSpacing", 1.0), HostValueOr(v, "IsVertical", false), HostValueOr(v, "IsMirrored", false)));
+        t->m_height = HostValueOr(v, "TextHeight", t->m_height);
+        t->m_font = HostValueOr(v, "Font", std::wstring());
+        t->m_widthFactor = HostValueOr(v, "WidthFactor", 1.0);
+        t->m_direction = HostValueOr(v, "Direction", Vector3d::UnitX);
+        t->m_normal = HostValueOr(v, "Normal", Vector3d::UnitZ);
+        return LoadNodeFields(OwnerPtr<IGraphicsNode>(t.release()), v);
+    }
+
 private:
     std::wstring m_text;
     Vector3d m_position;
@@ -135,6 +188,11 @@ private:
     Vector3d m_direction = Vector3d::UnitX;
     Vector3d m_normal = Vector3d::UnitZ;
 };
+
+// Every node answering these kinds is one of this host's.
+const HostObjectRegistration<IGraphicsNode> s_textKind(IGraphicsText::ClassType(), &GraphicsText::Save, &GraphicsText::Make);
+const HostObjectRegistration<IGraphicsNode> s_richTextKind(IGraphicsRichText::ClassType(), &GraphicsRichText::Save,
+                                                           &GraphicsRichText::Make);
 
 }  // namespace
 

@@ -23,11 +23,31 @@ namespace {
 
 class ModelView final : public ElementImpl<IModelView> {
 public:
+    // An empty view, for a file being read.
+    ModelView(IDocument* document, ElementId id) : ModelView(document, id, std::wstring(), 1.0) {}
     ModelView(IDocument* document, ElementId id, std::wstring viewType, double scale)
         : ElementImpl(document, id), m_viewType(std::move(viewType)), m_scale(scale) {
         GetElementParameters()->AddNative__(GetParamDef_ViewScaleBuiltInParameter()->GetUid(),
                                             {[this] { return ScaleParameter(); },
                                              [this](const IParameter& p) { return SetScaleFrom(p); }});
+    }
+
+    // The name is the element's; the view keeps the rest.
+    void SaveHostData(NdbObjectMemoryModelGroupNode& values) const override {
+        ElementImpl::SaveHostData(values);
+        PutHostValue(values, "ViewType", "std::wstring", m_viewType);
+        PutHostValue(values, "ViewScale", "double", m_scale);
+        PutHostValue(values, "RightDirection", "kest::Vector3d", m_right);
+        PutHostValue(values, "ViewDirection", "kest::Vector3d", m_view);
+        PutHostValue(values, "ModelExtent", "kest::Box3d", m_extent);
+    }
+    void LoadHostData(const NdbObjectMemoryModelGroupNode& values) override {
+        ElementImpl::LoadHostData(values);
+        TakeHostValue(values, "ViewType", m_viewType);
+        TakeHostValue(values, "ViewScale", m_scale);
+        TakeHostValue(values, "RightDirection", m_right);
+        TakeHostValue(values, "ViewDirection", m_view);
+        TakeHostValue(values, "ModelExtent", m_extent);
     }
 
     const std::wstring& GetName() const override { return GetBasicInformation()->GetName(); }
@@ -81,6 +101,8 @@ private:
     Vector3d m_view = -Vector3d::UnitZ;
     Box3d m_extent;
 };
+
+const ElementKindRegistration<ModelView> s_modelViewKind(IModelView::ClassType());
 
 }  // namespace
 

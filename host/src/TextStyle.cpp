@@ -2,6 +2,7 @@
 
 #include "DocumentServices.h"
 #include "HostClassType.h"
+#include "HostObjects.h"
 #include "kest/GenericElement.h"
 #include "qim/BuiltInCategoryUniIdentities.h"
 
@@ -70,6 +71,52 @@ bool TextStyle::SetOwnerElement(kest::IElement* owner) {
 
 void TextStyle::UpdateForWeakParentDeletion(const std::set<kest::ElementId>&) {}
 void TextStyle::ReportParents(kest::IElementParentReporter&) const {}
+
+namespace {
+
+// A text style is stored as a host object of the kind "qim::TextStyle", its fields as values.
+void SaveTextStyle(const kest::IExternalObject& object, kest::HostValues& values) {
+    const TextStyleInput& d = static_cast<const TextStyle&>(object).GetData();
+    kest::PutHostValue(values, "Name", "std::wstring", d.Name);
+    kest::PutHostValue(values, "Font", "std::wstring", d.Font);
+    kest::PutHostValue(values, "CharSize", "double", d.CharSize);
+    kest::PutHostValue(values, "ColorRgb", "double", static_cast<double>(d.Color.Rgb));
+    kest::PutHostValue(values, "ColorReserved", "double", static_cast<double>(d.Color.Reserved[0] | d.Color.Reserved[1] << 8));
+    kest::PutHostValue(values, "ColorByLayer", "double", static_cast<double>(d.Color.ByLayer));
+    kest::PutHostValue(values, "WidthFactor", "double", d.WidthFactor);
+    kest::PutHostValue(values, "CharacterSpacing", "double", d.CharacterSpacing);
+    kest::PutHostValue(values, "LineSpacing", "double", d.LineSpacing);
+    kest::PutHostValue(values, "UseTrueType", "Bool", d.UseTrueType);
+    kest::PutHostValue(values, "BigFont", "std::wstring", d.BigFont);
+    kest::PutHostValue(values, "ShapeFont", "std::wstring", d.ShapeFont);
+    kest::PutHostValue(values, "IsVertical", "Bool", d.IsVertical);
+}
+
+kest::OwnerPtr<kest::IExternalObject> MakeTextStyle(const kest::HostValues& values) {
+    using kest::HostValueOr;
+    TextStyleInput d;
+    d.Name = HostValueOr(values, "Name", d.Name);
+    d.Font = HostValueOr(values, "Font", d.Font);
+    d.CharSize = HostValueOr(values, "CharSize", d.CharSize);
+    d.Color.Rgb = static_cast<uint32_t>(HostValueOr(values, "ColorRgb", 0.0));
+    const auto reserved = static_cast<uint32_t>(HostValueOr(values, "ColorReserved", 0.0));
+    d.Color.Reserved[0] = static_cast<uint8_t>(reserved);
+    d.Color.Reserved[1] = static_cast<uint8_t>(reserved >> 8);
+    d.Color.ByLayer = static_cast<uint8_t>(HostValueOr(values, "ColorByLayer", 0.0));
+    d.WidthFactor = HostValueOr(values, "WidthFactor", d.WidthFactor);
+    d.CharacterSpacing = HostValueOr(values, "CharacterSpacing", d.CharacterSpacing);
+    d.LineSpacing = HostValueOr(values, "LineSpacing", d.LineSpacing);
+    d.UseTrueType = HostValueOr(values, "UseTrueType", d.UseTrueType);
+    d.BigFont = HostValueOr(values, "BigFont", d.BigFont);
+    d.ShapeFont = HostValueOr(values, "ShapeFont", d.ShapeFont);
+    d.IsVertical = HostValueOr(values, "IsVertical", d.IsVertical);
+    return kest::OwnerPtr<kest::IExternalObject>(new TextStyle(d));
+}
+
+const kest::HostObjectRegistration<kest::IExternalObject> s_textStyleKind(TextStyle::ClassType(), &SaveTextStyle,
+                                                                          &MakeTextStyle);
+
+}  // namespace
 
 ITextStyleManager::~ITextStyleManager() = default;
 

@@ -2,6 +2,7 @@
 
 #include "DocumentFileFixture.h"
 #include "QimViewportTitleType.h"
+#include "SheetFixture.h"
 #include "StoredProbe.h"
 #include "kest/GenericElement.h"
 #include "qim/BuiltInCategoryUniIdentities.h"
@@ -162,6 +163,52 @@ TEST_F(RoundTrip, EveryPublicSetterOfTheTitleTypePersists) {
         kest::DocumentFileResult opened = Open(path);
         ASSERT_TRUE(opened.Succeeded);
         EXPECT_TRUE(c.check(*TypeOf(opened.Document.get(), id)));
+    }
+}
+
+class TitleRoundTrip : public qimtest::SheetFileTest {};
+
+// The same for the title: each setter's change reaches the file in an
+// incremental save of the title's element alone.
+TEST_F(TitleRoundTrip, EveryPublicSetterOfTheTitlePersists) {
+    using qim::ViewportTitle;
+    struct Case {
+        const char* name;
+        void (*set)(ViewportTitle&);
+        bool (*check)(ViewportTitle&);
+    };
+    const Case cases[] = {
+        {"SetModelViewId", [](ViewportTitle& t) { t.SetModelViewId(kest::ElementId(4711)); },
+         [](ViewportTitle& t) { return t.GetModelViewId() == kest::ElementId(4711); }},
+        {"SetViewportElementId", [](ViewportTitle& t) { t.SetViewportElementId(kest::ElementId(4712)); },
+         [](ViewportTitle& t) { return t.GetViewportElementId() == kest::ElementId(4712); }},
+        {"SetOffsetFromViewportLeftDownPoint", [](ViewportTitle& t) { t.SetOffsetFromViewportLeftDownPoint({1, 2, 3}); },
+         [](ViewportTitle& t) { return t.GetOffsetFromViewportLeftDownPoint() == kest::Vector3d(1, 2, 3); }},
+        {"SetBoundingBox", [](ViewportTitle& t) { t.SetBoundingBox(kest::Box3d::Create({1, 2, 0}, {30, 12, 0})); },
+         [](ViewportTitle& t) { return t.GetBoundingBox().GetMaxPoint() == kest::Vector3d(30, 12, 0) && t.GetInsertPoint() == kest::Vector3d(1, 2, 0); }},
+        {"SetName", [](ViewportTitle& t) { t.SetName(L"二层平面图"); },
+         [](ViewportTitle& t) { return t.GetName() == L"二层平面图"; }},
+        {"SetTopOffset", [](ViewportTitle& t) { t.SetTopOffset(7.5); }, [](ViewportTitle& t) { return t.GetTopOffset() == 7.5; }},
+        {"SetLeftOffset", [](ViewportTitle& t) { t.SetLeftOffset(-2.5); }, [](ViewportTitle& t) { return t.GetLeftOffset() == -2.5; }},
+        {"SetPositionType", [](ViewportTitle& t) { t.SetPositionType(qim::ViewportTitlePositionType::Left); },
+         [](ViewportTitle& t) { return t.GetPositionType() == qim::ViewportTitlePositionType::Left; }},
+        {"SetNameTextStyleId", [](ViewportTitle& t) { t.SetNameTextStyleId(kest::ElementId(4713)); },
+         [](ViewportTitle& t) { return t.GetNameTextStyleId() == kest::ElementId(4713); }},
+        {"SetRatioTextStyleId", [](ViewportTitle& t) { t.SetRatioTextStyleId(kest::ElementId(4714)); },
+         [](ViewportTitle& t) { return t.GetRatioTextStyleId() == kest::ElementId(4714); }},
+    };
+    const std::string path = Path("title-setters.qimdoc");
+    ASSERT_TRUE(Save(m_document.get(), path).Succeeded);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.set(*Title());
+        kest::DocumentFileResult saved = Save(m_document.get(), path);
+        ASSERT_TRUE(saved.Succeeded) << kest::ToUtf8(saved.Error);
+        EXPECT_TRUE(saved.Report.Incremental);
+        EXPECT_EQ(saved.Report.ElementsWritten, 1);
+        kest::DocumentFileResult opened = Open(path);
+        ASSERT_TRUE(opened.Succeeded) << kest::ToUtf8(opened.Error);
+        EXPECT_TRUE(c.check(*TitleOf(opened.Document.get(), m_titleId)));
     }
 }
 
