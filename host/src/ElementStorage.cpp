@@ -62,7 +62,7 @@ void LoadBasicHostData(IElement& element, const NdbObjectMemoryModelGroupNode& v
 void ListExternalData(const IExternalDataComponent* component, std::vector<HeldObject>& held) {
     if (!component) return;
     for (const std::wstring& key : component->GetKeys())
-        held.push_back({ExternalDataSlot(key), ObjectCast<NdbObject>(component->GetExternalData(key))});
+        held.push_back({ExternalDataSlot(key), ObjectCast<NdbObject>(component->GetExternalData(key)), {}, {}});
 }
 
 RestoreResult RestoreExternalData(IExternalDataComponent* component, const std::string& slot, OwnerPtr<NdbObject>& object) {
