@@ -189,15 +189,15 @@ kest::IModelView* ShownView(const ViewportTitle& title) {
     return view;
 }
 
-// The whole part of 1/scale. A reciprocal within rounding error of a whole
-// number is that number (1.0/99 must read 99, not 98); a scale whose
-// reciprocal is no 32-bit integer has no ratio.
+// The whole part of 1/scale. A reciprocal within rounding error (a few units
+// in the last place) of a whole number is that number (1.0/99 must read 99,
+// not 98); a scale whose reciprocal is no 32-bit integer has no ratio.
 bool ScaleDenominator(double scale, int32_t& denominator) {
     const double reciprocal = 1.0 / scale;
     if (!std::isfinite(scale) || scale == 0.0 || !std::isfinite(reciprocal)) return false;
     const double nearest = std::round(reciprocal);
-    const double whole = std::abs(reciprocal - nearest) <= 1e-9 * std::max(1.0, std::abs(nearest)) ? nearest
-                                                                                                   : std::trunc(reciprocal);
+    const double roundingError = 4 * std::numeric_limits<double>::epsilon() * std::max(1.0, std::abs(nearest));
+    const double whole = std::abs(reciprocal - nearest) <= roundingError ? nearest : std::trunc(reciprocal);
     if (whole < std::numeric_limits<int32_t>::min() || whole > std::numeric_limits<int32_t>::max()) return false;
     denominator = static_cast<int32_t>(whole);
     return true;

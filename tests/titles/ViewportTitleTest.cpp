@@ -169,6 +169,8 @@ TEST_F(TitleTest, RatioTextOfTheViewScale) {
     const Case cases[] = {
         {0.01, L"1:100"}, {0.003, L"1:333"}, {0.5, L"1:2"},  {1.0 / 99, L"1:99"},   {1.0 / 3, L"1:3"},
         {1e-9, L"1:1000000000"},  {0.0, L""}, {inf, L""}, {std::nan(""), L""}, {1e-12, L""}, {-1e-12, L""},
+        // Near a whole number but far beyond rounding error: truncated.
+        {1.0 / 99.99999999, L"1:99"}, {1.0 / 999999999.7, L"1:999999999"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
