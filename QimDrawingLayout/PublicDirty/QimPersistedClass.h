@@ -54,13 +54,20 @@ QIM_DRAWING_LAYOUT_EXPORT kest::IDocument* OwnerDocument(const kest::IElement* o
 QIM_DRAWING_LAYOUT_EXPORT void ValidateDataUse(const kest::IElement* owner, const kest::RegenDataId& id);
 QIM_DRAWING_LAYOUT_EXPORT void MarkData(const kest::IElement* owner, const kest::RegenDataId& id);
 
+// One base's own kind query, called without virtual dispatch. (A qualified
+// call inside a fold expression is not expanded by clang 14.)
+template <class Base, class Self>
+void* QueryBase(const Self* self, const char* kind) {
+    return self->Base::QueryObject(kind);
+}
+
 // The kind query: the class itself by pointer, then each base in declaration order.
 template <class Self, class... Bases>
 void* QueryThrough(const Self* self, const char* kind) {
     if (kind == nullptr) return nullptr;
     if (kind == Self::ClassType()) return const_cast<void*>(static_cast<const void*>(self));
     void* found = nullptr;
-    ((found = found ? found : self->Bases::QueryObject(kind)), ...);
+    ((found = found ? found : QueryBase<Bases>(self, kind)), ...);
     return found;
 }
 

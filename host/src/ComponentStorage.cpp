@@ -102,11 +102,11 @@ RestoreResult RestoreNode(IElement& element, const std::string& slot, const std:
 HostValues ParameterValues(const IParameter& parameter) {
     HostValues values;
     PutHostValue(values, "DefinitionUid", "kest::UniIdentity", parameter.GetParameterDefinitionUid());
-    PutHostValue(values, "StorageType", "double", static_cast<double>(parameter.GetStorageType()));
+    PutHostWhole(values, "StorageType", parameter.GetStorageType());
     PutHostValue(values, "IsUserVisible", "Bool", parameter.GetAttributes().IsUserVisible);
     PutHostValue(values, "IsShared", "Bool", parameter.GetAttributes().IsShared);
     PutHostValue(values, "IsModifiable", "Bool", parameter.GetAttributes().IsModifiable);
-    PutHostValue(values, "ProcessType", "double", static_cast<double>(parameter.GetProcessType()));
+    PutHostWhole(values, "ProcessType", parameter.GetProcessType());
     PutHostValue(values, "Number", "double", parameter.GetValueAsDouble());
     const bool text = parameter.GetStorageType() == ParameterStorageType::String;
     PutHostValue(values, "Text", "std::wstring", text ? parameter.GetValueAsString() : std::wstring());
@@ -149,7 +149,7 @@ HostValues BindingValues(const IElement& element, const IElementParameterBinding
     HostValues values;
     PutHostValue(values, "ParameterUid", "kest::UniIdentity",
                  library ? library->GetParameterDefinitionUidById(entry.ParameterId) : UniIdentity::InvalidUid);
-    PutHostValue(values, "ParameterId", "double", static_cast<double>(entry.ParameterId));
+    PutHostWhole(values, "ParameterId", entry.ParameterId);
     PutHostValue(values, "SourceElementId", "ElementId", entry.SourceElementId);
     return values;
 }

@@ -2,6 +2,7 @@
 // order, element by element. Any damage stops the reading with an error that
 // names the file and the object; the partly read document is discarded.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <unordered_map>
 
@@ -183,13 +184,24 @@ private:
             if (v.ColumnView(3) != slot->TypeString) return Fail(ElementText(id) + L": " + WrongType(name, slot->TypeString, v.ColumnText(3)));
             NdbValue value;
             std::string problem;
-            if (!ReadValue(v, 4, slot->Kind, value, problem))
+            if (!ReadValue(v, 4, slot->Kind, value, problem) || !FitsWhole(name, value, problem))
                 return Fail(ElementText(id) + L": value \"" + FromUtf8(name) + L"\" " + FromUtf8(problem));
             values.Properties.push_back({slot->Name, slot->TypeString, slot->Kind, std::move(value)});
             if (!Step(m_values)) return false;
         }
         storage.LoadHostData(values);
         return true;
+    }
+
+    // A whole number stored as a double must fit the integer that holds it.
+    static bool FitsWhole(const std::string& name, const NdbValue& value, std::string& problem) {
+        const WholeRange* range = FindWholeRange(name);
+        const double* number = std::get_if<double>(&value);
+        if (!range || !number) return true;
+        if (*number >= range->Min && *number <= range->Max && *number == std::floor(*number)) return true;
+        problem = "is not a whole number from " + std::to_string(static_cast<int64_t>(range->Min)) + " to " +
+                  std::to_string(static_cast<int64_t>(range->Max));
+        return false;
     }
 
     // ---- objects ----
@@ -251,7 +263,7 @@ private:
             if (p.ColumnView(4) != slot->TypeString) return Fail(ObjectText(place) + L": " + WrongType(name, slot->TypeString, p.ColumnText(4)));
             NdbValue value;
             std::string problem;
-            if (!ReadValue(p, 5, slot->Kind, value, problem))
+            if (!ReadValue(p, 5, slot->Kind, value, problem) || !FitsWhole(name, value, problem))
                 return Fail(ObjectText(place) + L": property \"" + FromUtf8(name) + L"\" " + FromUtf8(problem));
             values.Properties.push_back({slot->Name, slot->TypeString, slot->Kind, std::move(value)});
             if (!Step(m_properties)) return false;

@@ -14,6 +14,20 @@ const std::string kExternalDataPrefix = "ExternalData:";
 
 std::string ExternalDataSlot(const std::wstring& key) { return kExternalDataPrefix + ToUtf8(key); }
 
+namespace {
+std::unordered_map<std::string, WholeRange>& WholeRanges() {
+    static std::unordered_map<std::string, WholeRange> s_ranges;
+    return s_ranges;
+}
+}  // namespace
+
+void RegisterWholeRange(const char* name, WholeRange range) { WholeRanges().emplace(name, range); }
+
+const WholeRange* FindWholeRange(const std::string& name) {
+    auto it = WholeRanges().find(name);
+    return it == WholeRanges().end() ? nullptr : &it->second;
+}
+
 IElementStorage::~IElementStorage() = default;
 KEST_DEFINE_CLASS_TYPE(IElementStorage, "kest::IElementStorage")
 

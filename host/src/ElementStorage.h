@@ -3,6 +3,7 @@
 // and the hooks every element kind answers.
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 #include <string>
 #include <unordered_map>
@@ -140,6 +141,24 @@ template <class T>
 void PutHostValue(NdbObjectMemoryModelGroupNode& values, const char* name, const char* typeString, const T& value) {
     values.Properties.push_back({name, typeString, NdbStorageKindOf<T>::value, ToHostValue(value)});
 }
+// Whole numbers are stored as doubles; each value name keeps the range of
+// the integer that holds it, so that the reader refuses what it cannot hold.
+struct WholeRange {
+    double Min = 0.0;
+    double Max = 0.0;
+};
+void RegisterWholeRange(const char* name, WholeRange range);
+// Null for values that are not whole numbers.
+const WholeRange* FindWholeRange(const std::string& name);
+
+template <class Int>
+void PutHostWhole(NdbObjectMemoryModelGroupNode& values, const char* name, Int value) {
+    using Number = typename std::conditional_t<std::is_enum_v<Int>, std::underlying_type<Int>, std::type_identity<Int>>::type;
+    RegisterWholeRange(name, {static_cast<double>(std::numeric_limits<Number>::min()),
+                              static_cast<double>(std::numeric_limits<Number>::max())});
+    PutHostValue(values, name, "double", static_cast<double>(static_cast<Number>(value)));
+}
+
 template <class T>
 void TakeHostValue(const NdbObjectMemoryModelGroupNode& values, const char* name, T& out) {
     if (const NdbPropertyValue* p = values.Find(name)) FromHostValue(p->Value, out);

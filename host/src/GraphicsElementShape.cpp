@@ -73,7 +73,7 @@ public:
     static void Save(const IGraphicsNode& node, HostValues& values) {
         const auto& shape = static_cast<const GraphicsElementShape&>(node);
         SaveNodeFields(shape, values);
-        PutHostValue(values, "RenderLayer", "double", static_cast<double>(shape.m_renderLayer));
+        PutHostWhole(values, "RenderLayer", shape.m_renderLayer);
         PutHostValue(values, "Box", "kest::Box3d", shape.m_box);
         PutHostValue(values, "IsClippable", "Bool", shape.m_clippable);
     }

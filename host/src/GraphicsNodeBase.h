@@ -37,7 +37,7 @@ private:
 // The values every stored graphics node begins with: its id, its graphics
 // style and its snapping setting. The node type follows from its kind.
 inline void SaveNodeFields(const IGraphicsNode& node, HostValues& values) {
-    PutHostValue(values, "NodeId", "double", static_cast<double>(node.GetId().AsInt()));
+    PutHostWhole(values, "NodeId", node.GetId().AsInt());
     PutHostValue(values, "GraphicsStyleId", "ElementId", node.GetGraphicsStyleId());
     PutHostValue(values, "IsSnappable", "Bool", node.IsSnappable());
 }

@@ -28,8 +28,7 @@ public:
     void SaveHostData(NdbObjectMemoryModelGroupNode& values) const override {
         ElementImpl::SaveHostData(values);
         PutHostValue(values, "StyledCategoryUid", "kest::UniIdentity", m_styledCategory);
-        // A 24-bit colour is exact as a double.
-        PutHostValue(values, "Color", "double", static_cast<double>(m_color));
+        PutHostWhole(values, "Color", m_color);
         PutHostValue(values, "LineWidth", "double", m_lineWidth);
     }
     void LoadHostData(const NdbObjectMemoryModelGroupNode& values) override {

@@ -89,10 +89,10 @@ public:
         PutHostValue(values, "Normal", "kest::Vector3d", t.m_normal);
         PutHostValue(values, "Height", "double", static_cast<double>(t.m_height));
         PutHostValue(values, "Content", "std::wstring", t.m_content);
-        PutHostValue(values, "Anchor", "double", static_cast<double>(t.m_anchor));
+        PutHostWhole(values, "Anchor", t.m_anchor);
         PutHostValue(values, "WidthFactor", "double", static_cast<double>(t.m_widthFactor));
-        PutHostValue(values, "FontFlags", "double", static_cast<double>(t.m_fontFlags));
-        PutHostValue(values, "DrawPriority", "double", static_cast<double>(t.m_drawPriority));
+        PutHostWhole(values, "FontFlags", t.m_fontFlags);
+        PutHostWhole(values, "DrawPriority", t.m_drawPriority);
     }
     static OwnerPtr<IGraphicsNode> Make(const HostValues& v) {
         auto t = OwnerPtr<GraphicsText>(new GraphicsText(

@@ -80,9 +80,9 @@ void SaveTextStyle(const kest::IExternalObject& object, kest::HostValues& values
     kest::PutHostValue(values, "Name", "std::wstring", d.Name);
     kest::PutHostValue(values, "Font", "std::wstring", d.Font);
     kest::PutHostValue(values, "CharSize", "double", d.CharSize);
-    kest::PutHostValue(values, "ColorRgb", "double", static_cast<double>(d.Color.Rgb));
-    kest::PutHostValue(values, "ColorReserved", "double", static_cast<double>(d.Color.Reserved[0] | d.Color.Reserved[1] << 8));
-    kest::PutHostValue(values, "ColorByLayer", "double", static_cast<double>(d.Color.ByLayer));
+    kest::PutHostWhole(values, "ColorRgb", d.Color.Rgb);
+    kest::PutHostWhole(values, "ColorReserved", static_cast<uint16_t>(d.Color.Reserved[0] | d.Color.Reserved[1] << 8));
+    kest::PutHostWhole(values, "ColorByLayer", d.Color.ByLayer);
     kest::PutHostValue(values, "WidthFactor", "double", d.WidthFactor);
     kest::PutHostValue(values, "CharacterSpacing", "double", d.CharacterSpacing);
     kest::PutHostValue(values, "LineSpacing", "double", d.LineSpacing);

@@ -71,6 +71,8 @@ TEST_F(DamagedFile, FailsCleanlyNamingTheFileAndTheObject) {
          "layout version 9 is newer than this host's 3"},
         {"object in the wrong slot", "UPDATE object SET slot = 'ExternalObject' WHERE element_id = {T}",
          "(ViewportTitleType): the element has no such slot"},
+        {"colour out of range", "UPDATE element_value SET value = -95 WHERE name = 'Color'",
+         "value \"Color\" is not a whole number from 0 to 4294967295"},
         {"bad identity", "UPDATE element_value SET value = 'GenericType' WHERE name = 'ImplementationUid' AND element_id = {T}",
          "element {T}: value \"ImplementationUid\" is not an identity"},
     };
