@@ -1,7 +1,9 @@
 // An element's components in a document file, as host objects: the position,
 // the model shape's graphics tree (one slot per node, in tree order), the
 // stored parameters and the parameter bindings.
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "ElementStorage.h"
 #include "HostObjects.h"
@@ -114,18 +116,28 @@ HostValues ParameterValues(const IParameter& parameter) {
     return values;
 }
 
-void SetStoredValue(IParameter& parameter, const HostValues& values) {
+bool FitsInt(double number) {
+    return number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max() &&
+           number == std::floor(number);
+}
+
+// False when the stored value cannot be the parameter's (an integer out of range).
+bool SetStoredValue(IParameter& parameter, const HostValues& values) {
     const double number = HostValueOr(values, "Number", 0.0);
     switch (parameter.GetStorageType()) {
         case ParameterStorageType::Double: parameter.SetValueAsDouble(number); break;
         case ParameterStorageType::Bool: parameter.SetValueAsBool(number != 0.0); break;
-        case ParameterStorageType::Int: parameter.SetValueAsInt(static_cast<int>(number)); break;
+        case ParameterStorageType::Int:
+            if (!FitsInt(number)) return false;
+            parameter.SetValueAsInt(static_cast<int>(number));
+            break;
         case ParameterStorageType::String: parameter.SetValueAsString(HostValueOr(values, "Text", std::wstring())); break;
         case ParameterStorageType::ElementId:
             parameter.SetValueAsElementId(HostValueOr(values, "ElementIdValue", ElementId::InvalidID));
             break;
         default: break;
     }
+    return true;
 }
 
 RestoreResult RestoreParameter(IElement& element, const std::string& kind, const HostValues& values) {
@@ -139,7 +151,7 @@ RestoreResult RestoreParameter(IElement& element, const std::string& kind, const
         HostValueOr(values, "DefinitionUid", UniIdentity::InvalidUid),
         static_cast<ParameterProcessType>(HostValueOr(values, "ProcessType", 0.0)));
     if (!IParameter::IsValidParameter(parameter)) return RestoreResult::WrongKind;
-    SetStoredValue(*parameter, values);
+    if (!SetStoredValue(*parameter, values)) return RestoreResult::BadValue;
     return parameters->AddParameter(std::move(parameter)) ? RestoreResult::Restored : RestoreResult::WrongKind;
 }
 

@@ -23,9 +23,18 @@ using namespace docfile;
 
 // A table read in key order, one row ahead.
 struct Cursor {
+    Cursor(const wchar_t* table, int keyColumns) : Table(table), KeyColumns(keyColumns) {}
+    const wchar_t* Table;
+    int KeyColumns;  // the leading columns that form the row's key
     SqliteStatement Statement;
     bool HasRow = false;
     int64_t Key(int column) const { return Statement.ColumnInt(column); }
+    // Keys are whole numbers; a REAL or TEXT key would be read as another row's.
+    bool KeysAreIntegers() const {
+        for (int column = 0; column < KeyColumns; ++column)
+            if (Statement.ColumnType(column) != SQLITE_INTEGER) return false;
+        return true;
+    }
 };
 
 // Where an object is, for messages.
@@ -126,6 +135,7 @@ private:
     bool Step(Cursor& c) {
         const int rc = c.Statement.Step();
         c.HasRow = rc == SQLITE_ROW;
+        if (c.HasRow && !c.KeysAreIntegers()) return Fail(std::wstring(c.Table) + L": a row's key is not a whole number");
         return rc == SQLITE_ROW || rc == SQLITE_DONE || SqlFail();
     }
 
@@ -276,6 +286,7 @@ private:
             case RestoreResult::Restored: return true;
             case RestoreResult::UnknownSlot: return Fail(ObjectText(place) + L": the element has no such slot");
             case RestoreResult::WrongKind: return Fail(ObjectText(place) + L": the class cannot be held in this slot");
+            case RestoreResult::BadValue: return Fail(ObjectText(place) + L": a stored value does not fit what it is stored for");
         }
         return false;
     }
@@ -424,7 +435,10 @@ private:
     SqliteDatabase& m_db;
     const std::string& m_path;
     DocumentFileReport& m_report;
-    Cursor m_elements, m_values, m_objects, m_properties;
+    Cursor m_elements{L"element", 2};
+    Cursor m_values{L"element_value", 2};
+    Cursor m_objects{L"object", 2};
+    Cursor m_properties{L"property", 3};
     std::unordered_map<std::string, NdbObjectMemoryModelGroupNode> m_templates;
     std::vector<ElementId> m_upgradedElements;
     std::string m_saveToken;

@@ -54,7 +54,7 @@ struct HeldObject {
     NdbObjectMemoryModelGroupNode HostValues;
 };
 
-enum class RestoreResult { Restored, UnknownSlot, WrongKind };
+enum class RestoreResult { Restored, UnknownSlot, WrongKind, BadValue };
 
 // Slot names of the objects an element holds. Later kinds add their own
 // ("Component:Position" and the like).

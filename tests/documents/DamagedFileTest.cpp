@@ -65,6 +65,8 @@ TEST_F(DamagedFile, FailsCleanlyNamingTheFileAndTheObject) {
          "element {P}: unknown value \"Colour\""},
         {"unknown element kind", "UPDATE element SET kind = 'kest::IStairs' WHERE id = {P}",
          "element {P}: kind \"kest::IStairs\" is not known to this host"},
+        {"fractional key", "UPDATE element_value SET element_id = {P} + 0.5 WHERE element_id = {P}",
+         "element_value: a row's key is not a whole number"},
         {"rows without element", "INSERT INTO element_value VALUES({X}, 0, 'Name', 'std::wstring', 'x')",
          "element_value rows for element {X}, which is not stored"},
         {"newer layout", "UPDATE object SET version = 9 WHERE element_id = {T}",

@@ -145,6 +145,10 @@ TEST_F(SheetRoundTrip, DamagedHostObjectsFailCleanly) {
          "element " + title + ", slot \"Component:ModelShape/7\" (kest::IGraphicsCurve3d): the element has no such slot"},
         {"UPDATE object SET class_id = 'kest::IGraphicsCurve3d' WHERE slot = 'Component:ModelShape' AND element_id = " + title,
          "slot \"Component:ModelShape\" (kest::IGraphicsCurve3d): unknown property \"RenderLayer\""},
+        // An integer parameter whose stored number no int can hold.
+        {"UPDATE property SET value = 4 WHERE name = 'StorageType' AND element_id = " + title +
+             "; UPDATE property SET value = 1e20 WHERE name = 'Number' AND element_id = " + title,
+         "slot \"Component:Parameter:0\" (kest::IParameter): a stored value does not fit what it is stored for"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
