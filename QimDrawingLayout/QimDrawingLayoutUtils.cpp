@@ -27,8 +27,8 @@ kest::IModelView* SheetViewOf(const ViewportTitle* title) {
 kest::OwnerPtr<kest::IGraphicsRichText> StyledRichText(const kest::IDocument* document, const std::wstring& text,
                                                        const kest::Vector3d& position, const TextStyle* style,
                                                        const kest::IModelView& view) {
-    auto richText = kest::IGraphicsRichText::Create(const_cast<kest::IDocument*>(document), text, position, 1.0, 1.0,
-                                                    false, false);
+    auto richText =
+        kest::IGraphicsRichText::Create(const_cast<kest::IDocument*>(document), text, position, 1.0, 1.0, false, false);
     RichTextUtils::SetRichTextStyleData(richText.get(), style, view.GetRightDirection(), -view.GetViewDirection(),
                                         view.GetViewScale());
     return richText;
@@ -68,7 +68,8 @@ kest::OwnerPtr<kest::IGraphicsElementShape> GetTagShape(const kest::Vector3d& ce
     return shape;
 }
 
-kest::OwnerPtr<kest::IGraphicsCurve3d> RuleLine(double fromX, double toX, double y, double z, const ViewportTitle* title,
+kest::OwnerPtr<kest::IGraphicsCurve3d> RuleLine(double fromX, double toX, double y, double z,
+                                                const ViewportTitle* title,
                                                 const kest::ElementId& (ViewportTitle::*style)() const) {
     auto line = kest::ILine3d::Create({fromX, y, z}, {toX, y, z});
     auto curve = kest::IGraphicsCurve3d::Create(line.get());
@@ -120,7 +121,8 @@ kest::OwnerPtr<kest::IGraphicsElementShape> FinishShape(kest::OwnerPtr<kest::IGr
                                                         const kest::IDocument* document, const kest::Box3d& box) {
     kest::IGraphicsStyleManager* manager = kest::IGraphicsStyleManager::Get(const_cast<kest::IDocument*>(document));
     QIM_CHECK_RETURN(manager, L"pGraphicsStyleManager为空", nullptr);
-    shape->SetGraphicsStyleId(manager->GetGraphicsStyleIdByCategoryUid(BuiltInCategoryUniIdentities::BICU_VIEWPORT_TITLE));
+    shape->SetGraphicsStyleId(
+        manager->GetGraphicsStyleIdByCategoryUid(BuiltInCategoryUniIdentities::BICU_VIEWPORT_TITLE));
     shape->SetIsClippable(false);
     shape->SetBox(box);
     return shape;
@@ -133,15 +135,18 @@ double DrawingLayoutUtils::CalculateBoundingBoxLength(std::wstring name, std::ws
     const kest::IModelView* view = SheetViewOf(title);
     if (!view) return 0.0;
     const kest::IDocument* document = view->GetDocument();
-    const double nameWidth = WidthOf(StyledRichText(document, name, kest::Vector3d::Zero, title->GetNameTextStyle(), *view).get());
-    const double ratioWidth = WidthOf(StyledRichText(document, ratio, kest::Vector3d::Zero, title->GetRatioTextStyle(), *view).get());
+    const double nameWidth =
+        WidthOf(StyledRichText(document, name, kest::Vector3d::Zero, title->GetNameTextStyle(), *view).get());
+    const double ratioWidth =
+        WidthOf(StyledRichText(document, ratio, kest::Vector3d::Zero, title->GetRatioTextStyle(), *view).get());
     double length = (title->GetDistanceBetweenNameRatio() + 2.0) + (ratioWidth + nameWidth);
     if (style == ViewportTitleStyle::Style2) {
         QIM_WARN(L"改样式暂未实现");
     } else if (style == ViewportTitleStyle::Style3) {
         // A tag that cannot be built takes no room.
         if (auto tag = GetTagShape(kest::Vector3d::Zero, L"1", title))
-            length += title->GetDistanceBetweenNameRatio() + (tag->GetBox().GetMaxPoint().X() - tag->GetBox().GetMinPoint().X());
+            length += title->GetDistanceBetweenNameRatio() +
+                      (tag->GetBox().GetMaxPoint().X() - tag->GetBox().GetMinPoint().X());
     }
     return length;
 }

@@ -13,7 +13,8 @@ namespace qim::persisted {
 
 std::string RuntimeClassName(const std::type_info& type) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                     std::free);
     return std::string("class ") + (status == 0 && demangled ? demangled.get() : type.name());
 }
 

@@ -233,7 +233,8 @@ double ViewportTitle::GetStyle1DefaultBoundingBoxHeight() const {
 }
 
 double ViewportTitle::GetStyle3DefaultBoundingBoxHeight() const {
-    return 2 * GetDistanceBetweenNameLine() + std::max({GetIndexCharSize(), GetRatioCharSize(), GetNameCharSize()}) + 2.0;
+    return 2 * GetDistanceBetweenNameLine() + std::max({GetIndexCharSize(), GetRatioCharSize(), GetNameCharSize()}) +
+           2.0;
 }
 
 kest::Vector3d ViewportTitle::GetGripPointPosition() {
@@ -254,16 +255,19 @@ void ViewportTitle::SetDefaultBoundingBox() {
     kest::IDrawingViewport* viewport = GetViewport();
     QIM_CHECK_RETURN(viewport, L"pTitleViewport为空", );
     const kest::Vector3d p = viewport->GetLeftDownPoint();
-    const kest::Box3d box0 = DrawingLayoutUtils::CalculateBoundingBox(p, GetName(), GetAssociatedViewRatio(), GetStyleType(), this);
+    const kest::Box3d box0 =
+        DrawingLayoutUtils::CalculateBoundingBox(p, GetName(), GetAssociatedViewRatio(), GetStyleType(), this);
     const double titleWidth = box0.GetMaxPoint().X() - box0.GetMinPoint().X();
     double width = 0.0, height = 0.0;
     viewport->GetWidthAndHeight(width, height);
     const kest::Vector3d top(p.X() + 0.5 * width - 0.5 * titleWidth, p.Y() - GetTopOffset(), p.Z());
-    SetBoundingBox(DrawingLayoutUtils::CalculateBoundingBox(top, GetName(), GetAssociatedViewRatio(), GetStyleType(), this));
+    SetBoundingBox(
+        DrawingLayoutUtils::CalculateBoundingBox(top, GetName(), GetAssociatedViewRatio(), GetStyleType(), this));
 }
 
 void ViewportTitle::UpdateBoundingBoxTopRightPoint() {
-    const double length = DrawingLayoutUtils::CalculateBoundingBoxLength(GetName(), GetAssociatedViewRatio(), GetStyleType(), this);
+    const double length =
+        DrawingLayoutUtils::CalculateBoundingBoxLength(GetName(), GetAssociatedViewRatio(), GetStyleType(), this);
     const kest::Vector3d min = GetBoundingBox().GetMinPoint();
     const kest::Vector3d max = GetBoundingBox().GetMaxPoint();
     SetBoundingBox(kest::Box3d::Create(min, {min.X() + length, max.Y(), max.Z()}));
@@ -273,9 +277,11 @@ kest::OwnerPtr<kest::IGraphicsElementShape> ViewportTitle::CreateTitleGrep() {
     const ViewportTitleStyle style = GetStyleType();
     kest::IDocument* document = GetDocument();
     if (style == ViewportTitleStyle::Style1)
-        return DrawingLayoutUtils::CreateTitleGrepStyle1(document, GetBoundingBox(), GetName(), GetAssociatedViewRatio(), this);
+        return DrawingLayoutUtils::CreateTitleGrepStyle1(document, GetBoundingBox(), GetName(),
+                                                         GetAssociatedViewRatio(), this);
     if (style == ViewportTitleStyle::Style3)
-        return DrawingLayoutUtils::CreateTitleGrepStyle3(document, GetBoundingBox(), GetName(), GetAssociatedViewRatio(), this);
+        return DrawingLayoutUtils::CreateTitleGrepStyle3(document, GetBoundingBox(), GetName(),
+                                                         GetAssociatedViewRatio(), this);
     QIM_WARN(L"改样式暂未实现");
     return nullptr;
 }

@@ -34,12 +34,12 @@ public:
     static kest::UniIdentity GetImplementationUid();
 };
 
-#define QIM_VIEWPORT_TITLE_TYPE_PROPERTIES(P, C)                                                 \
-    P(C, OWNER, kest::IElement*, pOwnerElement, "kest::IElement*", NONE, NONE)                   \
-    P(C, RD, ViewportTitleStyle, StyleType, "ViewportTitleStyle", VAL_MUT, SET)                  \
-    P(C, RD, double, IndexCharSize, "double", VAL, SET)                                          \
-    P(C, RD, double, DistanceBetweenNameLine, "double", VAL, SET)                                \
-    P(C, RD, double, DistanceBetweenLineLine, "double", VAL, SET)                                \
+#define QIM_VIEWPORT_TITLE_TYPE_PROPERTIES(P, C)                                \
+    P(C, OWNER, kest::IElement*, pOwnerElement, "kest::IElement*", NONE, NONE)  \
+    P(C, RD, ViewportTitleStyle, StyleType, "ViewportTitleStyle", VAL_MUT, SET) \
+    P(C, RD, double, IndexCharSize, "double", VAL, SET)                         \
+    P(C, RD, double, DistanceBetweenNameLine, "double", VAL, SET)               \
+    P(C, RD, double, DistanceBetweenLineLine, "double", VAL, SET)               \
     P(C, RD, double, DistanceBetweenNameRatio, "double", VAL, SET)
 
 // The data of a title type element, kept in its external data under

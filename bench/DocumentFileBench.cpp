@@ -29,7 +29,8 @@ struct Fixture {
         std::filesystem::create_directories(kFolder);
         Document = kest::IDocument::Create(L"bench");
         for (int i = 0; i < kTypes; ++i)
-            Types.push_back(qim::IViewportTitleType::Create(Document.get(), L"标题类型" + std::to_wstring(i))->GetElementId());
+            Types.push_back(
+                qim::IViewportTitleType::Create(Document.get(), L"标题类型" + std::to_wstring(i))->GetElementId());
         std::filesystem::remove(Reference);
         if (!kest::DocumentFile::Save(Document.get(), Reference).Succeeded) std::abort();
     }
@@ -81,9 +82,13 @@ const std::vector<Table>& ReferenceRows() {
             t.Insert += ")";
             while (sqlite3_step(rows) == SQLITE_ROW)
                 for (int c = 0; c < t.Columns; ++c) {
-                    Cell cell{sqlite3_column_type(rows, c), sqlite3_column_int64(rows, c), sqlite3_column_double(rows, c), {}};
+                    Cell cell{sqlite3_column_type(rows, c),
+                              sqlite3_column_int64(rows, c),
+                              sqlite3_column_double(rows, c),
+                              {}};
                     if (cell.Type == SQLITE_TEXT || cell.Type == SQLITE_BLOB)
-                        cell.Bytes.assign(static_cast<const char*>(sqlite3_column_blob(rows, c)), sqlite3_column_bytes(rows, c));
+                        cell.Bytes.assign(static_cast<const char*>(sqlite3_column_blob(rows, c)),
+                                          sqlite3_column_bytes(rows, c));
                     t.Cells.push_back(std::move(cell));
                 }
             sqlite3_finalize(rows);
@@ -98,7 +103,8 @@ const std::vector<Table>& ReferenceRows() {
 
 void BareInsert(const std::string& path) {
     sqlite3* db = OpenDb(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    sqlite3_exec(db, "BEGIN IMMEDIATE; PRAGMA application_id = 1363758404; PRAGMA user_version = 1;", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "BEGIN IMMEDIATE; PRAGMA application_id = 1363758404; PRAGMA user_version = 1;", nullptr, nullptr,
+                 nullptr);
     for (const Table& t : ReferenceRows()) {
         sqlite3_exec(db, t.Create.c_str(), nullptr, nullptr, nullptr);
         sqlite3_stmt* insert = nullptr;
@@ -109,8 +115,14 @@ void BareInsert(const std::string& path) {
                 switch (cell.Type) {
                     case SQLITE_INTEGER: sqlite3_bind_int64(insert, c + 1, cell.Integer); break;
                     case SQLITE_FLOAT: sqlite3_bind_double(insert, c + 1, cell.Real); break;
-                    case SQLITE_TEXT: sqlite3_bind_text(insert, c + 1, cell.Bytes.data(), static_cast<int>(cell.Bytes.size()), SQLITE_STATIC); break;
-                    case SQLITE_BLOB: sqlite3_bind_blob(insert, c + 1, cell.Bytes.data(), static_cast<int>(cell.Bytes.size()), SQLITE_STATIC); break;
+                    case SQLITE_TEXT:
+                        sqlite3_bind_text(insert, c + 1, cell.Bytes.data(), static_cast<int>(cell.Bytes.size()),
+                                          SQLITE_STATIC);
+                        break;
+                    case SQLITE_BLOB:
+                        sqlite3_bind_blob(insert, c + 1, cell.Bytes.data(), static_cast<int>(cell.Bytes.size()),
+                                          SQLITE_STATIC);
+                        break;
                     default: sqlite3_bind_null(insert, c + 1);
                 }
             }
@@ -127,9 +139,10 @@ int64_t BareRead(const std::string& path) {
     sqlite3* db = OpenDb(path, SQLITE_OPEN_READONLY);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     int64_t sum = 0;
-    for (const char* sql : {"SELECT * FROM meta", "SELECT * FROM doc_upgrader", "SELECT * FROM element ORDER BY id",
-                            "SELECT * FROM element_value ORDER BY element_id, ord", "SELECT * FROM object ORDER BY element_id, ord",
-                            "SELECT * FROM property ORDER BY element_id, object_ord, ord"}) {
+    for (const char* sql :
+         {"SELECT * FROM meta", "SELECT * FROM doc_upgrader", "SELECT * FROM element ORDER BY id",
+          "SELECT * FROM element_value ORDER BY element_id, ord", "SELECT * FROM object ORDER BY element_id, ord",
+          "SELECT * FROM property ORDER BY element_id, object_ord, ord"}) {
         sqlite3_stmt* s = nullptr;
         sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
         const int columns = sqlite3_column_count(s);

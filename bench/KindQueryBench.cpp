@@ -10,7 +10,8 @@ namespace {
 struct Fixture {
     Fixture()
         : Document(kest::IDocument::Create(L"bench")),
-          Type(kest::ObjectCast<qim::ViewportTitleType>(qim::IViewportTitleType::Create(Document.get(), L"标题类型"))) {}
+          Type(kest::ObjectCast<qim::ViewportTitleType>(qim::IViewportTitleType::Create(Document.get(), L"标题类型"))) {
+    }
     kest::OwnerPtr<kest::IDocument> Document;
     qim::ViewportTitleType* Type;
 };

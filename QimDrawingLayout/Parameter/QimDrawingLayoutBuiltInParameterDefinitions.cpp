@@ -26,14 +26,14 @@ kest::OwnerPtr<kest::IParameterDefinition> CreateDefinition(const kest::UniIdent
 // Function-local statics give the thread-safe, once-only creation; a failed
 // creation is not retried.
 #define QIM_DEFINE_BUILT_IN_PARAMETER_DEFINITION(Function, guid, uidName, name, group, description, storage, unit, \
-                                                 display)                                                        \
-    const kest::IParameterDefinition* Function() {                                                               \
-        static const kest::UniIdentity s_uid(kest::GuidUtils::FromString(guid), uidName);                        \
-        static const kest::OwnerPtr<kest::IParameterDefinition> s_definition =                                   \
-            CreateDefinition(s_uid, name, group, description, kest::ParameterStorageType::storage,               \
-                             kest::ParameterUnitType::unit, kest::ParameterDisplayType::display);                \
-        QIM_CHECK_RETURN(s_definition, L"IParameterDefinition为空", nullptr);                                    \
-        return s_definition.get();                                                                               \
+                                                 display)                                                          \
+    const kest::IParameterDefinition* Function() {                                                                 \
+        static const kest::UniIdentity s_uid(kest::GuidUtils::FromString(guid), uidName);                          \
+        static const kest::OwnerPtr<kest::IParameterDefinition> s_definition =                                     \
+            CreateDefinition(s_uid, name, group, description, kest::ParameterStorageType::storage,                 \
+                             kest::ParameterUnitType::unit, kest::ParameterDisplayType::display);                  \
+        QIM_CHECK_RETURN(s_definition, L"IParameterDefinition为空", nullptr);                                      \
+        return s_definition.get();                                                                                 \
     }
 
 QIM_BUILT_IN_PARAMETER_DEFINITIONS(QIM_DEFINE_BUILT_IN_PARAMETER_DEFINITION)

@@ -38,8 +38,8 @@ namespace qim::persisted {
 // "class " followed by the qualified name of the run-time type.
 QIM_DRAWING_LAYOUT_EXPORT std::string RuntimeClassName(const std::type_info& type);
 // Raises the declaration assertion when `qualifiedName` is not the run-time name of `type`.
-QIM_DRAWING_LAYOUT_EXPORT void CheckDeclaredName(const std::type_info& type, const char* qualifiedName, const char* file,
-                                                 int line, const char* function);
+QIM_DRAWING_LAYOUT_EXPORT void CheckDeclaredName(const std::type_info& type, const char* qualifiedName,
+                                                 const char* file, int line, const char* function);
 // Raises the assertion for a raw pointer property other than the two admitted ones.
 QIM_DRAWING_LAYOUT_EXPORT void CheckNotRawPointer(int schemaType, const char* file, int line, const char* function);
 // The developer assertion: the host's assert when enabled, its log otherwise.
@@ -107,54 +107,57 @@ public:
 
 // In the source file. `ns` and `Cls` form the declared name; the registration
 // checks it against the run-time type.
-#define QIM_PERSISTED_CLASS_DEFINE(ns, Cls, classIdText)                                                             \
-    kest::NdbClassSchema* Cls::ms_pNdbClassSchema = nullptr;                                                         \
-    const kest::ClassId& Cls::GetClassId() {                                                                         \
-        static const kest::ClassId s_id(classIdText);                                                                \
-        return s_id;                                                                                                 \
-    }                                                                                                                \
-    const char* Cls::ClassType() {                                                                                   \
-        static const char* const s_kind = kest::UniqueString::Find(#ns "::" #Cls, true)->c_str();                   \
-        return s_kind;                                                                                               \
-    }                                                                                                                \
-    void Cls::AddNdbSchema() {                                                                                       \
-        qim::persisted::CheckDeclaredName(typeid(Cls), #ns "::" #Cls, __FILE__, __LINE__, #ns "::" #Cls "::AddNdbSchema"); \
-        qim::persisted::CheckDeclaredName(typeid(kest::NdbObjectSchematic), "kest::NdbObjectSchematic", __FILE__,    \
-                                          __LINE__, #ns "::" #Cls "::AddNdbSchema");                                 \
-        ms_pNdbClassSchema = kest::NdbClassSchemaLibraryOfCode::GetInstance()->CreateClassSchema(                    \
-            kest::NdbObjectSchematic::GetClassId(), GetClassId(), "kest::NdbObjectSchematic", #Cls,                  \
-            kest::NdbClassSchema::Factory(&Cls::CreateNdbObject), qim::persisted::ModuleGuid(),                     \
-            qim::persisted::ModuleName(), sizeof(Cls));                                                              \
-        AddNdbFirstProperty();                                                                                       \
-    }                                                                                                                \
-    kest::OwnerPtr<kest::NdbObject> Cls::CreateNdbObject() { return qim::persisted::CreateZeroFilled<Cls>(); }       \
-    kest::NdbClassSchema* Cls::GetStaticClassSchema() { return ms_pNdbClassSchema; }                                 \
-    const char* Cls::ObjectKind() const { return ClassType(); }                                                      \
-    const kest::NdbClassSchema* Cls::GetClassSchema() const { return ms_pNdbClassSchema; }                           \
-    bool Cls::CheckClassInheritanceRelationship() const { return true; }                                             \
-    kest::Guid Cls::GetClassGuid() const { return kest::DbObjectUtils::GetClassGuidThroughBuiltInMethod(this); }     \
-    const kest::ISerializationBehavior* Cls::GetSerializationBehavior() const {                                      \
-        return kest::DbObjectUtils::GetBuiltInSerializationBehavior(this);                                           \
-    }                                                                                                                \
-    const kest::ICloneBehavior* Cls::GetCloneBehavior() const { return kest::DbObjectUtils::GetBuiltInCloneBehavior(this); }
+#define QIM_PERSISTED_CLASS_DEFINE(ns, Cls, classIdText)                                                          \
+    kest::NdbClassSchema* Cls::ms_pNdbClassSchema = nullptr;                                                      \
+    const kest::ClassId& Cls::GetClassId() {                                                                      \
+        static const kest::ClassId s_id(classIdText);                                                             \
+        return s_id;                                                                                              \
+    }                                                                                                             \
+    const char* Cls::ClassType() {                                                                                \
+        static const char* const s_kind = kest::UniqueString::Find(#ns "::" #Cls, true)->c_str();                 \
+        return s_kind;                                                                                            \
+    }                                                                                                             \
+    void Cls::AddNdbSchema() {                                                                                    \
+        qim::persisted::CheckDeclaredName(typeid(Cls), #ns "::" #Cls, __FILE__, __LINE__,                         \
+                                          #ns "::" #Cls "::AddNdbSchema");                                        \
+        qim::persisted::CheckDeclaredName(typeid(kest::NdbObjectSchematic), "kest::NdbObjectSchematic", __FILE__, \
+                                          __LINE__, #ns "::" #Cls "::AddNdbSchema");                              \
+        ms_pNdbClassSchema = kest::NdbClassSchemaLibraryOfCode::GetInstance()->CreateClassSchema(                 \
+            kest::NdbObjectSchematic::GetClassId(), GetClassId(), "kest::NdbObjectSchematic", #Cls,               \
+            kest::NdbClassSchema::Factory(&Cls::CreateNdbObject), qim::persisted::ModuleGuid(),                   \
+            qim::persisted::ModuleName(), sizeof(Cls));                                                           \
+        AddNdbFirstProperty();                                                                                    \
+    }                                                                                                             \
+    kest::OwnerPtr<kest::NdbObject> Cls::CreateNdbObject() { return qim::persisted::CreateZeroFilled<Cls>(); }    \
+    kest::NdbClassSchema* Cls::GetStaticClassSchema() { return ms_pNdbClassSchema; }                              \
+    const char* Cls::ObjectKind() const { return ClassType(); }                                                   \
+    const kest::NdbClassSchema* Cls::GetClassSchema() const { return ms_pNdbClassSchema; }                        \
+    bool Cls::CheckClassInheritanceRelationship() const { return true; }                                          \
+    kest::Guid Cls::GetClassGuid() const { return kest::DbObjectUtils::GetClassGuidThroughBuiltInMethod(this); }  \
+    const kest::ISerializationBehavior* Cls::GetSerializationBehavior() const {                                   \
+        return kest::DbObjectUtils::GetBuiltInSerializationBehavior(this);                                        \
+    }                                                                                                             \
+    const kest::ICloneBehavior* Cls::GetCloneBehavior() const {                                                   \
+        return kest::DbObjectUtils::GetBuiltInCloneBehavior(this);                                                \
+    }
 
 // The kind query, asking the bases in their declaration order.
-#define QIM_PERSISTED_QUERY_OBJECT(Cls, ...) \
-    void* Cls::QueryObject(const char* kind) const { return qim::persisted::QueryThrough<Cls, __VA_ARGS__>(this, kind); }
+#define QIM_PERSISTED_QUERY_OBJECT(Cls, ...)                               \
+    void* Cls::QueryObject(const char* kind) const {                       \
+        return qim::persisted::QueryThrough<Cls, __VA_ARGS__>(this, kind); \
+    }
 
 // ---- properties -----------------------------------------------------------
 
 // In the class body, after QIM_PERSISTED_CLASS. Leaves the access public.
-#define QIM_PERSISTED_PROPERTIES(Table)                 \
-private:                                                \
+#define QIM_PERSISTED_PROPERTIES(Table)                                      \
+private:                                                                     \
     enum NdbPropertyIndex : int { Table(QIM_PP_INDEX, _) NdbPropertyCount }; \
-    static void AddNdbFirstProperty();                  \
-    static void AddNdbPropertyAfter(int index);         \
-                                                        \
-protected:                                              \
-    Table(QIM_PP_MEMBER, _)                             \
-    Table(QIM_PP_DECLARE, _)                            \
-public:
+    static void AddNdbFirstProperty();                                       \
+    static void AddNdbPropertyAfter(int index);                              \
+                                                                             \
+protected:                                                                   \
+    Table(QIM_PP_MEMBER, _) Table(QIM_PP_DECLARE, _) public:
 
 #define QIM_PERSISTED_NO_PROPERTIES()  \
 private:                               \
@@ -166,17 +169,17 @@ public:
     void Cls::AddNdbFirstProperty() {}
 
 // In the source file.
-#define QIM_PERSISTED_PROPERTIES_DEFINE(Cls, Table)                                   \
-    void Cls::AddNdbFirstProperty() {                                                 \
-        using F = void (*)();                                                         \
-        static constexpr F s_chain[] = {Table(QIM_PP_CHAIN_ENTRY, Cls)};              \
-        s_chain[0]();                                                                 \
-    }                                                                                 \
-    void Cls::AddNdbPropertyAfter(int index) {                                        \
-        using F = void (*)();                                                         \
-        static constexpr F s_chain[] = {Table(QIM_PP_CHAIN_ENTRY, Cls)};              \
-        if (index + 1 < NdbPropertyCount) s_chain[index + 1]();                       \
-    }                                                                                 \
+#define QIM_PERSISTED_PROPERTIES_DEFINE(Cls, Table)                      \
+    void Cls::AddNdbFirstProperty() {                                    \
+        using F = void (*)();                                            \
+        static constexpr F s_chain[] = {Table(QIM_PP_CHAIN_ENTRY, Cls)}; \
+        s_chain[0]();                                                    \
+    }                                                                    \
+    void Cls::AddNdbPropertyAfter(int index) {                           \
+        using F = void (*)();                                            \
+        static constexpr F s_chain[] = {Table(QIM_PP_CHAIN_ENTRY, Cls)}; \
+        if (index + 1 < NdbPropertyCount) s_chain[index + 1]();          \
+    }                                                                    \
     Table(QIM_PP_DEFINE, Cls)
 
 // A property type as one type name, so that const applies to the whole of a pointer type.
@@ -186,64 +189,58 @@ public:
 #define QIM_PP_MEMBER(C, kind, T, N, ts, get, set) T N;
 #define QIM_PP_CHAIN_ENTRY(C, kind, T, N, ts, get, set) &C::AddNdb##N##Property,
 
-#define QIM_PP_DECLARE(C, kind, T, N, ts, get, set) \
-protected:                                          \
-    const QIM_PP_T(T)& Get##N##__() const;                    \
-    QIM_PP_T(T)& Get##N##FW__();                              \
-    void Set##N##__(const QIM_PP_T(T)& value);                \
-                                                    \
-public:                                             \
-    QIM_PP_DECL_GET_##get(T, N)                     \
-    QIM_PP_DECL_SET_##set(T, N)                     \
-    QIM_PP_DECL_KIND_##kind(N)                      \
-private:                                            \
-    static void AddNdb##N##Property();
+#define QIM_PP_DECLARE(C, kind, T, N, ts, get, set)                                            \
+protected:                                                                                     \
+    const QIM_PP_T(T) & Get##N##__() const;                                                    \
+    QIM_PP_T(T) & Get##N##FW__();                                                              \
+    void Set##N##__(const QIM_PP_T(T) & value);                                                \
+                                                                                               \
+public:                                                                                        \
+    QIM_PP_DECL_GET_##get(T, N) QIM_PP_DECL_SET_##set(T, N) QIM_PP_DECL_KIND_##kind(N) private \
+        : static void AddNdb##N##Property();
 
 #define QIM_PP_DECL_GET_VAL(T, N) T Get##N() const;
 #define QIM_PP_DECL_GET_VAL_MUT(T, N) T Get##N();
-#define QIM_PP_DECL_GET_REF(T, N) const QIM_PP_T(T)& Get##N() const;
+#define QIM_PP_DECL_GET_REF(T, N) const QIM_PP_T(T) & Get##N() const;
 #define QIM_PP_DECL_GET_NONE(T, N)
-#define QIM_PP_DECL_SET_SET(T, N) void Set##N(const QIM_PP_T(T)& value);
-#define QIM_PP_DECL_SET_SET_BOOL(T, N) bool Set##N(const QIM_PP_T(T)& value);
+#define QIM_PP_DECL_SET_SET(T, N) void Set##N(const QIM_PP_T(T) & value);
+#define QIM_PP_DECL_SET_SET_BOOL(T, N) bool Set##N(const QIM_PP_T(T) & value);
 #define QIM_PP_DECL_SET_NONE(T, N)
 
 #define QIM_PP_DECL_KIND_PLAIN(N)
 #define QIM_PP_DECL_KIND_POINTER(N)
 #define QIM_PP_DECL_KIND_NOATTR(N)
-#define QIM_PP_DECL_KIND_OWNER(N)             \
-    kest::IDocument* GetDocument() const;     \
+#define QIM_PP_DECL_KIND_OWNER(N)         \
+    kest::IDocument* GetDocument() const; \
     kest::ElementId GetOwnerElementId() const;
-#define QIM_PP_DECL_KIND_RD(N)                \
-    kest::RegenDataId Get##N##RdId() const;   \
-    void Mark##N##RdId();                     \
-                                              \
-private:                                      \
-    void ValidateRegenData##N##Use() const;   \
-                                              \
+#define QIM_PP_DECL_KIND_RD(N)              \
+    kest::RegenDataId Get##N##RdId() const; \
+    void Mark##N##RdId();                   \
+                                            \
+private:                                    \
+    void ValidateRegenData##N##Use() const; \
+                                            \
 public:
 
-#define QIM_PP_DEFINE(C, kind, T, N, ts, get, set)                                                            \
-    const QIM_PP_T(T)& C::Get##N##__() const { return N; }                                                              \
-    QIM_PP_T(T)& C::Get##N##FW__() {                                                                                    \
-        QIM_PP_VALIDATE_##kind(N) kest::NdbDataChangeUtils::ValidatePropertyChange(this);                     \
-        kest::NdbDataChangeUtils::NotifyElementPreChange(this);                                               \
-        return N;                                                                                             \
-    }                                                                                                         \
-    void C::Set##N##__(const QIM_PP_T(T)& value) {                                                                      \
-        kest::NdbDataChangeUtils::ValidatePropertyChange(this);                                               \
-        kest::NdbDataChangeUtils::NotifyElementPreChange(this);                                               \
-        N = value;                                                                                            \
-        kest::NdbDataChangeUtils::NotifyElementPostChange(this);                                              \
-    }                                                                                                         \
-    void C::AddNdb##N##Property() {                                                                           \
-        [[maybe_unused]] const int schemaType = kest::InferTypeAndAddPropertySchema<T>(                       \
-            ms_pNdbClassSchema, #N, ts, offsetof(C, N), QIM_PP_ATTRIBUTES_##kind);                            \
-        QIM_PP_CHECK_##kind(schemaType, C, N)                                                                 \
-        AddNdbPropertyAfter(NdbIndex_##N);                                                                    \
-    }                                                                                                         \
-    QIM_PP_DEFINE_GET_##get(C, kind, T, N)                                                                    \
-    QIM_PP_DEFINE_SET_##set(C, kind, T, N)                                                                    \
-    QIM_PP_DEFINE_KIND_##kind(C, N)
+#define QIM_PP_DEFINE(C, kind, T, N, ts, get, set)                                        \
+    const QIM_PP_T(T) & C::Get##N##__() const { return N; }                               \
+    QIM_PP_T(T) & C::Get##N##FW__() {                                                     \
+        QIM_PP_VALIDATE_##kind(N) kest::NdbDataChangeUtils::ValidatePropertyChange(this); \
+        kest::NdbDataChangeUtils::NotifyElementPreChange(this);                           \
+        return N;                                                                         \
+    }                                                                                     \
+    void C::Set##N##__(const QIM_PP_T(T) & value) {                                       \
+        kest::NdbDataChangeUtils::ValidatePropertyChange(this);                           \
+        kest::NdbDataChangeUtils::NotifyElementPreChange(this);                           \
+        N = value;                                                                        \
+        kest::NdbDataChangeUtils::NotifyElementPostChange(this);                          \
+    }                                                                                     \
+    void C::AddNdb##N##Property() {                                                       \
+        [[maybe_unused]] const int schemaType = kest::InferTypeAndAddPropertySchema<T>(   \
+            ms_pNdbClassSchema, #N, ts, offsetof(C, N), QIM_PP_ATTRIBUTES_##kind);        \
+        QIM_PP_CHECK_##kind(schemaType, C, N) AddNdbPropertyAfter(NdbIndex_##N);          \
+    }                                                                                     \
+    QIM_PP_DEFINE_GET_##get(C, kind, T, N) QIM_PP_DEFINE_SET_##set(C, kind, T, N) QIM_PP_DEFINE_KIND_##kind(C, N)
 
 #define QIM_PP_ATTRIBUTES_PLAIN 0x111u
 #define QIM_PP_ATTRIBUTES_RD 0x111u
@@ -272,25 +269,19 @@ public:
 #define QIM_PP_MARK_RD(N) Mark##N##RdId();
 
 #define QIM_PP_DEFINE_GET_VAL(C, kind, T, N) \
-    T C::Get##N() const {                    \
-        QIM_PP_VALIDATE_##kind(N) return N;  \
-    }
+    T C::Get##N() const { QIM_PP_VALIDATE_##kind(N) return N; }
 #define QIM_PP_DEFINE_GET_VAL_MUT(C, kind, T, N) \
-    T C::Get##N() {                              \
-        QIM_PP_VALIDATE_##kind(N) return N;      \
-    }
+    T C::Get##N() { QIM_PP_VALIDATE_##kind(N) return N; }
 #define QIM_PP_DEFINE_GET_REF(C, kind, T, N) \
-    const QIM_PP_T(T)& C::Get##N() const {             \
-        QIM_PP_VALIDATE_##kind(N) return N;  \
-    }
+    const QIM_PP_T(T) & C::Get##N() const { QIM_PP_VALIDATE_##kind(N) return N; }
 #define QIM_PP_DEFINE_GET_NONE(C, kind, T, N)
-#define QIM_PP_DEFINE_SET_SET(C, kind, T, N) \
-    void C::Set##N(const QIM_PP_T(T)& value) {         \
-        Set##N##__(value);                   \
-        QIM_PP_MARK_##kind(N)                \
+#define QIM_PP_DEFINE_SET_SET(C, kind, T, N)    \
+    void C::Set##N(const QIM_PP_T(T) & value) { \
+        Set##N##__(value);                      \
+        QIM_PP_MARK_##kind(N)                   \
     }
 #define QIM_PP_DEFINE_SET_SET_BOOL(C, kind, T, N) \
-    bool C::Set##N(const QIM_PP_T(T)& value) {              \
+    bool C::Set##N(const QIM_PP_T(T) & value) {   \
         Set##N##__(value);                        \
         QIM_PP_MARK_##kind(N) return true;        \
     }
@@ -299,13 +290,13 @@ public:
 #define QIM_PP_DEFINE_KIND_PLAIN(C, N)
 #define QIM_PP_DEFINE_KIND_POINTER(C, N)
 #define QIM_PP_DEFINE_KIND_NOATTR(C, N)
-#define QIM_PP_DEFINE_KIND_OWNER(C, N)                                                             \
-    kest::IDocument* C::GetDocument() const { return qim::persisted::OwnerDocument(N); }           \
+#define QIM_PP_DEFINE_KIND_OWNER(C, N)                                                   \
+    kest::IDocument* C::GetDocument() const { return qim::persisted::OwnerDocument(N); } \
     kest::ElementId C::GetOwnerElementId() const { return qim::persisted::OwnerElementId(N); }
-#define QIM_PP_DEFINE_KIND_RD(C, N)                                                                                \
-    kest::RegenDataId C::Get##N##RdId() const {                                                                    \
-        static const int s_index = kest::IRegeneratorDataIdCreator::CreateRegenDataId(#N, #C);      \
-        return {GetOwnerElementId().AsInt64(), s_index, -1};                                                       \
-    }                                                                                                              \
-    void C::Mark##N##RdId() { qim::persisted::MarkData(pOwnerElement, Get##N##RdId()); }                         \
+#define QIM_PP_DEFINE_KIND_RD(C, N)                                                            \
+    kest::RegenDataId C::Get##N##RdId() const {                                                \
+        static const int s_index = kest::IRegeneratorDataIdCreator::CreateRegenDataId(#N, #C); \
+        return {GetOwnerElementId().AsInt64(), s_index, -1};                                   \
+    }                                                                                          \
+    void C::Mark##N##RdId() { qim::persisted::MarkData(pOwnerElement, Get##N##RdId()); }       \
     void C::ValidateRegenData##N##Use() const { qim::persisted::ValidateDataUse(pOwnerElement, Get##N##RdId()); }

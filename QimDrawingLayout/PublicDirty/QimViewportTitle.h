@@ -37,26 +37,26 @@ struct QIM_DRAWING_LAYOUT_EXPORT ViewportTitleInput {
     kest::IDocument* Document;
     kest::ElementCreationOptions CreationOptions;
     kest::ElementId ViewportId;
-    void* Reserved;             // not read
+    void* Reserved;               // not read
     kest::IModelView* ModelView;  // the sheet's own view; the caller sets it
     kest::ElementId NameTextStyleId;
     kest::ElementId RatioTextStyleId;
 };
 
-#define QIM_VIEWPORT_TITLE_PROPERTIES(P, C)                                                                     \
-    P(C, OWNER, kest::IElement*, pOwnerElement, "kest::IElement*", NONE, NONE)                                  \
-    P(C, PLAIN, kest::ElementId, ModelViewId, "ElementId", VAL, SET_BOOL)                                       \
-    P(C, PLAIN, kest::ElementId, ViewportElementId, "ElementId", VAL, SET_BOOL)                                 \
-    P(C, PLAIN, kest::Vector3d, OffsetFromViewportLeftDownPoint, "kest::Vector3d", REF, SET)                    \
-    P(C, RD, kest::Box3d, BoundingBox, "kest::Box3d", REF, NONE)                                                \
-    P(C, PLAIN, kest::Vector3d, InsertPoint, "kest::Vector3d", REF, NONE)                                       \
-    P(C, PLAIN, std::wstring, Name, "std::wstring", VAL, SET)                                                   \
-    P(C, PLAIN, double, TopOffset, "double", VAL, SET)                                                          \
-    P(C, PLAIN, double, LeftOffset, "double", VAL, SET)                                                         \
-    P(C, PLAIN, ViewportTitlePositionType, PositionType, "ViewportTitlePositionType", VAL_MUT, SET)             \
-    P(C, PLAIN, kest::ElementId, StyleUpLineElementId, "ElementId", REF, NONE)                                  \
-    P(C, PLAIN, kest::ElementId, StyleDownLineElementId, "ElementId", REF, NONE)                                \
-    P(C, RD, kest::ElementId, NameTextStyleId, "ElementId", REF, SET)                                           \
+#define QIM_VIEWPORT_TITLE_PROPERTIES(P, C)                                                         \
+    P(C, OWNER, kest::IElement*, pOwnerElement, "kest::IElement*", NONE, NONE)                      \
+    P(C, PLAIN, kest::ElementId, ModelViewId, "ElementId", VAL, SET_BOOL)                           \
+    P(C, PLAIN, kest::ElementId, ViewportElementId, "ElementId", VAL, SET_BOOL)                     \
+    P(C, PLAIN, kest::Vector3d, OffsetFromViewportLeftDownPoint, "kest::Vector3d", REF, SET)        \
+    P(C, RD, kest::Box3d, BoundingBox, "kest::Box3d", REF, NONE)                                    \
+    P(C, PLAIN, kest::Vector3d, InsertPoint, "kest::Vector3d", REF, NONE)                           \
+    P(C, PLAIN, std::wstring, Name, "std::wstring", VAL, SET)                                       \
+    P(C, PLAIN, double, TopOffset, "double", VAL, SET)                                              \
+    P(C, PLAIN, double, LeftOffset, "double", VAL, SET)                                             \
+    P(C, PLAIN, ViewportTitlePositionType, PositionType, "ViewportTitlePositionType", VAL_MUT, SET) \
+    P(C, PLAIN, kest::ElementId, StyleUpLineElementId, "ElementId", REF, NONE)                      \
+    P(C, PLAIN, kest::ElementId, StyleDownLineElementId, "ElementId", REF, NONE)                    \
+    P(C, RD, kest::ElementId, NameTextStyleId, "ElementId", REF, SET)                               \
     P(C, RD, kest::ElementId, RatioTextStyleId, "ElementId", REF, SET)
 
 // The label under a viewport: the shown view's name and its scale as a

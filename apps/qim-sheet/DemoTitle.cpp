@@ -7,8 +7,8 @@
 #include "QimViewportTitleType.h"
 #include "kest/Diagnostics.h"
 #include "kest/DocumentFile.h"
-#include "kest/ElementModelShape.h"
 #include "kest/DrawingLayout.h"
+#include "kest/ElementModelShape.h"
 #include "kest/GenericElement.h"
 #include "kest/GraphicsNode.h"
 #include "kest/ModelView.h"
@@ -111,10 +111,12 @@ int SaveAndReadTitleBack(kest::IDocument* document, const kest::ElementId& title
 }  // namespace
 
 int RunTitleDemo(kest::IDocument* document, const kest::ElementId& typeId) {
-    kest::IDrawingLayout* sheet = kest::IDrawingLayoutManager::Get(document, nullptr)->CreateDrawingLayout(L"建施-01", nullptr);
+    kest::IDrawingLayout* sheet =
+        kest::IDrawingLayoutManager::Get(document, nullptr)->CreateDrawingLayout(L"建施-01", nullptr);
     kest::IModelView* view = kest::IModelView::Create(document, L"一层平面图", L"PlanViewType", 0.01);
     view->SetModelExtent(kest::Box3d::Create({0, 0, 0}, {36000, 18000, 0}));
-    kest::IDrawingViewport* viewport = sheet ? sheet->CreateViewport(view->GetElementId(), L"1", {50, 60, 0}, nullptr, true) : nullptr;
+    kest::IDrawingViewport* viewport =
+        sheet ? sheet->CreateViewport(view->GetElementId(), L"1", {50, 60, 0}, nullptr, true) : nullptr;
     if (!viewport) {
         std::cerr << "could not place the view on a sheet\n";
         return 1;

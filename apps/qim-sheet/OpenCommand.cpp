@@ -11,10 +11,11 @@ namespace qimsheet {
 namespace {
 void PrintReport(const kest::DocumentFileReport& report) {
     for (const auto& u : report.UpgradedObjects)
-        std::cout << "upgraded element " << u.Element.AsInt64() << " " << u.Slot << " (" << u.ClassName << ") from layout "
-                  << u.FromVersion << " to " << u.ToVersion << "\n";
+        std::cout << "upgraded element " << u.Element.AsInt64() << " " << u.Slot << " (" << u.ClassName
+                  << ") from layout " << u.FromVersion << " to " << u.ToVersion << "\n";
     for (const auto& name : report.UpgradersRun) std::cout << "ran document upgrader " << kest::ToUtf8(name) << "\n";
-    for (const auto& problem : report.UpgraderProblems) std::cout << "document upgrader " << kest::ToUtf8(problem) << "\n";
+    for (const auto& problem : report.UpgraderProblems)
+        std::cout << "document upgrader " << kest::ToUtf8(problem) << "\n";
     for (const auto& u : report.UnreadObjects)
         std::cout << "could not read element " << u.Element.AsInt64() << " " << u.Slot << ": class " << u.ClassIdText
                   << " (" << u.ClassName << ") is not registered; kept as stored\n";

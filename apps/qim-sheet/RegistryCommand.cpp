@@ -48,7 +48,8 @@ void PrintDocUpgraders(std::ostream& out) {
     for (const auto& upgrader : kest::NdbDocUpgradeManager::GetInstance()->GetUpgraders()) {
         out << "  " << kest::GuidUtils::ToString(upgrader->GetId()) << "  \"" << kest::ToUtf8(upgrader->GetName())
             << "\"\n";
-        for (const kest::Guid& pre : upgrader->GetPreIds()) out << "    after " << kest::GuidUtils::ToString(pre) << "\n";
+        for (const kest::Guid& pre : upgrader->GetPreIds())
+            out << "    after " << kest::GuidUtils::ToString(pre) << "\n";
     }
 }
 
@@ -59,8 +60,8 @@ void PrintClassSchema(std::ostream& out, const kest::NdbClassSchema& schema) {
         << "    layout version " << schema.GetLayoutVersion() << ", parent " << schema.GetParentName() << ", module "
         << schema.GetModuleName() << "\n";
     for (const kest::NdbPropertySchema& p : schema.GetProperties())
-        out << "    " << p.Name << " : \"" << p.TypeString << "\", attributes 0x" << std::hex << p.Attributes << std::dec
-            << ", " << p.Kind << "\n";
+        out << "    " << p.Name << " : \"" << p.TypeString << "\", attributes 0x" << std::hex << p.Attributes
+            << std::dec << ", " << p.Kind << "\n";
     PrintLayoutChanges(out, schema.GetClassId());
 }
 

@@ -9,7 +9,8 @@ namespace qimsheet {
 const std::vector<Command>& AllCommands() {
     static const std::vector<Command> s_commands = {
         {"demo", "build a document with the module and show what it holds", &RunDemo},
-        {"registry", "list the classes, parameter definitions, debug modes and upgraders the module registered", &RunRegistry},
+        {"registry", "list the classes, parameter definitions, debug modes and upgraders the module registered",
+         &RunRegistry},
         {"open", "open <file> [--save]: open a document, upgrade it, report, and save it back on request", &RunOpen},
     };
     return s_commands;

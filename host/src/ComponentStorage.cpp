@@ -25,7 +25,9 @@ const char* const kPositionKind = "kest::IElementPosition";
 const char* const kParameterKind = "kest::IParameter";
 const char* const kBindingKind = "kest::IElementParameterBindings";
 
-bool StartsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
 
 // ---- position ----
 
@@ -37,7 +39,8 @@ HostValues PositionValues(const IElementPosition& position) {
 
 RestoreResult RestorePosition(IElement& element, const std::string& kind, const HostValues& values) {
     if (kind != kPositionKind) return RestoreResult::WrongKind;
-    element.SetElementPosition(IElementPosition::Create(HostValueOr(values, "AssociatedPlaneId", ElementId::InvalidID)));
+    element.SetElementPosition(
+        IElementPosition::Create(HostValueOr(values, "AssociatedPlaneId", ElementId::InvalidID)));
     return RestoreResult::Restored;
 }
 
@@ -55,7 +58,8 @@ void ListNode(const IGraphicsNode& node, const std::string& slot, std::vector<He
     const auto* shape = ObjectCast<IGraphicsElementShape>(&node);
     if (!shape) return;
     int index = 0;
-    for (const IGraphicsNode* child : shape->GetChildren()) ListNode(*child, slot + "/" + std::to_string(index++), held);
+    for (const IGraphicsNode* child : shape->GetChildren())
+        ListNode(*child, slot + "/" + std::to_string(index++), held);
 }
 
 // The shape that is to hold the node of `path` ("/2/0"), which must be its next child.
@@ -77,7 +81,8 @@ IGraphicsElementShape* ParentOf(IGraphicsElementShape& root, const std::string& 
     return nullptr;
 }
 
-RestoreResult RestoreNode(IElement& element, const std::string& slot, const std::string& kind, const HostValues& values) {
+RestoreResult RestoreNode(IElement& element, const std::string& slot, const std::string& kind,
+                          const HostValues& values) {
     IElementModelShape* modelShape = element.GetElementModelShape();
     const auto* codec = HostObjectCodecs<IGraphicsNode>::Get().Find(kind);
     OwnerPtr<IGraphicsNode> node = codec ? codec->MakeObject(values) : nullptr;
@@ -131,7 +136,9 @@ bool SetStoredValue(IParameter& parameter, const HostValues& values) {
             if (!FitsInt(number)) return false;
             parameter.SetValueAsInt(static_cast<int>(number));
             break;
-        case ParameterStorageType::String: parameter.SetValueAsString(HostValueOr(values, "Text", std::wstring())); break;
+        case ParameterStorageType::String:
+            parameter.SetValueAsString(HostValueOr(values, "Text", std::wstring()));
+            break;
         case ParameterStorageType::ElementId:
             parameter.SetValueAsElementId(HostValueOr(values, "ElementIdValue", ElementId::InvalidID));
             break;
@@ -144,7 +151,8 @@ RestoreResult RestoreParameter(IElement& element, const std::string& kind, const
     IElementParameters* parameters = element.GetElementParameters();
     if (!parameters) return RestoreResult::UnknownSlot;
     if (kind != kParameterKind) return RestoreResult::WrongKind;
-    const ParameterAttributes attributes(HostValueOr(values, "IsUserVisible", false), HostValueOr(values, "IsShared", false),
+    const ParameterAttributes attributes(HostValueOr(values, "IsUserVisible", false),
+                                         HostValueOr(values, "IsShared", false),
                                          HostValueOr(values, "IsModifiable", false));
     OwnerPtr<IParameter> parameter = IParameter::CreateParameter(
         element.GetDocument(), static_cast<ParameterStorageType>(HostValueOr(values, "StorageType", 0.0)), attributes,
@@ -184,7 +192,8 @@ RestoreResult RestoreBinding(IElement& element, const std::string& kind, const H
 // Templates of the component kinds, from empty components.
 struct ComponentKinds {
     ComponentKinds() {
-        HostObjectKinds::Get().Register(kPositionKind, [] { return PositionValues(*IElementPosition::Create(ElementId())); });
+        HostObjectKinds::Get().Register(kPositionKind,
+                                        [] { return PositionValues(*IElementPosition::Create(ElementId())); });
         HostObjectKinds::Get().Register(kParameterKind, [] {
             return ParameterValues(*IParameter::CreateParameter(nullptr, ParameterStorageType::Double, {}, {}, {}));
         });
@@ -211,15 +220,18 @@ void ListComponents(const IElement& element, std::vector<HeldObject>& held) {
     if (!parameters) return;
     int index = 0;
     for (const IParameter* parameter : parameters->GetStoredParameters())
-        held.push_back({kParameterPrefix + std::to_string(index++), nullptr, kParameterKind, ParameterValues(*parameter)});
+        held.push_back(
+            {kParameterPrefix + std::to_string(index++), nullptr, kParameterKind, ParameterValues(*parameter)});
     const IElementParameterBindings* bindings = parameters->GetParameterBindings();
     if (!bindings) return;
     index = 0;
     for (const auto& entry : bindings->GetEntries())
-        held.push_back({kBindingPrefix + std::to_string(index++), nullptr, kBindingKind, BindingValues(element, entry)});
+        held.push_back(
+            {kBindingPrefix + std::to_string(index++), nullptr, kBindingKind, BindingValues(element, entry)});
 }
 
-RestoreResult RestoreComponent(IElement& element, const std::string& slot, const std::string& kind, const HostValues& values) {
+RestoreResult RestoreComponent(IElement& element, const std::string& slot, const std::string& kind,
+                               const HostValues& values) {
     if (slot == kPositionSlot) return RestorePosition(element, kind, values);
     if (StartsWith(slot, kShapeSlot)) return RestoreNode(element, slot, kind, values);
     if (StartsWith(slot, kParameterPrefix)) return RestoreParameter(element, kind, values);

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "GraphicsNodeBase.h"
-#include "HostObjects.h"
 #include "HostClassType.h"
+#include "HostObjects.h"
 
 namespace kest {
 
@@ -58,7 +58,13 @@ class Arc3d final : public IArc3d, public StoredCurve {
 public:
     Arc3d(const Vector3d& center, const Vector3d& x, const Vector3d& y, double radius, double start, double end,
           bool anticlockwise)
-        : m_center(center), m_x(x), m_y(y), m_radius(radius), m_start(start), m_end(end), m_anticlockwise(anticlockwise) {}
+        : m_center(center),
+          m_x(x),
+          m_y(y),
+          m_radius(radius),
+          m_start(start),
+          m_end(end),
+          m_anticlockwise(anticlockwise) {}
 
     Vector3d GetCenter() const override { return m_center; }
     double GetRadius() const override { return m_radius; }

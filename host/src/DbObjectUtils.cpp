@@ -27,7 +27,8 @@ public:
         if (!schema) return nullptr;
         OwnerPtr<NdbObject> copy = schema->CreateObject();
         if (!copy) return nullptr;
-        for (const auto& p : schema->GetProperties()) NdbSchemaAccess::Write(copy.get(), p, NdbSchemaAccess::Read(object, p));
+        for (const auto& p : schema->GetProperties())
+            NdbSchemaAccess::Write(copy.get(), p, NdbSchemaAccess::Read(object, p));
         if (auto* schematic = dynamic_cast<NdbObjectSchematic*>(copy.get())) schematic->OnCloned();
         return copy;
     }

@@ -13,11 +13,14 @@ DebugMessageMgr* DebugMessageMgr::GetDebugMessageMgr() {
 void DebugMessageMgr::ShowDebugWarn(const char* file, int line, const char* function, const std::wstring& message,
                                     const std::wstring& tag, const std::wstring& date) {
     m_warnings.push_back({file ? file : "", line, function ? function : "", message, tag, date});
-    if (m_echo) std::cerr << "warning: " << ToUtf8(message) << " (" << (function ? function : "") << ", " << (file ? file : "") << ":" << line << ")\n";
+    if (m_echo)
+        std::cerr << "warning: " << ToUtf8(message) << " (" << (function ? function : "") << ", " << (file ? file : "")
+                  << ":" << line << ")\n";
 }
 
 bool DebugMessageMgr::HasWarning(const std::wstring& message) const {
-    return std::any_of(m_warnings.begin(), m_warnings.end(), [&](const DebugWarning& w) { return w.Message == message; });
+    return std::any_of(m_warnings.begin(), m_warnings.end(),
+                       [&](const DebugWarning& w) { return w.Message == message; });
 }
 
 std::string QualifiedFunctionName(const char* prettyFunction) {
@@ -27,17 +30,25 @@ std::string QualifiedFunctionName(const char* prettyFunction) {
     int depth = 0;
     size_t open = text.size();
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '<') ++depth;
-        else if (text[i] == '>') --depth;
-        else if (text[i] == '(' && depth == 0) { open = i; break; }
+        if (text[i] == '<')
+            ++depth;
+        else if (text[i] == '>')
+            --depth;
+        else if (text[i] == '(' && depth == 0) {
+            open = i;
+            break;
+        }
     }
     const std::string head = text.substr(0, open);
     depth = 0;
     size_t start = 0;
     for (size_t i = 0; i < head.size(); ++i) {
-        if (head[i] == '<') ++depth;
-        else if (head[i] == '>') --depth;
-        else if (head[i] == ' ' && depth == 0) start = i + 1;
+        if (head[i] == '<')
+            ++depth;
+        else if (head[i] == '>')
+            --depth;
+        else if (head[i] == ' ' && depth == 0)
+            start = i + 1;
     }
     std::string name = head.substr(start);
     while (!name.empty() && (name[0] == '*' || name[0] == '&')) name.erase(0, 1);
@@ -108,7 +119,10 @@ std::wstring FromUtf8(const std::string& text) {
         bool ok = true;
         for (int k = 1; k <= extra; ++k) {
             const auto n = static_cast<unsigned char>(text[i + k]);
-            if ((n & 0xC0) != 0x80) { ok = false; break; }
+            if ((n & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
             c = (c << 6) | (n & 0x3F);
         }
         out += ok ? static_cast<wchar_t>(c) : L'\xFFFD';

@@ -29,7 +29,8 @@ bool InCycle(const Pending& pending, const NdbDocUpgrader* start) {
         const NdbDocUpgrader* u = stack.back();
         stack.pop_back();
         for (const Guid& id : u->GetPreIds()) {
-            auto it = std::find_if(pending.begin(), pending.end(), [&](const NdbDocUpgrader* p) { return p->GetId() == id; });
+            auto it =
+                std::find_if(pending.begin(), pending.end(), [&](const NdbDocUpgrader* p) { return p->GetId() == id; });
             if (it == pending.end()) continue;
             if (*it == start) return true;
             if (std::find(seen.begin(), seen.end(), *it) != seen.end()) continue;

@@ -107,7 +107,8 @@ int64_t Document::GetSequence(const ElementId& id) const {
 void Document::SetNextElementId(int64_t next) { m_nextId = std::max(m_nextId, next); }
 
 bool Document::IsUpgraderDone(const Guid& id) const {
-    return std::any_of(m_doneUpgraders.begin(), m_doneUpgraders.end(), [&](const DoneUpgrader& u) { return u.Id == id; });
+    return std::any_of(m_doneUpgraders.begin(), m_doneUpgraders.end(),
+                       [&](const DoneUpgrader& u) { return u.Id == id; });
 }
 
 void Document::MarkUpgraderDone(const Guid& id, const std::wstring& name) {

@@ -61,7 +61,8 @@ public:
             if (!Step(m_elements)) return nullptr;
         }
         if (!CheckNoRowsLeft()) return nullptr;
-        std::stable_sort(elements.begin(), elements.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(elements.begin(), elements.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         for (auto& [sequence, element] : elements) document->AddElementInSequence(std::move(element), sequence);
         document->SetNextElementId(m_nextElementId);
         return document;
@@ -76,7 +77,8 @@ private:
 
     OwnerPtr<Document> ReadDocumentRecord() {
         SqliteStatement meta = m_db.Prepare(kSelectMeta);
-        if (!meta.IsValid()) return Fail(L"the document's record is missing: " + FromUtf8(m_db.ErrorMessage())), nullptr;
+        if (!meta.IsValid())
+            return Fail(L"the document's record is missing: " + FromUtf8(m_db.ErrorMessage())), nullptr;
         std::string name;
         if (!MetaText(meta, kMetaName, name) || !MetaText(meta, kMetaSaveToken, m_saveToken) ||
             !MetaInt(meta, kMetaNextElementId, m_nextElementId))
@@ -128,14 +130,16 @@ private:
         m_objects.Statement = m_db.Prepare(kSelectObjects);
         m_properties.Statement = m_db.Prepare(kSelectProperties);
         for (Cursor* c : {&m_elements, &m_values, &m_objects, &m_properties})
-            if (!c->Statement.IsValid()) return Fail(L"a table is missing or damaged: " + FromUtf8(m_db.ErrorMessage()));
+            if (!c->Statement.IsValid())
+                return Fail(L"a table is missing or damaged: " + FromUtf8(m_db.ErrorMessage()));
         return Step(m_elements) && Step(m_values) && Step(m_objects) && Step(m_properties);
     }
 
     bool Step(Cursor& c) {
         const int rc = c.Statement.Step();
         c.HasRow = rc == SQLITE_ROW;
-        if (c.HasRow && !c.KeysAreIntegers()) return Fail(std::wstring(c.Table) + L": a row's key is not a whole number");
+        if (c.HasRow && !c.KeysAreIntegers())
+            return Fail(std::wstring(c.Table) + L": a row's key is not a whole number");
         return rc == SQLITE_ROW || rc == SQLITE_DONE || SqlFail();
     }
 
@@ -163,7 +167,8 @@ private:
         m_sequence = e.ColumnInt(1);
         const std::string kind = e.ColumnText(2);
         const ElementKinds::Factory factory = ElementKinds::Get().Find(kind);
-        if (!factory) return Fail(ElementText(id) + L": kind \"" + FromUtf8(kind) + L"\" is not known to this host"), nullptr;
+        if (!factory)
+            return Fail(ElementText(id) + L": kind \"" + FromUtf8(kind) + L"\" is not known to this host"), nullptr;
         OwnerPtr<IElement> element = factory(&document, ElementId(id));
         IElementStorage* storage = ObjectCast<IElementStorage>(element.get());
         if (!storage || !ReadHostValues(*storage, kind, id) || !ReadObjects(document, *storage, id)) return nullptr;
@@ -188,10 +193,12 @@ private:
             const int64_t ord = v.ColumnInt(1);
             const std::string name = v.ColumnText(2);
             const NdbPropertyValue* slot = expected.Find(name);
-            if (ord <= previousOrd || values.Find(name)) return Fail(ElementText(id) + L": value \"" + FromUtf8(name) + L"\" stored twice");
+            if (ord <= previousOrd || values.Find(name))
+                return Fail(ElementText(id) + L": value \"" + FromUtf8(name) + L"\" stored twice");
             previousOrd = ord;
             if (!slot) return Fail(ElementText(id) + L": unknown value \"" + FromUtf8(name) + L"\"");
-            if (v.ColumnView(3) != slot->TypeString) return Fail(ElementText(id) + L": " + WrongType(name, slot->TypeString, v.ColumnText(3)));
+            if (v.ColumnView(3) != slot->TypeString)
+                return Fail(ElementText(id) + L": " + WrongType(name, slot->TypeString, v.ColumnText(3)));
             NdbValue value;
             std::string problem;
             if (!ReadValue(v, 4, slot->Kind, value, problem) || !FitsWhole(name, value, problem))
@@ -267,10 +274,12 @@ private:
         for (SqliteStatement& p = m_properties.Statement; AtObject(place.Element, ord);) {
             const std::string name = p.ColumnText(3);
             const NdbPropertyValue* slot = expected.Find(name);
-            if (p.ColumnInt(2) <= previousOrd || values.Find(name)) return Fail(ObjectText(place) + L": property \"" + FromUtf8(name) + L"\" stored twice");
+            if (p.ColumnInt(2) <= previousOrd || values.Find(name))
+                return Fail(ObjectText(place) + L": property \"" + FromUtf8(name) + L"\" stored twice");
             previousOrd = p.ColumnInt(2);
             if (!slot) return Fail(ObjectText(place) + L": unknown property \"" + FromUtf8(name) + L"\"");
-            if (p.ColumnView(4) != slot->TypeString) return Fail(ObjectText(place) + L": " + WrongType(name, slot->TypeString, p.ColumnText(4)));
+            if (p.ColumnView(4) != slot->TypeString)
+                return Fail(ObjectText(place) + L": " + WrongType(name, slot->TypeString, p.ColumnText(4)));
             NdbValue value;
             std::string problem;
             if (!ReadValue(p, 5, slot->Kind, value, problem) || !FitsWhole(name, value, problem))
@@ -286,7 +295,8 @@ private:
             case RestoreResult::Restored: return true;
             case RestoreResult::UnknownSlot: return Fail(ObjectText(place) + L": the element has no such slot");
             case RestoreResult::WrongKind: return Fail(ObjectText(place) + L": the class cannot be held in this slot");
-            case RestoreResult::BadValue: return Fail(ObjectText(place) + L": a stored value does not fit what it is stored for");
+            case RestoreResult::BadValue:
+                return Fail(ObjectText(place) + L": a stored value does not fit what it is stored for");
         }
         return false;
     }
@@ -302,7 +312,8 @@ private:
             if (!Step(m_properties)) return false;
         }
         m_report.UnreadObjects.push_back({ElementId(place.Element), place.Slot, classId, place.ClassName});
-        if (std::find(m_report.MissingClasses.begin(), m_report.MissingClasses.end(), classId) == m_report.MissingClasses.end())
+        if (std::find(m_report.MissingClasses.begin(), m_report.MissingClasses.end(), classId) ==
+            m_report.MissingClasses.end())
             m_report.MissingClasses.push_back(classId);
         storage.GetUnreadObjects().push_back(std::move(kept));
         return true;
@@ -321,7 +332,8 @@ private:
                                            : ReadOlderLayout(*object, schema, place, ord, static_cast<int>(version));
         if (!ok) return false;
         if (version != current) {
-            m_report.UpgradedObjects.push_back({ElementId(place.Element), place.Slot, place.ClassName, static_cast<int>(version), current});
+            m_report.UpgradedObjects.push_back(
+                {ElementId(place.Element), place.Slot, place.ClassName, static_cast<int>(version), current});
             m_upgradedElements.push_back(ElementId(place.Element));
         }
         BindDocumentPointers(*object, schema, document);
@@ -337,47 +349,58 @@ private:
         for (SqliteStatement& p = m_properties.Statement; AtObject(place.Element, ord);) {
             const std::string_view name = p.ColumnView(3);
             const size_t index = IndexOf(properties, name, static_cast<size_t>(std::max<int64_t>(p.ColumnInt(2), 0)));
-            if (index == properties.size()) return Fail(ObjectText(place) + L": unknown property \"" + FromUtf8(std::string(name)) + L"\"");
-            if (seen[index] || p.ColumnInt(2) <= previousOrd) return Fail(ObjectText(place) + L": property \"" + FromUtf8(properties[index].Name) + L"\" stored twice");
+            if (index == properties.size())
+                return Fail(ObjectText(place) + L": unknown property \"" + FromUtf8(std::string(name)) + L"\"");
+            if (seen[index] || p.ColumnInt(2) <= previousOrd)
+                return Fail(ObjectText(place) + L": property \"" + FromUtf8(properties[index].Name) +
+                            L"\" stored twice");
             seen[index] = 1;
             previousOrd = p.ColumnInt(2);
             const NdbPropertySchema& property = properties[index];
-            if (p.ColumnView(4) != property.TypeString) return Fail(ObjectText(place) + L": " + WrongType(property.Name, property.TypeString, p.ColumnText(4)));
+            if (p.ColumnView(4) != property.TypeString)
+                return Fail(ObjectText(place) + L": " + WrongType(property.Name, property.TypeString, p.ColumnText(4)));
             NdbValue value;
             std::string problem;
-            if (!ReadValue(p, 5, property.Kind, value, problem)) return Fail(ObjectText(place) + L": property \"" + FromUtf8(property.Name) + L"\" " + FromUtf8(problem));
+            if (!ReadValue(p, 5, property.Kind, value, problem))
+                return Fail(ObjectText(place) + L": property \"" + FromUtf8(property.Name) + L"\" " +
+                            FromUtf8(problem));
             NdbSchemaAccess::Write(&object, property, value);
             if (!Step(m_properties)) return false;
         }
         for (size_t i = 0; i < properties.size(); ++i)
-            if (!seen[i]) return Fail(ObjectText(place) + L": property \"" + FromUtf8(properties[i].Name) + L"\" is missing");
+            if (!seen[i])
+                return Fail(ObjectText(place) + L": property \"" + FromUtf8(properties[i].Name) + L"\" is missing");
         return true;
     }
 
     // Values of an older layout are collected, upgraded, then checked and written.
-    bool ReadOlderLayout(NdbObject& object, const NdbClassSchema& schema, const ObjectPlace& place, int64_t ord, int version) {
+    bool ReadOlderLayout(NdbObject& object, const NdbClassSchema& schema, const ObjectPlace& place, int64_t ord,
+                         int version) {
         NdbObjectMemoryModelGroupNode node;
         node.ClassIdText = schema.GetClassId().GetText();
         node.Version = version;
         int64_t previousOrd = -1;
         for (SqliteStatement& p = m_properties.Statement; AtObject(place.Element, ord);) {
             NdbPropertyValue value{p.ColumnText(3), p.ColumnText(4), {}, std::monostate{}};
-            if (node.Find(value.Name) || p.ColumnInt(2) <= previousOrd) return Fail(ObjectText(place) + L": property \"" + FromUtf8(value.Name) + L"\" stored twice");
+            if (node.Find(value.Name) || p.ColumnInt(2) <= previousOrd)
+                return Fail(ObjectText(place) + L": property \"" + FromUtf8(value.Name) + L"\" stored twice");
             previousOrd = p.ColumnInt(2);
             if (!ReadOldValue(p, schema, place, value)) return false;
             node.Properties.push_back(std::move(value));
             if (!Step(m_properties)) return false;
         }
         std::string problem;
-        if (!UpgradeObjectLayout(node, schema, object, problem)) return Fail(ObjectText(place) + L": " + FromUtf8(problem));
+        if (!UpgradeObjectLayout(node, schema, object, problem))
+            return Fail(ObjectText(place) + L": " + FromUtf8(problem));
         return WriteNode(object, schema, place, node);
     }
 
     // The kind of an old value: its schema entry's when the type still matches, else the host type's.
-    bool ReadOldValue(SqliteStatement& p, const NdbClassSchema& schema, const ObjectPlace& place, NdbPropertyValue& value) {
+    bool ReadOldValue(SqliteStatement& p, const NdbClassSchema& schema, const ObjectPlace& place,
+                      NdbPropertyValue& value) {
         const NdbPropertySchema* property = schema.FindProperty(value.Name);
-        const NdbStorageKind* kind = property && property->TypeString == value.TypeString ? &property->Kind
-                                                                                           : KindOfTypeString(value.TypeString);
+        const NdbStorageKind* kind =
+            property && property->TypeString == value.TypeString ? &property->Kind : KindOfTypeString(value.TypeString);
         if (!kind) return true;  // left empty: an upgrade must drop or rewrite it
         value.Kind = *kind;
         std::string problem;
@@ -390,12 +413,14 @@ private:
         for (const NdbPropertyValue& v : node.Properties) {
             const NdbPropertySchema* property = schema.FindProperty(v.Name);
             if (!property) return Fail(ObjectText(place) + L": unknown property \"" + FromUtf8(v.Name) + L"\"");
-            if (v.TypeString != property->TypeString) return Fail(ObjectText(place) + L": " + WrongType(v.Name, property->TypeString, v.TypeString));
+            if (v.TypeString != property->TypeString)
+                return Fail(ObjectText(place) + L": " + WrongType(v.Name, property->TypeString, v.TypeString));
             if (!NdbSchemaAccess::Write(&object, *property, v.Value))
                 return Fail(ObjectText(place) + L": property \"" + FromUtf8(v.Name) + L"\" does not fit its type");
         }
         for (const NdbPropertySchema& property : schema.GetProperties())
-            if (!node.Find(property.Name)) return Fail(ObjectText(place) + L": property \"" + FromUtf8(property.Name) + L"\" is missing");
+            if (!node.Find(property.Name))
+                return Fail(ObjectText(place) + L": property \"" + FromUtf8(property.Name) + L"\" is missing");
         return true;
     }
 

@@ -129,7 +129,8 @@ private:
         const NdbClassSchema* schema = held.Object ? held.Object->GetClassSchema() : nullptr;
         if (!held.Object) return Fail(ObjectText(id, held.Slot) + L": not a persisted object");
         if (!schema) return Fail(ObjectText(id, held.Slot) + L": its class has no registered schema");
-        if (!BindObjectRow(id, ord, held.Slot, schema->GetClassId().GetText(), schema->GetClassName(), VersionOf(*schema)))
+        if (!BindObjectRow(id, ord, held.Slot, schema->GetClassId().GetText(), schema->GetClassName(),
+                           VersionOf(*schema)))
             return SqlFail(id);
         int propertyOrd = 0;
         for (const NdbPropertySchema& p : schema->GetProperties()) {
@@ -269,7 +270,8 @@ bool WriteDocument(SqliteDatabase& db, Document& document, const std::string& pa
         error = FileText(path) + L": cannot create the tables: " + FromUtf8(db.ErrorMessage());
         return false;
     }
-    const bool ok = writer.Prepare() && (incremental ? WriteChanges(writer, document, report) : WriteAll(writer, document)) &&
+    const bool ok = writer.Prepare() &&
+                    (incremental ? WriteChanges(writer, document, report) : WriteAll(writer, document)) &&
                     writer.WriteMeta(document, token);
     if (!ok) error = writer.Error();
     return ok;
@@ -295,7 +297,8 @@ DocumentFileResult DocumentFile::Save(IDocument* document, const std::string& pa
     const std::string token = NewSaveToken();
     {
         SqliteDatabase db;
-        if (!db.Open(path, true)) return Failure(FileText(path) + L": cannot open for writing: " + FromUtf8(db.ErrorMessage()));
+        if (!db.Open(path, true))
+            return Failure(FileText(path) + L": cannot open for writing: " + FromUtf8(db.ErrorMessage()));
         bool ok = CheckTarget(db, *hostDocument, path, incremental, error);
         if (ok && !db.Execute("BEGIN IMMEDIATE")) {
             error = FileText(path) + L": cannot start writing: " + FromUtf8(db.ErrorMessage());

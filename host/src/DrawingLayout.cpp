@@ -1,8 +1,8 @@
 #include "kest/DrawingLayout.h"
 
 #include "DocumentServices.h"
-#include "HostObjects.h"
 #include "HostClassType.h"
+#include "HostObjects.h"
 #include "kest/Document.h"
 #include "kest/ElementParentReporter.h"
 #include "kest/GenericElement.h"
@@ -19,7 +19,9 @@ void* IDrawingViewport::QueryObject(const char* kind) const {
 
 IDrawingLayout::~IDrawingLayout() = default;
 KEST_DEFINE_CLASS_TYPE(IDrawingLayout, "kest::IDrawingLayout")
-void* IDrawingLayout::QueryObject(const char* kind) const { return KEST_QUERY_SELF_THEN(IDrawingLayout, IExternalObject, kind); }
+void* IDrawingLayout::QueryObject(const char* kind) const {
+    return KEST_QUERY_SELF_THEN(IDrawingLayout, IExternalObject, kind);
+}
 
 IDrawingLayoutManager::~IDrawingLayoutManager() = default;
 
@@ -63,7 +65,10 @@ class DrawingViewport final : public HostExternalObject<IDrawingViewport> {
 public:
     DrawingViewport(const ElementId& modelViewId, const ElementId& layoutId, std::wstring code,
                     const Vector3d& leftDown, bool autoSize)
-        : m_modelViewId(modelViewId), m_layoutId(layoutId), m_code(std::move(code)), m_leftDown(leftDown),
+        : m_modelViewId(modelViewId),
+          m_layoutId(layoutId),
+          m_code(std::move(code)),
+          m_leftDown(leftDown),
           m_autoSize(autoSize) {}
 
     Vector3d GetLeftDownPoint() const override { return m_leftDown; }
@@ -115,9 +120,9 @@ public:
     }
     static OwnerPtr<IExternalObject> Make(const HostValues& values) {
         auto v = OwnerPtr<DrawingViewport>(new DrawingViewport(
-            HostValueOr(values, "ModelViewId", ElementId::InvalidID), HostValueOr(values, "DrawingLayoutId", ElementId::InvalidID),
-            HostValueOr(values, "Code", std::wstring()), HostValueOr(values, "LeftDownPoint", Vector3d()),
-            HostValueOr(values, "IsAutoSize", true)));
+            HostValueOr(values, "ModelViewId", ElementId::InvalidID),
+            HostValueOr(values, "DrawingLayoutId", ElementId::InvalidID), HostValueOr(values, "Code", std::wstring()),
+            HostValueOr(values, "LeftDownPoint", Vector3d()), HostValueOr(values, "IsAutoSize", true)));
         v->m_width = HostValueOr(values, "Width", 0.0);
         v->m_height = HostValueOr(values, "Height", 0.0);
         return TransferOwnership<IExternalObject>(std::move(v));
@@ -172,7 +177,8 @@ public:
             return nullptr;
         }
         IGenericElement* element = IGenericElement::Create(Document(), code, Categories::BICU_DRAWING_VIEWPORT);
-        auto viewport = OwnerPtr<DrawingViewport>(new DrawingViewport(modelViewId, OwnerId(), code, leftDown, autoSize));
+        auto viewport =
+            OwnerPtr<DrawingViewport>(new DrawingViewport(modelViewId, OwnerId(), code, leftDown, autoSize));
         DrawingViewport* raw = viewport.get();
         element->SetExternalObject(TransferOwnership<IExternalObject>(std::move(viewport)));
         raw->FixSizeFromView();

@@ -68,8 +68,8 @@ std::vector<HeldObject> GenericElement::ListObjects() const {
     std::vector<HeldObject> held;
     if (m_externalObject) {
         HeldObject object{kExternalObjectSlot, ObjectCast<NdbObject>(m_externalObject.get()), {}, {}};
-        const auto* codec = object.Object ? nullptr
-                                          : HostObjectCodecs<IExternalObject>::Get().Find(m_externalObject->ObjectKind());
+        const auto* codec =
+            object.Object ? nullptr : HostObjectCodecs<IExternalObject>::Get().Find(m_externalObject->ObjectKind());
         if (codec) {
             object.HostKind = m_externalObject->ObjectKind();
             codec->SaveValues(*m_externalObject, object.HostValues);
@@ -91,7 +91,7 @@ RestoreResult GenericElement::RestoreObject(const std::string& slot, OwnerPtr<Nd
 }
 
 RestoreResult GenericElement::RestoreHostObject(const std::string& slot, const std::string& kind,
-                                               const NdbObjectMemoryModelGroupNode& values) {
+                                                const NdbObjectMemoryModelGroupNode& values) {
     if (slot != kExternalObjectSlot) return ElementImpl::RestoreHostObject(slot, kind, values);
     const auto* codec = HostObjectCodecs<IExternalObject>::Get().Find(kind);
     OwnerPtr<IExternalObject> object = codec ? codec->MakeObject(values) : nullptr;
@@ -116,7 +116,8 @@ Element* AddNew(IDocument* document) {
 }
 }  // namespace
 
-IGenericElement* IGenericElement::Create(IDocument* document, const std::wstring& name, const UniIdentity& categoryUid) {
+IGenericElement* IGenericElement::Create(IDocument* document, const std::wstring& name,
+                                         const UniIdentity& categoryUid) {
     if (!document) return nullptr;
     GenericElement* element = AddNew<GenericElement>(document);
     element->GetBasicInformation()->SetName(name);

@@ -21,7 +21,8 @@ void ElementModelShape::SetGraphicsElementShape(OwnerPtr<IGraphicsElementShape> 
 }
 
 RegenDataId ElementModelShape::GetGraphicsElementShapeRdId() const {
-    static const int s_index = IRegeneratorDataIdCreator::CreateRegenDataId("GraphicsElementShape", "ElementModelShape");
+    static const int s_index =
+        IRegeneratorDataIdCreator::CreateRegenDataId("GraphicsElementShape", "ElementModelShape");
     return {m_owner.GetElementId().AsInt64(), s_index, -1};
 }
 

@@ -28,8 +28,8 @@ bool AnyIn(const std::vector<ElementId>& ids, const std::set<ElementId>& set) {
     return std::any_of(ids.begin(), ids.end(), [&](const ElementId& id) { return set.count(id) > 0; });
 }
 
-std::set<ElementId> Doomed(const std::vector<IElement*>& elements, const std::map<ElementId, ElementParentList>& parents,
-                           const ElementId& id) {
+std::set<ElementId> Doomed(const std::vector<IElement*>& elements,
+                           const std::map<ElementId, ElementParentList>& parents, const ElementId& id) {
     std::set<ElementId> doomed{id};
     for (bool grew = true; grew;) {
         grew = false;

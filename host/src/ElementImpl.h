@@ -2,8 +2,8 @@
 #include <map>
 #include <string>
 
-#include "ElementStorage.h"
 #include "ElementComponents.h"
+#include "ElementStorage.h"
 #include "HostClassType.h"
 #include "kest/DbObject.h"
 #include "kest/Document.h"
@@ -18,13 +18,25 @@ class ElementBasicInformation final : public IElementBasicInformation {
 public:
     explicit ElementBasicInformation(IElement& owner) : m_owner(owner) {}
     const std::wstring& GetName() const override { return m_name; }
-    void SetName(const std::wstring& name) override { Change(); m_name = name; }
+    void SetName(const std::wstring& name) override {
+        Change();
+        m_name = name;
+    }
     const UniIdentity& GetCategoryUid() const override { return m_category; }
-    void SetCategoryUid(const UniIdentity& uid) override { Change(); m_category = uid; }
+    void SetCategoryUid(const UniIdentity& uid) override {
+        Change();
+        m_category = uid;
+    }
     const UniIdentity& GetImplementationUid() const override { return m_implementation; }
-    void SetImplementationUid(const UniIdentity& uid) override { Change(); m_implementation = uid; }
+    void SetImplementationUid(const UniIdentity& uid) override {
+        Change();
+        m_implementation = uid;
+    }
     ElementId GetTypeId() const override { return m_typeId; }
-    void SetTypeId(const ElementId& id) override { Change(); m_typeId = id; }
+    void SetTypeId(const ElementId& id) override {
+        Change();
+        m_typeId = id;
+    }
     IElement* GetType() override;
     const IElement* GetType() const override;
 
@@ -88,7 +100,10 @@ public:
     IExternalDataComponent* GetExternalDataComponent() override { return m_externalData.get(); }
     const IExternalDataComponent* GetExternalDataComponent() const override { return m_externalData.get(); }
     ElementId GetHostElementId() const override { return m_hostElementId; }
-    void SetHostElementId(const ElementId& id) override { m_hostElementId = id; RecordChange(); }
+    void SetHostElementId(const ElementId& id) override {
+        m_hostElementId = id;
+        RecordChange();
+    }
     IElementPosition* GetElementPosition() override { return m_position.get(); }
     const IElementPosition* GetElementPosition() const override { return m_position.get(); }
     void SetElementPosition(OwnerPtr<IElementPosition> position) override {

@@ -79,8 +79,10 @@ void ListExternalData(const IExternalDataComponent* component, std::vector<HeldO
         held.push_back({ExternalDataSlot(key), ObjectCast<NdbObject>(component->GetExternalData(key)), {}, {}});
 }
 
-RestoreResult RestoreExternalData(IExternalDataComponent* component, const std::string& slot, OwnerPtr<NdbObject>& object) {
-    if (!component || slot.compare(0, kExternalDataPrefix.size(), kExternalDataPrefix) != 0) return RestoreResult::UnknownSlot;
+RestoreResult RestoreExternalData(IExternalDataComponent* component, const std::string& slot,
+                                  OwnerPtr<NdbObject>& object) {
+    if (!component || slot.compare(0, kExternalDataPrefix.size(), kExternalDataPrefix) != 0)
+        return RestoreResult::UnknownSlot;
     IExternalData* data = ObjectCast<IExternalData>(object.get());
     if (!data) return RestoreResult::WrongKind;
     object.release();

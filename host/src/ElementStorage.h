@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -58,7 +58,7 @@ enum class RestoreResult { Restored, UnknownSlot, WrongKind, BadValue };
 
 // Slot names of the objects an element holds. Later kinds add their own
 // ("Component:Position" and the like).
-extern const char* const kExternalObjectSlot;        // "ExternalObject"
+extern const char* const kExternalObjectSlot;           // "ExternalObject"
 std::string ExternalDataSlot(const std::wstring& key);  // "ExternalData:<key>"
 
 // The hooks through which the document file stores an element. ElementImpl
@@ -105,7 +105,9 @@ private:
 template <class Element>
 struct ElementKindRegistration {
     explicit ElementKindRegistration(const char* kind) { ElementKinds::Get().Register(kind, &Make); }
-    static OwnerPtr<IElement> Make(IDocument* document, ElementId id) { return OwnerPtr<IElement>(new Element(document, id)); }
+    static OwnerPtr<IElement> Make(IDocument* document, ElementId id) {
+        return OwnerPtr<IElement>(new Element(document, id));
+    }
 };
 
 // Host values: one named, typed value of an element's own data. Points and
@@ -153,7 +155,8 @@ const WholeRange* FindWholeRange(const std::string& name);
 
 template <class Int>
 void PutHostWhole(NdbObjectMemoryModelGroupNode& values, const char* name, Int value) {
-    using Number = typename std::conditional_t<std::is_enum_v<Int>, std::underlying_type<Int>, std::type_identity<Int>>::type;
+    using Number =
+        typename std::conditional_t<std::is_enum_v<Int>, std::underlying_type<Int>, std::type_identity<Int>>::type;
     RegisterWholeRange(name, {static_cast<double>(std::numeric_limits<Number>::min()),
                               static_cast<double>(std::numeric_limits<Number>::max())});
     PutHostValue(values, name, "double", static_cast<double>(static_cast<Number>(value)));
@@ -168,7 +171,8 @@ void TakeHostValue(const NdbObjectMemoryModelGroupNode& values, const char* name
 void SaveBasicHostData(const IElement& element, NdbObjectMemoryModelGroupNode& values);
 void LoadBasicHostData(IElement& element, const NdbObjectMemoryModelGroupNode& values);
 void ListExternalData(const IExternalDataComponent* component, std::vector<HeldObject>& held);
-RestoreResult RestoreExternalData(IExternalDataComponent* component, const std::string& slot, OwnerPtr<NdbObject>& object);
+RestoreResult RestoreExternalData(IExternalDataComponent* component, const std::string& slot,
+                                  OwnerPtr<NdbObject>& object);
 // The element's components (position, model shape, parameters and their
 // bindings) as host objects, in slots "Component:...".
 void ListComponents(const IElement& element, std::vector<HeldObject>& held);

@@ -11,7 +11,9 @@ namespace kest {
 
 IGraphicsStyle::~IGraphicsStyle() = default;
 KEST_DEFINE_CLASS_TYPE(IGraphicsStyle, "kest::IGraphicsStyle")
-void* IGraphicsStyle::QueryObject(const char* kind) const { return KEST_QUERY_SELF_THEN(IGraphicsStyle, IElement, kind); }
+void* IGraphicsStyle::QueryObject(const char* kind) const {
+    return KEST_QUERY_SELF_THEN(IGraphicsStyle, IElement, kind);
+}
 
 IGraphicsStyleManager::~IGraphicsStyleManager() = default;
 
@@ -65,7 +67,8 @@ public:
 
     IGraphicsStyle* CreateGraphicsStyle(const std::wstring& name, const UniIdentity& styledCategoryUid) override {
         if (name.empty() || GetGraphicsStyleIdByName(name).IsValid()) return nullptr;
-        auto style = OwnerPtr<IElement>(new GraphicsStyle(m_document, m_document->AllocateElementId(), styledCategoryUid));
+        auto style =
+            OwnerPtr<IElement>(new GraphicsStyle(m_document, m_document->AllocateElementId(), styledCategoryUid));
         auto* added = ObjectCast<IGraphicsStyle>(m_document->AddElement(std::move(style)));
         added->GetBasicInformation()->SetName(name);
         added->GetBasicInformation()->SetCategoryUid(Categories::BICU_GRAPHICS_STYLE);

@@ -7,7 +7,9 @@ namespace kest {
 
 IGraphicsText::~IGraphicsText() = default;
 KEST_DEFINE_CLASS_TYPE(IGraphicsText, "kest::IGraphicsText")
-void* IGraphicsText::QueryObject(const char* kind) const { return KEST_QUERY_SELF_THEN(IGraphicsText, IGraphicsNode, kind); }
+void* IGraphicsText::QueryObject(const char* kind) const {
+    return KEST_QUERY_SELF_THEN(IGraphicsText, IGraphicsNode, kind);
+}
 
 IGraphicsRichText::~IGraphicsRichText() = default;
 KEST_DEFINE_CLASS_TYPE(IGraphicsRichText, "kest::IGraphicsRichText")
@@ -46,8 +48,8 @@ Box3d TextBox(const Vector3d& origin, const Vector3d& direction, const Vector3d&
 
 // Fractions of width and height from the lower-left corner to the anchor.
 void AnchorFractions(AnchorAlignmentType anchor, double& alongWidth, double& alongHeight) {
-    static const double kFractions[9][2] = {{0, 0},   {0, 0.5},   {0, 1},   {0.5, 0.5}, {0.5, 0},
-                                            {0.5, 1}, {1, 0},     {1, 0.5}, {1, 1}};
+    static const double kFractions[9][2] = {{0, 0},   {0, 0.5}, {0, 1},   {0.5, 0.5}, {0.5, 0},
+                                            {0.5, 1}, {1, 0},   {1, 0.5}, {1, 1}};
     const int i = static_cast<int>(anchor);
     alongWidth = i >= 0 && i < 9 ? kFractions[i][0] : 0.0;
     alongHeight = i >= 0 && i < 9 ? kFractions[i][1] : 0.0;
@@ -57,8 +59,14 @@ class GraphicsText final : public GraphicsNodeBase<IGraphicsText> {
 public:
     GraphicsText(const std::wstring& font, const Vector3d& position, const Vector3d& direction, const Vector3d& normal,
                  float height, const std::wstring& content, AnchorAlignmentType anchor, float widthFactor)
-        : m_font(font), m_position(position), m_direction(direction), m_normal(normal), m_height(height),
-          m_content(content), m_anchor(anchor), m_widthFactor(widthFactor) {}
+        : m_font(font),
+          m_position(position),
+          m_direction(direction),
+          m_normal(normal),
+          m_height(height),
+          m_content(content),
+          m_anchor(anchor),
+          m_widthFactor(widthFactor) {}
 
     GraphicsNodeType GetType() const override { return GraphicsNodeType::Text; }
     Box3d GetBox() const override {
@@ -78,7 +86,9 @@ public:
     void SetFontFlags(int flags) override { m_fontFlags = flags; }
     int GetDrawPriority() const override { return m_drawPriority; }
     void SetDrawPriority(int priority) override { m_drawPriority = priority; }
-    OwnerPtr<IGraphicsNode> CloneNode() const override { return WithNodeFields(OwnerPtr<IGraphicsNode>(new GraphicsText(*this))); }
+    OwnerPtr<IGraphicsNode> CloneNode() const override {
+        return WithNodeFields(OwnerPtr<IGraphicsNode>(new GraphicsText(*this)));
+    }
 
     static void Save(const IGraphicsNode& node, HostValues& values) {
         const auto& t = static_cast<const GraphicsText&>(node);
@@ -121,8 +131,12 @@ class GraphicsRichText final : public GraphicsNodeBase<IGraphicsRichText> {
 public:
     GraphicsRichText(const std::wstring& text, const Vector3d& position, double widthRatio, double lineSpacing,
                      bool isVertical, bool isMirrored)
-        : m_text(text), m_position(position), m_widthRatio(widthRatio), m_lineSpacing(lineSpacing),
-          m_isVertical(isVertical), m_isMirrored(isMirrored) {}
+        : m_text(text),
+          m_position(position),
+          m_widthRatio(widthRatio),
+          m_lineSpacing(lineSpacing),
+          m_isVertical(isVertical),
+          m_isMirrored(isMirrored) {}
 
     GraphicsNodeType GetType() const override { return GraphicsNodeType::RichText; }
     // Hangs down from the position, which is its top-left corner.
@@ -166,9 +180,10 @@ public:
         PutHostValue(values, "Normal", "kest::Vector3d", t.m_normal);
     }
     static OwnerPtr<IGraphicsNode> Make(const HostValues& v) {
-        auto t = OwnerPtr<GraphicsRichText>(new GraphicsRichText(
-            HostValueOr(v, "Text", std::wstring()), HostValueOr(v, "Position", Vector3d()), HostValueOr(v, "WidthRatio", 1.0),
-            HostValueOr(v, "LineSpacing", 1.0), HostValueOr(v, "IsVertical", false), HostValueOr(v, "IsMirrored", false)));
+        auto t = OwnerPtr<GraphicsRichText>(
+            new GraphicsRichText(HostValueOr(v, "Text", std::wstring()), HostValueOr(v, "Position", Vector3d()),
+                                 HostValueOr(v, "WidthRatio", 1.0), HostValueOr(v, "LineSpacing", 1.0),
+                                 HostValueOr(v, "IsVertical", false), HostValueOr(v, "IsMirrored", false)));
         t->m_height = HostValueOr(v, "TextHeight", t->m_height);
         t->m_font = HostValueOr(v, "Font", std::wstring());
         t->m_widthFactor = HostValueOr(v, "WidthFactor", 1.0);
@@ -190,7 +205,8 @@ private:
 };
 
 // Every node answering these kinds is one of this host's.
-const HostObjectRegistration<IGraphicsNode> s_textKind(IGraphicsText::ClassType(), &GraphicsText::Save, &GraphicsText::Make);
+const HostObjectRegistration<IGraphicsNode> s_textKind(IGraphicsText::ClassType(), &GraphicsText::Save,
+                                                       &GraphicsText::Make);
 const HostObjectRegistration<IGraphicsNode> s_richTextKind(IGraphicsRichText::ClassType(), &GraphicsRichText::Save,
                                                            &GraphicsRichText::Make);
 
@@ -200,14 +216,16 @@ OwnerPtr<IGraphicsText> IGraphicsText::Create(const std::wstring& font, const Ve
                                               const Vector3d& direction, const Vector3d& normal, float height,
                                               const std::wstring& content, AnchorAlignmentType anchor,
                                               float widthFactor) {
-    return OwnerPtr<IGraphicsText>(new GraphicsText(font, position, direction, normal, height, content, anchor, widthFactor));
+    return OwnerPtr<IGraphicsText>(
+        new GraphicsText(font, position, direction, normal, height, content, anchor, widthFactor));
 }
 
 OwnerPtr<IGraphicsRichText> IGraphicsRichText::Create(IDocument* document, const std::wstring& text,
                                                       const Vector3d& position, double widthRatio, double lineSpacing,
                                                       bool isVertical, bool isMirrored) {
     if (!document) return nullptr;
-    return OwnerPtr<IGraphicsRichText>(new GraphicsRichText(text, position, widthRatio, lineSpacing, isVertical, isMirrored));
+    return OwnerPtr<IGraphicsRichText>(
+        new GraphicsRichText(text, position, widthRatio, lineSpacing, isVertical, isMirrored));
 }
 
 }  // namespace kest

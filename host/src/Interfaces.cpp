@@ -56,7 +56,9 @@ KEST_DEFINE_INTERFACE(IInstance, "kest::IInstance", IElement)
 KEST_DEFINE_INTERFACE(IInstanceType, "kest::IInstanceType", IElement)
 
 namespace {
-UniIdentity MakeUid(const char* guid, const char* name) { return UniIdentity::Create(GuidUtils::FromString(guid), name); }
+UniIdentity MakeUid(const char* guid, const char* name) {
+    return UniIdentity::Create(GuidUtils::FromString(guid), name);
+}
 }  // namespace
 
 const UniIdentity& IGenericElement::GetImplementationUid() {

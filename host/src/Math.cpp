@@ -15,7 +15,8 @@ Vector3d Vector3d::Cross(const Vector3d& o) const {
 }
 
 bool Vector3d::IsAlmostEqual(const Vector3d& o, double tolerance) const {
-    return std::abs(m_x - o.m_x) <= tolerance && std::abs(m_y - o.m_y) <= tolerance && std::abs(m_z - o.m_z) <= tolerance;
+    return std::abs(m_x - o.m_x) <= tolerance && std::abs(m_y - o.m_y) <= tolerance &&
+           std::abs(m_z - o.m_z) <= tolerance;
 }
 
 Box3d::Box3d() { MakeEmpty(); }

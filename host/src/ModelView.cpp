@@ -27,9 +27,9 @@ public:
     ModelView(IDocument* document, ElementId id) : ModelView(document, id, std::wstring(), 1.0) {}
     ModelView(IDocument* document, ElementId id, std::wstring viewType, double scale)
         : ElementImpl(document, id), m_viewType(std::move(viewType)), m_scale(scale) {
-        GetElementParameters()->AddNative__(GetParamDef_ViewScaleBuiltInParameter()->GetUid(),
-                                            {[this] { return ScaleParameter(); },
-                                             [this](const IParameter& p) { return SetScaleFrom(p); }});
+        GetElementParameters()->AddNative__(
+            GetParamDef_ViewScaleBuiltInParameter()->GetUid(),
+            {[this] { return ScaleParameter(); }, [this](const IParameter& p) { return SetScaleFrom(p); }});
     }
 
     // The name is the element's; the view keeps the rest.
@@ -82,10 +82,9 @@ private:
         if (GetDocument()) GetDocument()->GetRegenerator()->MarkRegenDataId(id);
     }
     OwnerPtr<IParameter> ScaleParameter() const {
-        auto p = IParameter::CreateParameter(GetDocument(), ParameterStorageType::Double,
-                                             ParameterAttributes(true, false, true),
-                                             GetParamDef_ViewScaleBuiltInParameter()->GetUid(),
-                                             ParameterProcessType::GeneralParameter);
+        auto p = IParameter::CreateParameter(
+            GetDocument(), ParameterStorageType::Double, ParameterAttributes(true, false, true),
+            GetParamDef_ViewScaleBuiltInParameter()->GetUid(), ParameterProcessType::GeneralParameter);
         p->SetValueAsDouble(m_scale);
         return p;
     }

@@ -21,7 +21,8 @@ int NdbClassSchema::AddPropertySchema(int schemaType, int intOrFloat, int intBas
                                       const std::string& name, const std::string& typeString, size_t offset,
                                       uint32_t attributes) {
     if (!schema) {
-        DebugMessageMgr::GetDebugMessageMgr()->ShowDebugWarn(__FILE__, __LINE__, "kest::NdbClassSchema::AddPropertySchema",
+        DebugMessageMgr::GetDebugMessageMgr()->ShowDebugWarn(__FILE__, __LINE__,
+                                                             "kest::NdbClassSchema::AddPropertySchema",
                                                              L"pClassSchema是空？", L"kest", L"2026-12-22");
         return 0;
     }
@@ -41,7 +42,8 @@ NdbClassSchemaLibraryOfCode* NdbClassSchemaLibraryOfCode::GetInstance() {
 }
 
 NdbClassSchema* NdbClassSchemaLibraryOfCode::CreateClassSchema(const ClassId& parentId, const ClassId& classId,
-                                                               const std::string& parentName, const std::string& className,
+                                                               const std::string& parentName,
+                                                               const std::string& className,
                                                                NdbClassSchema::Factory factory, const Guid& moduleGuid,
                                                                const std::string& moduleName, size_t objectSize) {
     // A class registered again (a module loaded a second time) gets a fresh

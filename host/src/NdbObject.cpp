@@ -32,6 +32,8 @@ void* NdbObjectSchematic::QueryObject(const char* kind) const {
     return NdbObject::QueryObject(kind);
 }
 
-const char* NdbObjectBaseAddress(const NdbObject* object) { return static_cast<const char*>(dynamic_cast<const void*>(object)); }
+const char* NdbObjectBaseAddress(const NdbObject* object) {
+    return static_cast<const char*>(dynamic_cast<const void*>(object));
+}
 
 }  // namespace kest

@@ -37,9 +37,9 @@ int NdbUpgradeManager::GetCurrentVersion(const ClassId& classId) const {
 bool NdbCustomUpgraderPropertySetter::SetDouble(const std::string& name, double value) {
     NdbPropertyValue* p = m_node.Find(name);
     if (!p || p->Kind.SchemaType != NST_Value || p->Kind.IntOrFloat != NIF_Double) {
-        DebugMessageMgr::GetDebugMessageMgr()->ShowDebugWarn(__FILE__, __LINE__,
-                                                             "kest::NdbCustomUpgraderPropertySetter::SetDouble",
-                                                             L"没有这个double属性: " + FromUtf8(name), L"kest", L"2026-12-22");
+        DebugMessageMgr::GetDebugMessageMgr()->ShowDebugWarn(
+            __FILE__, __LINE__, "kest::NdbCustomUpgraderPropertySetter::SetDouble",
+            L"没有这个double属性: " + FromUtf8(name), L"kest", L"2026-12-22");
         return false;
     }
     p->Value = value;

@@ -71,9 +71,12 @@ bool NdbSchemaAccess::Write(NdbObject* object, const NdbPropertySchema& property
     const NdbStorageKind& kind = property.Kind;
     switch (kind.SchemaType) {
         case NST_Value:
-            if (kind.IntOrFloat == NIF_Double) *reinterpret_cast<double*>(p) = std::get<double>(value);
-            else if (kind.IntOrFloat == NIF_Bool) *reinterpret_cast<bool*>(p) = std::get<bool>(value);
-            else std::memcpy(p, std::get<std::vector<uint8_t>>(value).data(), kind.Size);
+            if (kind.IntOrFloat == NIF_Double)
+                *reinterpret_cast<double*>(p) = std::get<double>(value);
+            else if (kind.IntOrFloat == NIF_Bool)
+                *reinterpret_cast<bool*>(p) = std::get<bool>(value);
+            else
+                std::memcpy(p, std::get<std::vector<uint8_t>>(value).data(), kind.Size);
             return true;
         case NST_ElementId: *reinterpret_cast<ElementId*>(p) = std::get<ElementId>(value); return true;
         case NST_WString: *reinterpret_cast<std::wstring*>(p) = std::get<std::wstring>(value); return true;
@@ -89,7 +92,8 @@ NdbObjectMemoryModelGroupNode NdbSchemaAccess::ToNode(const NdbObject* object, i
     if (!schema) return node;
     node.ClassIdText = schema->GetClassId().GetText();
     node.Version = version;
-    for (const auto& p : schema->GetProperties()) node.Properties.push_back({p.Name, p.TypeString, p.Kind, Read(object, p)});
+    for (const auto& p : schema->GetProperties())
+        node.Properties.push_back({p.Name, p.TypeString, p.Kind, Read(object, p)});
     return node;
 }
 

@@ -25,14 +25,18 @@ namespace {
 // Values other than element ids share one plain storage.
 struct PlainValue final : public IParameterValueStorage {
     const char* ObjectKind() const override { return IParameterValueStorage::ClassType(); }
-    OwnerPtr<IParameterValueStorage> Clone() const override { return OwnerPtr<IParameterValueStorage>(new PlainValue(*this)); }
+    OwnerPtr<IParameterValueStorage> Clone() const override {
+        return OwnerPtr<IParameterValueStorage>(new PlainValue(*this));
+    }
     double Number = 0.0;
     std::wstring Text;
 };
 
 struct ElementIdValue final : public IParameterValueElementId {
     const char* ObjectKind() const override { return IParameterValueElementId::ClassType(); }
-    OwnerPtr<IParameterValueStorage> Clone() const override { return OwnerPtr<IParameterValueStorage>(new ElementIdValue(*this)); }
+    OwnerPtr<IParameterValueStorage> Clone() const override {
+        return OwnerPtr<IParameterValueStorage>(new ElementIdValue(*this));
+    }
     ElementId GetValue() const override { return Value; }
     void SetValue(const ElementId& id) override { Value = id; }
     ElementId Value;
@@ -50,8 +54,14 @@ public:
             m_value.reset(new PlainValue());
     }
     Parameter(const Parameter& o)
-        : IParameter(), m_valid(o.m_valid), m_storage(o.m_storage), m_attributes(o.m_attributes), m_uid(o.m_uid),
-          m_id(o.m_id), m_process(o.m_process), m_value(o.m_value ? o.m_value->Clone() : nullptr) {}
+        : IParameter(),
+          m_valid(o.m_valid),
+          m_storage(o.m_storage),
+          m_attributes(o.m_attributes),
+          m_uid(o.m_uid),
+          m_id(o.m_id),
+          m_process(o.m_process),
+          m_value(o.m_value ? o.m_value->Clone() : nullptr) {}
 
     bool IsValid() const override { return m_valid; }
     int GetParameterDefinitionId() const override { return m_id; }
@@ -121,8 +131,8 @@ private:
 IParameter::~IParameter() = default;
 
 OwnerPtr<IParameter> IParameter::CreateParameter(IDocument* document, ParameterStorageType storageType,
-                                                 const ParameterAttributes& attributes, const UniIdentity& definitionUid,
-                                                 ParameterProcessType processType) {
+                                                 const ParameterAttributes& attributes,
+                                                 const UniIdentity& definitionUid, ParameterProcessType processType) {
     IParameterDefinitionLibrary* library = IParameterDefinitionLibrary::Get(document);
     if (!library || storageType == ParameterStorageType::Invalid) return CreateInvalidParameter();
     const int id = library->GetParameterDefinitionIdByUid(definitionUid);

@@ -15,8 +15,13 @@ class ParameterDefinition final : public IParameterDefinition {
 public:
     ParameterDefinition(const UniIdentity& uid, std::wstring name, std::wstring group, std::wstring description,
                         ParameterStorageType storage, ParameterUnitType unit, ParameterDisplayType display)
-        : m_uid(uid), m_name(std::move(name)), m_group(std::move(group)), m_description(std::move(description)),
-          m_storage(storage), m_unit(unit), m_display(display) {}
+        : m_uid(uid),
+          m_name(std::move(name)),
+          m_group(std::move(group)),
+          m_description(std::move(description)),
+          m_storage(storage),
+          m_unit(unit),
+          m_display(display) {}
 
     const UniIdentity& GetUid() const override { return m_uid; }
     const std::wstring& GetName() const override { return m_name; }

@@ -60,7 +60,8 @@ public:
     // Text without a copy, valid until the next Step.
     std::string_view ColumnView(int column) const {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
-        return text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(m_stmt, column))) : std::string_view();
+        return text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(m_stmt, column)))
+                    : std::string_view();
     }
     const void* ColumnBlob(int column) const { return sqlite3_column_blob(m_stmt, column); }
     size_t ColumnBytes(int column) const { return static_cast<size_t>(sqlite3_column_bytes(m_stmt, column)); }

@@ -132,9 +132,18 @@ bool ReadValue(const SqliteStatement& s, int column, const NdbStorageKind& kind,
 StoredCell ReadCell(const SqliteStatement& s, int column) {
     StoredCell cell;
     switch (s.ColumnType(column)) {
-        case SQLITE_INTEGER: cell.Kind = StoredCell::Class::Integer; cell.Integer = s.ColumnInt(column); break;
-        case SQLITE_FLOAT: cell.Kind = StoredCell::Class::Real; cell.Real = s.ColumnDouble(column); break;
-        case SQLITE_TEXT: cell.Kind = StoredCell::Class::Text; cell.Bytes = s.ColumnText(column); break;
+        case SQLITE_INTEGER:
+            cell.Kind = StoredCell::Class::Integer;
+            cell.Integer = s.ColumnInt(column);
+            break;
+        case SQLITE_FLOAT:
+            cell.Kind = StoredCell::Class::Real;
+            cell.Real = s.ColumnDouble(column);
+            break;
+        case SQLITE_TEXT:
+            cell.Kind = StoredCell::Class::Text;
+            cell.Bytes = s.ColumnText(column);
+            break;
         case SQLITE_BLOB: {
             cell.Kind = StoredCell::Class::Blob;
             const auto* data = static_cast<const char*>(s.ColumnBlob(column));

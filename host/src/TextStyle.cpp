@@ -14,7 +14,9 @@ TextStyle::TextStyle(const TextStyleInput& input) : m_data(input) {}
 TextStyle::~TextStyle() = default;
 
 const char* TextStyle::ObjectKind() const { return ClassType(); }
-void* TextStyle::QueryObject(const char* kind) const { return KEST_QUERY_SELF_THEN(TextStyle, kest::IExternalObject, kind); }
+void* TextStyle::QueryObject(const char* kind) const {
+    return KEST_QUERY_SELF_THEN(TextStyle, kest::IExternalObject, kind);
+}
 
 const TextStyle* TextStyle::Get(kest::IDocument* document, const kest::ElementId& id) {
     const auto* element = document ? kest::ObjectCast<kest::IGenericElement>(document->GetElement(id)) : nullptr;

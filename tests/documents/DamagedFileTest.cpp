@@ -45,7 +45,8 @@ TEST_F(DamagedFile, FailsCleanlyNamingTheFileAndTheObject) {
         {"missing table", "DROP TABLE property", "a table is missing or damaged"},
         {"missing record", "DELETE FROM meta WHERE key = 'name'", "the document's record has no valid \"name\""},
         {"wrong value type", "UPDATE property SET value = 'abc' WHERE name = 'IndexCharSize'",
-         "element {T}, slot \"ExternalData:QvEntityExternalDataId\" (ViewportTitleType): property \"IndexCharSize\" is not a number"},
+         "element {T}, slot \"ExternalData:QvEntityExternalDataId\" (ViewportTitleType): property \"IndexCharSize\" is "
+         "not a number"},
         {"wrong type string", "UPDATE property SET type = 'Bool' WHERE name = 'IndexCharSize'",
          "property \"IndexCharSize\" is stored as \"Bool\", expected \"double\""},
         {"enumeration out of range", "UPDATE property SET value = 1e20 WHERE name = 'StyleType'",
@@ -54,8 +55,10 @@ TEST_F(DamagedFile, FailsCleanlyNamingTheFileAndTheObject) {
          "element {P}, slot \"ExternalObject\" (StoredProbe): property \"Box\" has 10 bytes, needs 48"},
         {"unknown property", "UPDATE property SET name = 'Colour' WHERE name = 'IndexCharSize'",
          "unknown property \"Colour\""},
-        {"missing property", "DELETE FROM property WHERE name = 'IndexCharSize'", "property \"IndexCharSize\" is missing"},
-        {"duplicate property", "INSERT INTO property SELECT element_id, object_ord, 99, name, type, value FROM property WHERE name = 'Width'",
+        {"missing property", "DELETE FROM property WHERE name = 'IndexCharSize'",
+         "property \"IndexCharSize\" is missing"},
+        {"duplicate property",
+         "INSERT INTO property SELECT element_id, object_ord, 99, name, type, value FROM property WHERE name = 'Width'",
          "element {P}, slot \"ExternalObject\" (StoredProbe): property \"Width\" stored twice"},
         {"duplicate element id",
          "CREATE TABLE e2 AS SELECT * FROM element; DROP TABLE element; ALTER TABLE e2 RENAME TO element;"
@@ -75,7 +78,8 @@ TEST_F(DamagedFile, FailsCleanlyNamingTheFileAndTheObject) {
          "(ViewportTitleType): the element has no such slot"},
         {"colour out of range", "UPDATE element_value SET value = -95 WHERE name = 'Color'",
          "value \"Color\" is not a whole number from 0 to 4294967295"},
-        {"bad identity", "UPDATE element_value SET value = 'GenericType' WHERE name = 'ImplementationUid' AND element_id = {T}",
+        {"bad identity",
+         "UPDATE element_value SET value = 'GenericType' WHERE name = 'ImplementationUid' AND element_id = {T}",
          "element {T}: value \"ImplementationUid\" is not an identity"},
     };
     for (const Case& c : cases) {

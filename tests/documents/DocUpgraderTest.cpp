@@ -74,15 +74,17 @@ TEST_F(DocUpgraders, RunInPredecessorOrderOnceAcrossSaveAndReopen) {
     ASSERT_TRUE(opened.Succeeded) << kest::ToUtf8(opened.Error);
     void* document = static_cast<kest::IDocument*>(opened.Document.get());
     EXPECT_EQ(OursOnly(opened.Report.UpgradersRun), (std::vector<std::wstring>{L"甲", L"乙", L"丙", L"丁"}));
-    EXPECT_EQ(g_runs, (std::vector<UpgraderRun>{{L"甲", document}, {L"乙", document}, {L"丙", document}, {L"丁", document}}));
+    EXPECT_EQ(g_runs,
+              (std::vector<UpgraderRun>{{L"甲", document}, {L"乙", document}, {L"丙", document}, {L"丁", document}}));
     EXPECT_EQ(OursOnly(opened.Report.UpgraderProblems),
-              (std::vector<std::wstring>{L"\"环甲\" was not run: its predecessors form a cycle",
-                                         L"\"环乙\" was not run: its predecessors form a cycle",
-                                         L"\"孤\" was not run: its predecessor {D0C00000-0000-4000-8000-0000000000EE} is not registered"}));
+              (std::vector<std::wstring>{
+                  L"\"环甲\" was not run: its predecessors form a cycle",
+                  L"\"环乙\" was not run: its predecessors form a cycle",
+                  L"\"孤\" was not run: its predecessor {D0C00000-0000-4000-8000-0000000000EE} is not registered"}));
 
     ASSERT_TRUE(Save(opened.Document.get(), path).Succeeded);
-    EXPECT_EQ(Rows(path, std::string("SELECT name FROM doc_upgrader WHERE id IN ('") + kFirst + "', '" + kSecond + "', '" +
-                             kThird + "', '" + kOld + "', '" + kCycleA + "') ORDER BY name"),
+    EXPECT_EQ(Rows(path, std::string("SELECT name FROM doc_upgrader WHERE id IN ('") + kFirst + "', '" + kSecond +
+                             "', '" + kThird + "', '" + kOld + "', '" + kCycleA + "') ORDER BY name"),
               (std::vector<std::string>{"丙", "乙", "旧升级", "甲"}));
     g_runs.clear();
     kest::DocumentFileResult reopened = Open(path);

@@ -79,15 +79,27 @@ void DocumentFileTest::InsertTypeElement(const std::string& path, int64_t id, co
                                          const std::vector<std::string>& properties) {
     const std::string e = std::to_string(id);
     std::string sql =
-        "INSERT INTO element VALUES(" + e + ", " + e + ", 'kest::IGenericType');"
+        "INSERT INTO element VALUES(" + e + ", " + e +
+        ", 'kest::IGenericType');"
         "INSERT INTO element_value VALUES"
-        "(" + e + ", 0, 'Name', 'std::wstring', '类型" + e + "'),"
-        "(" + e + ", 1, 'CategoryUid', 'kest::UniIdentity', '{C1A0E001-7A51-4C3B-9D10-2F6B8E4A0002} ViewportTitleType'),"
-        "(" + e + ", 2, 'ImplementationUid', 'kest::UniIdentity', '{E4521CA9-63FF-4061-838A-8E105E065909} ViewportTitleType'),"
-        "(" + e + ", 3, 'TypeId', 'ElementId', -1),"
-        "(" + e + ", 4, 'HostElementId', 'ElementId', -1);"
-        "INSERT INTO object VALUES(" + e + ", 0, 'ExternalData:QvEntityExternalDataId', '" + classId +
-        "', 'ViewportTitleType', " + std::to_string(version) + ");";
+        "(" +
+        e + ", 0, 'Name', 'std::wstring', '类型" + e +
+        "'),"
+        "(" +
+        e +
+        ", 1, 'CategoryUid', 'kest::UniIdentity', '{C1A0E001-7A51-4C3B-9D10-2F6B8E4A0002} ViewportTitleType'),"
+        "(" +
+        e +
+        ", 2, 'ImplementationUid', 'kest::UniIdentity', '{E4521CA9-63FF-4061-838A-8E105E065909} ViewportTitleType'),"
+        "(" +
+        e +
+        ", 3, 'TypeId', 'ElementId', -1),"
+        "(" +
+        e +
+        ", 4, 'HostElementId', 'ElementId', -1);"
+        "INSERT INTO object VALUES(" +
+        e + ", 0, 'ExternalData:QvEntityExternalDataId', '" + classId + "', 'ViewportTitleType', " +
+        std::to_string(version) + ");";
     for (size_t i = 0; i < properties.size(); ++i)
         sql += "INSERT INTO property VALUES(" + e + ", 0, " + std::to_string(i) + ", " + properties[i] + ");";
     Sql(path, sql);
@@ -95,7 +107,7 @@ void DocumentFileTest::InsertTypeElement(const std::string& path, int64_t id, co
 
 std::vector<std::string> DocumentFileTest::CurrentTitleTypeProperties() {
     return {"'pOwnerElement', 'kest::IElement*', NULL", "'StyleType', 'ViewportTitleStyle', 2",
-            "'IndexCharSize', 'double', 4.0", "'DistanceBetweenNameLine', 'double', 5.0",
+            "'IndexCharSize', 'double', 4.0",           "'DistanceBetweenNameLine', 'double', 5.0",
             "'DistanceBetweenLineLine', 'double', 1.5", "'DistanceBetweenNameRatio', 'double', 9.0"};
 }
 

@@ -29,7 +29,8 @@ protected:
             kest::ObjectCast<ViewportTitleType>(ViewportTitleType::GetTitleType(document, kest::ElementId(id))));
     }
     static std::string IndexCharSize(const std::string& path, int64_t id) {
-        const auto rows = Rows(path, "SELECT value FROM property WHERE name = 'IndexCharSize' AND element_id = " + std::to_string(id));
+        const auto rows = Rows(
+            path, "SELECT value FROM property WHERE name = 'IndexCharSize' AND element_id = " + std::to_string(id));
         return rows.empty() ? "none" : rows[0];
     }
 };
@@ -60,8 +61,9 @@ TEST_F(IncrementalSave, RewritesOnlyTheChangedElementsAndRemovesTheDeletedOnes) 
     EXPECT_EQ(IndexCharSize(path, a), "5.0");
     EXPECT_EQ(IndexCharSize(path, b), "77.0");
     const std::string cId = std::to_string(c);
-    EXPECT_EQ(Rows(path, "SELECT (SELECT count(*) FROM element WHERE id = " + cId + ") + (SELECT count(*) FROM element_value WHERE element_id = " +
-                             cId + ") + (SELECT count(*) FROM object WHERE element_id = " + cId +
+    EXPECT_EQ(Rows(path, "SELECT (SELECT count(*) FROM element WHERE id = " + cId +
+                             ") + (SELECT count(*) FROM element_value WHERE element_id = " + cId +
+                             ") + (SELECT count(*) FROM object WHERE element_id = " + cId +
                              ") + (SELECT count(*) FROM property WHERE element_id = " + cId + ")"),
               std::vector<std::string>{"0"});
     kest::DocumentFileResult opened = Open(path);
@@ -86,8 +88,10 @@ TEST_F(IncrementalSave, AFailedSaveLeavesTheFileAndTheChangeRecordsAsTheyWere) {
         kest::DocumentFileResult failed = Save(m_document.get(), target);
         EXPECT_FALSE(failed.Succeeded);
         EXPECT_NE(failed.Error.find(kest::FromUtf8(target)), std::wstring::npos);
-        EXPECT_NE(failed.Error.find(L"element " + std::to_wstring(element->GetElementId().AsInt64()) + L", slot \"ExternalObject\""),
-                  std::wstring::npos) << kest::ToUtf8(failed.Error);
+        EXPECT_NE(failed.Error.find(L"element " + std::to_wstring(element->GetElementId().AsInt64()) +
+                                    L", slot \"ExternalObject\""),
+                  std::wstring::npos)
+            << kest::ToUtf8(failed.Error);
     }
     EXPECT_EQ(Bytes(path), before);
     EXPECT_FALSE(std::ifstream(Path("new.qimdoc")).good());

@@ -18,18 +18,19 @@ protected:
         opened = Open(path);
         EXPECT_TRUE(opened.Succeeded) << kest::ToUtf8(opened.Error);
         if (!opened.Succeeded) return nullptr;
-        return kest::ObjectCast<ViewportTitleType>(ViewportTitleType::GetTitleType(opened.Document.get(), kest::ElementId(1)));
+        return kest::ObjectCast<ViewportTitleType>(
+            ViewportTitleType::GetTitleType(opened.Document.get(), kest::ElementId(1)));
     }
 };
 
 TEST_F(LayoutUpgrade, VersionOneGetsTheThreeDistancesOfItsUpgrader) {
     const std::string path = Path("v1.qimdoc");
     CreateEmptyDocumentFile(path);
-    InsertTypeElement(path, 1, kTitleTypeClass, 1,
-                      {"'pOwnerElement', 'kest::IElement*', NULL", "'StyleType', 'ViewportTitleStyle', 2",
-                       "'IndexCharSize', 'double', 4.0", "'NameCharSize', 'double', 7.0",
-                       "'RatioCharSize', 'double', 3.5", "'DistanceBetweenNameLine', 'double', 5.0",
-                       "'DistanceBetweenNameRatio', 'double', 9.0"});
+    InsertTypeElement(
+        path, 1, kTitleTypeClass, 1,
+        {"'pOwnerElement', 'kest::IElement*', NULL", "'StyleType', 'ViewportTitleStyle', 2",
+         "'IndexCharSize', 'double', 4.0", "'NameCharSize', 'double', 7.0", "'RatioCharSize', 'double', 3.5",
+         "'DistanceBetweenNameLine', 'double', 5.0", "'DistanceBetweenNameRatio', 'double', 9.0"});
     auto bytes = [&] {
         std::stringstream s;
         s << std::ifstream(path, std::ios::binary).rdbuf();

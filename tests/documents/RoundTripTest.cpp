@@ -18,7 +18,8 @@ class RoundTrip : public qimtest::DocumentFileTest {
 protected:
     // A generic element holding a probe with none of its defaults.
     StoredProbe* AddProbe(const std::wstring& name) {
-        auto* element = kest::IGenericElement::Create(m_document.get(), name, qim::BuiltInCategoryUniIdentities::BICU_VIEWPORT_TITLE);
+        auto* element = kest::IGenericElement::Create(m_document.get(), name,
+                                                      qim::BuiltInCategoryUniIdentities::BICU_VIEWPORT_TITLE);
         auto probe = kest::OwnerPtr<StoredProbe>(static_cast<StoredProbe*>(StoredProbe::CreateNdbObject().release()));
         StoredProbe* raw = probe.get();
         element->SetExternalObject(kest::TransferOwnership<kest::IExternalObject>(std::move(probe)));
@@ -26,7 +27,8 @@ protected:
     }
 
     static ViewportTitleType* TypeOf(kest::IDocument* document, const kest::ElementId& id) {
-        return const_cast<ViewportTitleType*>(kest::ObjectCast<ViewportTitleType>(ViewportTitleType::GetTitleType(document, id)));
+        return const_cast<ViewportTitleType*>(
+            kest::ObjectCast<ViewportTitleType>(ViewportTitleType::GetTitleType(document, id)));
     }
     static StoredProbe* ProbeOf(kest::IDocument* document, const kest::ElementId& id) {
         auto* element = kest::ObjectCast<kest::IGenericElement>(document->GetElement(id));
@@ -35,7 +37,8 @@ protected:
 };
 
 TEST_F(RoundTrip, EveryPropertyTypeComesBackThroughTheTitleTypeAndAProbe) {
-    ViewportTitleType* type = kest::ObjectCast<ViewportTitleType>(qim::IViewportTitleType::Create(m_document.get(), L"详图标题类型"));
+    ViewportTitleType* type =
+        kest::ObjectCast<ViewportTitleType>(qim::IViewportTitleType::Create(m_document.get(), L"详图标题类型"));
     ASSERT_NE(type, nullptr);
     type->SetStyleType(ViewportTitleStyle::Style3);
     type->SetIndexCharSize(4.25);
@@ -75,7 +78,8 @@ TEST_F(RoundTrip, EveryPropertyTypeComesBackThroughTheTitleTypeAndAProbe) {
     EXPECT_EQ(readType->GetOwnerElement(), document->GetElement(typeId));
     EXPECT_EQ(readType->GetName(), L"详图标题类型");
     EXPECT_EQ(readType->GetCategoryUid(), qim::BuiltInCategoryUniIdentities::BICU_VIEWPORT_TITLE_TYPE);
-    EXPECT_EQ(document->GetElement(typeId)->GetBasicInformation()->GetImplementationUid(), ViewportTitleType::GetImplementationUid());
+    EXPECT_EQ(document->GetElement(typeId)->GetBasicInformation()->GetImplementationUid(),
+              ViewportTitleType::GetImplementationUid());
 
     StoredProbe* readProbe = ProbeOf(document, probeId);
     ASSERT_NE(readProbe, nullptr);
@@ -95,16 +99,20 @@ TEST_F(RoundTrip, EveryPropertyTypeComesBackThroughTheTitleTypeAndAProbe) {
 
     const kest::IElement* readElement = document->GetElement(probeId);
     EXPECT_EQ(readElement->GetBasicInformation()->GetName(), L"视口标题");
-    EXPECT_EQ(readElement->GetBasicInformation()->GetCategoryUid(), qim::BuiltInCategoryUniIdentities::BICU_VIEWPORT_TITLE);
+    EXPECT_EQ(readElement->GetBasicInformation()->GetCategoryUid(),
+              qim::BuiltInCategoryUniIdentities::BICU_VIEWPORT_TITLE);
     EXPECT_EQ(readElement->GetBasicInformation()->GetTypeId(), typeId);
     EXPECT_EQ(readElement->GetHostElementId(), typeId);
     EXPECT_TRUE(document->GetChangedElementIds().empty());
     EXPECT_TRUE(Warnings().empty());
 
     // The stored form is plain rows: the class id, the properties in schema order.
-    EXPECT_EQ(Rows(path, "SELECT class_id, class_name, version FROM object WHERE slot = 'ExternalData:QvEntityExternalDataId'"),
-              std::vector<std::string>{"52A1BA16 - 08AC - 4BC1 - 95BF - 7D8363D5B6D1|ViewportTitleType|3"});
-    EXPECT_EQ(Rows(path, "SELECT name, type, quote(value) FROM property WHERE element_id = " + std::to_string(typeId.AsInt64()) + " ORDER BY ord"),
+    EXPECT_EQ(
+        Rows(path,
+             "SELECT class_id, class_name, version FROM object WHERE slot = 'ExternalData:QvEntityExternalDataId'"),
+        std::vector<std::string>{"52A1BA16 - 08AC - 4BC1 - 95BF - 7D8363D5B6D1|ViewportTitleType|3"});
+    EXPECT_EQ(Rows(path, "SELECT name, type, quote(value) FROM property WHERE element_id = " +
+                             std::to_string(typeId.AsInt64()) + " ORDER BY ord"),
               (std::vector<std::string>{"pOwnerElement|kest::IElement*|NULL", "StyleType|ViewportTitleStyle|2",
                                         "IndexCharSize|double|4.25", "DistanceBetweenNameLine|double|-0.5",
                                         "DistanceBetweenLineLine|double|1.0e-300",
@@ -122,7 +130,8 @@ TEST_F(RoundTrip, ElementsKeepTheirOrderAndIdsAreNotHandedOutAgain) {
     kest::DocumentFileResult opened = Open(path);
     ASSERT_TRUE(opened.Succeeded) << kest::ToUtf8(opened.Error);
     std::vector<std::wstring> names;
-    for (kest::IElement* e : opened.Document->GetElementsByCategory(qim::BuiltInCategoryUniIdentities::BICU_VIEWPORT_TITLE_TYPE))
+    for (kest::IElement* e :
+         opened.Document->GetElementsByCategory(qim::BuiltInCategoryUniIdentities::BICU_VIEWPORT_TITLE_TYPE))
         names.push_back(e->GetBasicInformation()->GetName());
     EXPECT_EQ(names, (std::vector<std::wstring>{L"甲", L"乙", L"丙"}));
     EXPECT_EQ(opened.Document->GetName(), L"test");
@@ -182,14 +191,25 @@ TEST_F(TitleRoundTrip, EveryPublicSetterOfTheTitlePersists) {
          [](ViewportTitle& t) { return t.GetModelViewId() == kest::ElementId(4711); }},
         {"SetViewportElementId", [](ViewportTitle& t) { t.SetViewportElementId(kest::ElementId(4712)); },
          [](ViewportTitle& t) { return t.GetViewportElementId() == kest::ElementId(4712); }},
-        {"SetOffsetFromViewportLeftDownPoint", [](ViewportTitle& t) { t.SetOffsetFromViewportLeftDownPoint({1, 2, 3}); },
+        {"SetOffsetFromViewportLeftDownPoint",
+         [](ViewportTitle& t) {
+             t.SetOffsetFromViewportLeftDownPoint({1, 2, 3});
+         },
          [](ViewportTitle& t) { return t.GetOffsetFromViewportLeftDownPoint() == kest::Vector3d(1, 2, 3); }},
-        {"SetBoundingBox", [](ViewportTitle& t) { t.SetBoundingBox(kest::Box3d::Create({1, 2, 0}, {30, 12, 0})); },
-         [](ViewportTitle& t) { return t.GetBoundingBox().GetMaxPoint() == kest::Vector3d(30, 12, 0) && t.GetInsertPoint() == kest::Vector3d(1, 2, 0); }},
+        {"SetBoundingBox",
+         [](ViewportTitle& t) {
+             t.SetBoundingBox(kest::Box3d::Create({1, 2, 0}, {30, 12, 0}));
+         },
+         [](ViewportTitle& t) {
+             return t.GetBoundingBox().GetMaxPoint() == kest::Vector3d(30, 12, 0) &&
+                    t.GetInsertPoint() == kest::Vector3d(1, 2, 0);
+         }},
         {"SetName", [](ViewportTitle& t) { t.SetName(L"二层平面图"); },
          [](ViewportTitle& t) { return t.GetName() == L"二层平面图"; }},
-        {"SetTopOffset", [](ViewportTitle& t) { t.SetTopOffset(7.5); }, [](ViewportTitle& t) { return t.GetTopOffset() == 7.5; }},
-        {"SetLeftOffset", [](ViewportTitle& t) { t.SetLeftOffset(-2.5); }, [](ViewportTitle& t) { return t.GetLeftOffset() == -2.5; }},
+        {"SetTopOffset", [](ViewportTitle& t) { t.SetTopOffset(7.5); },
+         [](ViewportTitle& t) { return t.GetTopOffset() == 7.5; }},
+        {"SetLeftOffset", [](ViewportTitle& t) { t.SetLeftOffset(-2.5); },
+         [](ViewportTitle& t) { return t.GetLeftOffset() == -2.5; }},
         {"SetPositionType", [](ViewportTitle& t) { t.SetPositionType(qim::ViewportTitlePositionType::Left); },
          [](ViewportTitle& t) { return t.GetPositionType() == qim::ViewportTitlePositionType::Left; }},
         {"SetNameTextStyleId", [](ViewportTitle& t) { t.SetNameTextStyleId(kest::ElementId(4713)); },

@@ -7,9 +7,9 @@
 #include "kest/DrawingLayout.h"
 #include "kest/ElementModelShape.h"
 #include "kest/ElementParameters.h"
-#include "kest/GraphicsNode.h"
 #include "kest/ElementPosition.h"
 #include "kest/GenericElement.h"
+#include "kest/GraphicsNode.h"
 #include "kest/ModelView.h"
 #include "kest/Parameter.h"
 #include "kest/ParameterDefinition.h"
@@ -37,7 +37,8 @@ protected:
         const kest::ElementId nameStyle = AddTextStyle(L"名称", 6.0);
         const kest::ElementId ratioStyle = AddTextStyle(L"比例", 3.0);
 
-        kest::IGenericElement* element = kest::IGenericElement::Create(doc, L"视口标题", qim::BuiltInCategoryUniIdentities::BICU_VIEWPORT_TITLE);
+        kest::IGenericElement* element =
+            kest::IGenericElement::Create(doc, L"视口标题", qim::BuiltInCategoryUniIdentities::BICU_VIEWPORT_TITLE);
         element->GetBasicInformation()->SetTypeId(m_typeId);
         auto title = kest::OwnerPtr<qim::ViewportTitle>(new qim::ViewportTitle());
         qim::ViewportTitle* raw = title.get();
@@ -52,9 +53,9 @@ protected:
         m_titleId = element->GetElementId();
 
         element->SetElementPosition(kest::IElementPosition::Create(m_layout->GetModelView()->GetElementId()));
-        auto parameter = kest::IParameter::CreateParameter(doc, kest::ParameterStorageType::ElementId, {true, false, true},
-                                                           qim::ViewportTitle::GetImplementationUid(),
-                                                           kest::ParameterProcessType::GeneralParameter);
+        auto parameter = kest::IParameter::CreateParameter(
+            doc, kest::ParameterStorageType::ElementId, {true, false, true}, qim::ViewportTitle::GetImplementationUid(),
+            kest::ParameterProcessType::GeneralParameter);
         parameter->SetValueAsElementId(m_typeId);
         element->GetElementParameters()->AddParameter(std::move(parameter));
         const int scaleId = doc->GetParameterDefinitionLibrary()->GetParameterDefinitionIdByUid(

@@ -17,9 +17,9 @@ class SheetRoundTrip : public qimtest::SheetFileTest {};
 std::string Describe(const kest::IGraphicsNode& node) {
     std::ostringstream out;
     const kest::Box3d box = node.GetBox();
-    out << static_cast<int>(node.GetType()) << "#" << node.GetId().AsInt() << " style " << node.GetGraphicsStyleId().AsInt64()
-        << " snap " << node.IsSnappable() << " [" << box.GetMinPoint().X() << " " << box.GetMinPoint().Y() << " "
-        << box.GetMaxPoint().X() << " " << box.GetMaxPoint().Y() << "]";
+    out << static_cast<int>(node.GetType()) << "#" << node.GetId().AsInt() << " style "
+        << node.GetGraphicsStyleId().AsInt64() << " snap " << node.IsSnappable() << " [" << box.GetMinPoint().X() << " "
+        << box.GetMinPoint().Y() << " " << box.GetMaxPoint().X() << " " << box.GetMaxPoint().Y() << "]";
     if (const auto* shape = kest::ObjectCast<kest::IGraphicsElementShape>(&node)) {
         out << " layer " << shape->GetRenderLayer() << " clip " << shape->IsClippable() << " {";
         for (const kest::IGraphicsNode* child : shape->GetChildren()) out << " " << Describe(*child);
@@ -31,8 +31,8 @@ std::string Describe(const kest::IGraphicsNode& node) {
 // What a title reads from its document, as text.
 std::string Derived(qim::ViewportTitle& title) {
     std::ostringstream out;
-    out << kest::ToUtf8(title.GetAssociatedViewName()) << " " << kest::ToUtf8(title.GetAssociatedViewRatio()) << " name "
-        << title.GetNameCharSize() << " ratio " << title.GetRatioCharSize();
+    out << kest::ToUtf8(title.GetAssociatedViewName()) << " " << kest::ToUtf8(title.GetAssociatedViewRatio())
+        << " name " << title.GetNameCharSize() << " ratio " << title.GetRatioCharSize();
     const kest::IDrawingViewport* viewport = title.GetViewport();
     double width = 0, height = 0;
     if (viewport) viewport->GetWidthAndHeight(width, height);
@@ -87,7 +87,8 @@ TEST_F(SheetRoundTrip, TheSheetItsViewsTextStylesAndTitleAnswerTheSameAfterReope
     EXPECT_EQ(ratio->GetColor().Rgb, 0xFF0000u);
     EXPECT_EQ(ratio->GetWidthFactor(), 0.8);
     EXPECT_EQ(kest::IGraphicsStyleManager::Get(reopened.get())->GetAllGraphicsStyleIds(), graphicsStyleIds);
-    kest::IDrawingLayout* layout = kest::IDrawingLayoutManager::Get(reopened.get(), nullptr)->GetDrawingLayout(L"建施-01");
+    kest::IDrawingLayout* layout =
+        kest::IDrawingLayoutManager::Get(reopened.get(), nullptr)->GetDrawingLayout(L"建施-01");
     ASSERT_NE(layout, nullptr);
     ASSERT_EQ(layout->GetViewports().size(), 1u);
     EXPECT_EQ(layout->GetViewports()[0]->GetModelViewId(), m_view->GetElementId());
@@ -138,12 +139,18 @@ TEST_F(SheetRoundTrip, DamagedHostObjectsFailCleanly) {
     const Case cases[] = {
         {"UPDATE property SET name = 'Colour' WHERE name = 'Code'",
          "element " + viewport + ", slot \"ExternalObject\" (kest::IDrawingViewport): unknown property \"Colour\""},
-        {"UPDATE property SET value = 'wide' WHERE name = 'Width'", "element " + viewport + ", slot \"ExternalObject\""},
-        {"UPDATE property SET type = 'double' WHERE name = 'Code'", "is stored as \"double\", expected \"std::wstring\""},
-        {"UPDATE object SET version = 2 WHERE slot = 'ExternalObject' AND element_id = " + viewport, "layout version 2"},
-        {"UPDATE object SET slot = 'Component:ModelShape/7' WHERE slot = 'Component:ModelShape/0' AND element_id = " + title,
-         "element " + title + ", slot \"Component:ModelShape/7\" (kest::IGraphicsCurve3d): the element has no such slot"},
-        {"UPDATE object SET class_id = 'kest::IGraphicsCurve3d' WHERE slot = 'Component:ModelShape' AND element_id = " + title,
+        {"UPDATE property SET value = 'wide' WHERE name = 'Width'",
+         "element " + viewport + ", slot \"ExternalObject\""},
+        {"UPDATE property SET type = 'double' WHERE name = 'Code'",
+         "is stored as \"double\", expected \"std::wstring\""},
+        {"UPDATE object SET version = 2 WHERE slot = 'ExternalObject' AND element_id = " + viewport,
+         "layout version 2"},
+        {"UPDATE object SET slot = 'Component:ModelShape/7' WHERE slot = 'Component:ModelShape/0' AND element_id = " +
+             title,
+         "element " + title +
+             ", slot \"Component:ModelShape/7\" (kest::IGraphicsCurve3d): the element has no such slot"},
+        {"UPDATE object SET class_id = 'kest::IGraphicsCurve3d' WHERE slot = 'Component:ModelShape' AND element_id = " +
+             title,
          "slot \"Component:ModelShape\" (kest::IGraphicsCurve3d): unknown property \"RenderLayer\""},
         // An integer parameter whose stored number no int can hold.
         {"UPDATE property SET value = 4 WHERE name = 'StorageType' AND element_id = " + title +

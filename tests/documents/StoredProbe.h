@@ -9,16 +9,16 @@ namespace qimtest {
 // Stands in for the title's position enumeration, registered under its type string.
 enum class ProbePosition : int32_t { Left = 0, Centre = 1, Right = 2 };
 
-#define QIMTEST_STORED_PROBE_PROPERTIES(P, C)                                              \
-    P(C, OWNER, kest::IElement*, pOwnerElement, "kest::IElement*", NONE, NONE)             \
-    P(C, PLAIN, double, Width, "double", VAL, SET)                                         \
-    P(C, PLAIN, kest::Bool, Flag, "Bool", VAL, SET)                                        \
-    P(C, PLAIN, ProbePosition, Position, "ViewportTitlePositionType", VAL_MUT, SET)        \
-    P(C, PLAIN, kest::Vector3d, Point, "kest::Vector3d", REF, SET)                         \
-    P(C, PLAIN, kest::Box3d, Box, "kest::Box3d", REF, SET)                                 \
-    P(C, PLAIN, kest::ElementId, Target, "ElementId", VAL, SET)                            \
-    P(C, PLAIN, std::wstring, Label, "std::wstring", REF, SET)                             \
-    P(C, PLAIN, kest::UniIdentity, Uid, "kest::UniIdentity", REF, SET)                     \
+#define QIMTEST_STORED_PROBE_PROPERTIES(P, C)                                       \
+    P(C, OWNER, kest::IElement*, pOwnerElement, "kest::IElement*", NONE, NONE)      \
+    P(C, PLAIN, double, Width, "double", VAL, SET)                                  \
+    P(C, PLAIN, kest::Bool, Flag, "Bool", VAL, SET)                                 \
+    P(C, PLAIN, ProbePosition, Position, "ViewportTitlePositionType", VAL_MUT, SET) \
+    P(C, PLAIN, kest::Vector3d, Point, "kest::Vector3d", REF, SET)                  \
+    P(C, PLAIN, kest::Box3d, Box, "kest::Box3d", REF, SET)                          \
+    P(C, PLAIN, kest::ElementId, Target, "ElementId", VAL, SET)                     \
+    P(C, PLAIN, std::wstring, Label, "std::wstring", REF, SET)                      \
+    P(C, PLAIN, kest::UniIdentity, Uid, "kest::UniIdentity", REF, SET)              \
     P(C, POINTER, kest::IDocument*, Document, "kest::IDocument*", NONE, NONE)
 
 class StoredProbe : public kest::NdbObjectSchematic, public kest::IExternalObject {
@@ -27,7 +27,10 @@ class StoredProbe : public kest::NdbObjectSchematic, public kest::IExternalObjec
 
 public:
     StoredProbe();
-    bool SetOwnerElement(kest::IElement* owner) override { pOwnerElement = owner; return true; }
+    bool SetOwnerElement(kest::IElement* owner) override {
+        pOwnerElement = owner;
+        return true;
+    }
     kest::IElement* GetOwnerElement() override { return pOwnerElement; }
     const kest::IElement* GetOwnerElement() const override { return pOwnerElement; }
     void UpdateForWeakParentDeletion(const std::set<kest::ElementId>&) override {}

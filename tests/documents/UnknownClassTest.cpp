@@ -17,15 +17,18 @@ protected:
         InsertTypeElement(path, 1, "52A1BA16 - 08AC - 4BC1 - 95BF - 7D8363D5B6D1", 3, CurrentTitleTypeProperties());
         Sql(path, std::string("INSERT INTO object VALUES(1, 1, 'ExternalData:Other', '") + kUnknownClass +
                       "', 'Elsewhere', 4);"
-                      "INSERT INTO property VALUES(1, 1, 0, 'Ratio', 'double', 2.5), (1, 1, 1, 'Text', 'std::wstring', '中文'),"
-                      "(1, 1, 2, 'Bytes', 'Blob', x'00ff10'), (1, 1, 3, 'Count', 'int', 42), (1, 1, 4, 'Link', 'Other*', NULL);");
+                      "INSERT INTO property VALUES(1, 1, 0, 'Ratio', 'double', 2.5), (1, 1, 1, 'Text', 'std::wstring', "
+                      "'中文'),"
+                      "(1, 1, 2, 'Bytes', 'Blob', x'00ff10'), (1, 1, 3, 'Count', 'int', 42), (1, 1, 4, 'Link', "
+                      "'Other*', NULL);");
         return path;
     }
     static std::vector<std::string> UnknownRows(const std::string& path) {
-        return Rows(path,
-                    "SELECT o.slot, o.class_id, o.class_name, o.version, p.ord, p.name, p.type, typeof(p.value), quote(p.value)"
-                    " FROM object o JOIN property p ON p.element_id = o.element_id AND p.object_ord = o.ord"
-                    " WHERE o.class_name = 'Elsewhere' ORDER BY p.ord");
+        return Rows(
+            path,
+            "SELECT o.slot, o.class_id, o.class_name, o.version, p.ord, p.name, p.type, typeof(p.value), quote(p.value)"
+            " FROM object o JOIN property p ON p.element_id = o.element_id AND p.object_ord = o.ord"
+            " WHERE o.class_name = 'Elsewhere' ORDER BY p.ord");
     }
 };
 
@@ -62,7 +65,8 @@ TEST_F(UnknownClass, GivesWayToAnObjectPutInItsSlotSince) {
     kest::DocumentFileResult opened = Open(FileWithUnknownObject());
     ASSERT_TRUE(opened.Succeeded);
     kest::IElement* element = opened.Document->GetElement(kest::ElementId(1));
-    auto* type = kest::ObjectCast<qim::ViewportTitleType>(qim::IViewportTitleType::Create(opened.Document.get(), L"另"));
+    auto* type =
+        kest::ObjectCast<qim::ViewportTitleType>(qim::IViewportTitleType::Create(opened.Document.get(), L"另"));
     kest::OwnerPtr<kest::NdbObject> copy = type->GetCloneBehavior()->Clone(type);
     element->GetExternalDataComponent()->SetExternalData(
         L"Other", kest::OwnerPtr<kest::IExternalData>(kest::ObjectCast<kest::IExternalData>(copy.release())));

@@ -103,8 +103,10 @@ TEST_F(PersistedClass, OffsetsReachTheMembers) {
     probe.SetLabel(L"视口");
     probe.SetTarget(kest::ElementId(42));
     const kest::NdbClassSchema* schema = Probe::GetStaticClassSchema();
-    EXPECT_EQ(kest::NdbSchemaAccess::Read(&probe, *schema->FindProperty("Label")), kest::NdbValue(std::wstring(L"视口")));
-    EXPECT_EQ(kest::NdbSchemaAccess::Read(&probe, *schema->FindProperty("Target")), kest::NdbValue(kest::ElementId(42)));
+    EXPECT_EQ(kest::NdbSchemaAccess::Read(&probe, *schema->FindProperty("Label")),
+              kest::NdbValue(std::wstring(L"视口")));
+    EXPECT_EQ(kest::NdbSchemaAccess::Read(&probe, *schema->FindProperty("Target")),
+              kest::NdbValue(kest::ElementId(42)));
     EXPECT_EQ(kest::NdbSchemaAccess::Read(&probe, *schema->FindProperty("Width")), kest::NdbValue(1.5));
 }
 

@@ -9,17 +9,17 @@ namespace qimtest {
 
 enum class ProbeKind : int32_t { A = 0, B = 1 };
 
-#define QIMTEST_PROBE_PROPERTIES(P, C)                                   \
+#define QIMTEST_PROBE_PROPERTIES(P, C)                                         \
     P(C, OWNER, kest::IElement*, pOwnerElement, "kest::IElement*", NONE, NONE) \
-    P(C, RD, double, Width, "double", VAL, SET)                          \
-    P(C, RD, kest::Box3d, Box, "kest::Box3d", REF, SET)                  \
-    P(C, PLAIN, std::wstring, Label, "std::wstring", VAL, SET_BOOL)      \
-    P(C, PLAIN, ProbeKind, Kind, "ProbeKind", VAL_MUT, SET)              \
-    P(C, PLAIN, kest::Bool, Flag, "Bool", VAL, SET)                      \
-    P(C, PLAIN, kest::Vector3d, Point, "kest::Vector3d", REF, SET)       \
-    P(C, PLAIN, kest::ElementId, Target, "ElementId", VAL, SET)          \
-    P(C, PLAIN, kest::UniIdentity, Uid, "kest::UniIdentity", REF, SET)   \
-    P(C, POINTER, kest::IDocument*, Document, "kest::IDocument*", NONE, NONE) \
+    P(C, RD, double, Width, "double", VAL, SET)                                \
+    P(C, RD, kest::Box3d, Box, "kest::Box3d", REF, SET)                        \
+    P(C, PLAIN, std::wstring, Label, "std::wstring", VAL, SET_BOOL)            \
+    P(C, PLAIN, ProbeKind, Kind, "ProbeKind", VAL_MUT, SET)                    \
+    P(C, PLAIN, kest::Bool, Flag, "Bool", VAL, SET)                            \
+    P(C, PLAIN, kest::Vector3d, Point, "kest::Vector3d", REF, SET)             \
+    P(C, PLAIN, kest::ElementId, Target, "ElementId", VAL, SET)                \
+    P(C, PLAIN, kest::UniIdentity, Uid, "kest::UniIdentity", REF, SET)         \
+    P(C, POINTER, kest::IDocument*, Document, "kest::IDocument*", NONE, NONE)  \
     P(C, NOATTR, kest::Bool, Preview, "Bool", VAL, SET)
 
 // A title-like external object with every kind of property.
@@ -29,7 +29,10 @@ class Probe : public kest::NdbObjectSchematic, public kest::IExternalObject {
 
 public:
     Probe();
-    bool SetOwnerElement(kest::IElement* owner) override { pOwnerElement = owner; return true; }
+    bool SetOwnerElement(kest::IElement* owner) override {
+        pOwnerElement = owner;
+        return true;
+    }
     kest::IElement* GetOwnerElement() override { return pOwnerElement; }
     const kest::IElement* GetOwnerElement() const override { return pOwnerElement; }
     void UpdateForWeakParentDeletion(const std::set<kest::ElementId>&) override {}

@@ -80,18 +80,18 @@ std::string Join(const std::vector<const char*>& columns, size_t from, size_t to
 // The statements of one table, made once from the table's constant names;
 // ?1 is the value, ?2 the row's place in key order.
 struct TableStatements {
-    std::vector<std::string> Set;     // per column: SET c = ?1
-    std::vector<std::string> Add;     // per column: SET c = c + ?1
+    std::vector<std::string> Set;  // per column: SET c = ?1
+    std::vector<std::string> Add;  // per column: SET c = c + ?1
     std::string Delete;
-    std::string Duplicate;            // a copy of the row with its last key moved by ?1
+    std::string Duplicate;  // a copy of the row with its last key moved by ?1
 };
 
 std::vector<TableStatements> MakeStatements() {
     std::vector<TableStatements> all;
     for (const Table& t : Tables()) {
         const std::string key = Join(t.Columns, 0, t.KeyCount);
-        const std::string row = "(" + key + ") = (SELECT " + key + " FROM " + t.Name + " ORDER BY " + key +
-                                " LIMIT 1 OFFSET ?2)";
+        const std::string row =
+            "(" + key + ") = (SELECT " + key + " FROM " + t.Name + " ORDER BY " + key + " LIMIT 1 OFFSET ?2)";
         TableStatements s;
         for (const char* c : t.Columns) {
             s.Set.push_back(std::string("UPDATE OR IGNORE ") + t.Name + " SET " + c + " = ?1 WHERE " + row);
@@ -115,10 +115,9 @@ const std::vector<TableStatements>& Statements() {
 // Whole-file changes that take no values.
 const std::vector<const char*>& FileChanges() {
     static const std::vector<const char*> s_changes = {
-        "PRAGMA user_version = 0",  "PRAGMA user_version = 2",   "PRAGMA application_id = 0",
-        "DROP TABLE meta",          "DROP TABLE element",        "DROP TABLE element_value",
-        "DROP TABLE object",        "DROP TABLE property",       "DROP TABLE doc_upgrader",
-        "DELETE FROM element",      "DELETE FROM object",        "DELETE FROM property",
+        "PRAGMA user_version = 0",  "PRAGMA user_version = 2",   "PRAGMA application_id = 0", "DROP TABLE meta",
+        "DROP TABLE element",       "DROP TABLE element_value",  "DROP TABLE object",         "DROP TABLE property",
+        "DROP TABLE doc_upgrader",  "DELETE FROM element",       "DELETE FROM object",        "DELETE FROM property",
         "DELETE FROM doc_upgrader", "DELETE FROM element_value", "DELETE FROM meta",
     };
     return s_changes;
@@ -126,18 +125,26 @@ const std::vector<const char*>& FileChanges() {
 
 // Every text stored in the seeds, and a few more: the texts a mutation sets.
 std::vector<std::string> MakeDictionary() {
-    std::set<std::string> texts = {"", "ExternalObject", "ExternalData:", "Component:ModelShape/0/0/0",
-                                   "Component:Parameter:9", "{00000000-0000-0000-0000-000000000000} x",
-                                   "kest::IGenericElement", "kest::IDocument*", "kest::IElement*"};
+    std::set<std::string> texts = {"",
+                                   "ExternalObject",
+                                   "ExternalData:",
+                                   "Component:ModelShape/0/0/0",
+                                   "Component:Parameter:9",
+                                   "{00000000-0000-0000-0000-000000000000} x",
+                                   "kest::IGenericElement",
+                                   "kest::IDocument*",
+                                   "kest::IElement*"};
     for (const std::string& path : SeedFiles()) {
         sqlite3* db = nullptr;
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
         for (const Table& t : Tables())
             for (const char* c : t.Columns) {
-                const std::string sql = std::string("SELECT DISTINCT ") + c + " FROM " + t.Name + " WHERE typeof(" + c + ") = 'text'";
+                const std::string sql =
+                    std::string("SELECT DISTINCT ") + c + " FROM " + t.Name + " WHERE typeof(" + c + ") = 'text'";
                 sqlite3_stmt* s = nullptr;
                 sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
-                while (sqlite3_step(s) == SQLITE_ROW) texts.insert(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+                while (sqlite3_step(s) == SQLITE_ROW)
+                    texts.insert(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
                 sqlite3_finalize(s);
             }
         sqlite3_close(db);
@@ -151,8 +158,18 @@ const std::vector<std::string>& Dictionary() {
 }
 
 double SpecialReal(uint8_t pick) {
-    const double reals[] = {0.0, -0.0, 1.0, -1.5, 0.5, 1e308, -1e308, 4294967296.0, 2147483648.0, 1e-320,
-                            std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+    const double reals[] = {0.0,
+                            -0.0,
+                            1.0,
+                            -1.5,
+                            0.5,
+                            1e308,
+                            -1e308,
+                            4294967296.0,
+                            2147483648.0,
+                            1e-320,
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity()};
     return reals[pick % std::size(reals)];
 }
 
@@ -170,8 +187,14 @@ void BindValue(sqlite3_stmt* s, InputReader& in, std::string& scratch) {
             sqlite3_bind_double(s, 1, d);
             break;
         }
-        case 5: scratch = in.Bytes(in.Byte() % 40); sqlite3_bind_text(s, 1, scratch.data(), int(scratch.size()), SQLITE_STATIC); break;
-        case 6: scratch = in.Bytes(in.Byte() % 64); sqlite3_bind_blob(s, 1, scratch.data(), int(scratch.size()), SQLITE_STATIC); break;
+        case 5:
+            scratch = in.Bytes(in.Byte() % 40);
+            sqlite3_bind_text(s, 1, scratch.data(), int(scratch.size()), SQLITE_STATIC);
+            break;
+        case 6:
+            scratch = in.Bytes(in.Byte() % 64);
+            sqlite3_bind_blob(s, 1, scratch.data(), int(scratch.size()), SQLITE_STATIC);
+            break;
         default: {
             const std::vector<std::string>& texts = Dictionary();
             const std::string& text = texts[in.Word() % texts.size()];
@@ -184,8 +207,10 @@ void Run(sqlite3* db, const std::string& sql, InputReader& in, bool withValue, i
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) return;  // the table was dropped
     std::string scratch;
-    if (withValue) BindValue(s, in, scratch);
-    else sqlite3_bind_int64(s, 1, static_cast<int8_t>(in.Byte()));
+    if (withValue)
+        BindValue(s, in, scratch);
+    else
+        sqlite3_bind_int64(s, 1, static_cast<int8_t>(in.Byte()));
     sqlite3_bind_int64(s, 2, row);
     sqlite3_step(s);
     sqlite3_finalize(s);
@@ -199,7 +224,9 @@ void Mutate(sqlite3* db, InputReader& in) {
     const size_t column = in.Byte() % s.Set.size();
     const int64_t row = in.Word() % 512;
     switch (what) {
-        case 0: case 1: case 2: return Run(db, s.Set[column], in, true, row);
+        case 0:
+        case 1:
+        case 2: return Run(db, s.Set[column], in, true, row);
         case 3: return Run(db, s.Add[column], in, false, row);
         case 4: return Run(db, s.Delete, in, false, row);
         case 5: return Run(db, s.Duplicate, in, false, row);
@@ -220,15 +247,16 @@ std::string StoredRows(const std::string& path) {
     sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     for (const Table& t : Tables()) {
         const std::string key = Join(t.Columns, 0, t.KeyCount);
-        const std::string all = std::string("SELECT * FROM ") + t.Name + " WHERE " + t.Columns[0] +
-                                " IS NOT 'save_token' ORDER BY " + key;
+        const std::string all =
+            std::string("SELECT * FROM ") + t.Name + " WHERE " + t.Columns[0] + " IS NOT 'save_token' ORDER BY " + key;
         sqlite3_stmt* s = nullptr;
         sqlite3_prepare_v2(db, all.c_str(), -1, &s, nullptr);
         out << t.Name << "\n";
         while (sqlite3_step(s) == SQLITE_ROW) {
             for (int i = 0; i < sqlite3_column_count(s); ++i) {
                 const auto* bytes = static_cast<const char*>(sqlite3_column_blob(s, i));
-                out << sqlite3_column_type(s, i) << ':' << std::string(bytes ? bytes : "", sqlite3_column_bytes(s, i)) << '|';
+                out << sqlite3_column_type(s, i) << ':' << std::string(bytes ? bytes : "", sqlite3_column_bytes(s, i))
+                    << '|';
             }
             out << "\n";
         }

@@ -13,10 +13,10 @@
 #include "kest/DocumentFile.h"
 #include "kest/DrawingLayout.h"
 #include "kest/ElementModelShape.h"
-#include "kest/GraphicsNode.h"
 #include "kest/ElementParameters.h"
 #include "kest/ElementPosition.h"
 #include "kest/GenericElement.h"
+#include "kest/GraphicsNode.h"
 #include "kest/ModelView.h"
 #include "kest/Parameter.h"
 #include "kest/ParameterDefinition.h"
@@ -59,13 +59,15 @@ kest::ElementId AddTextStyle(kest::IDocument* document, const std::wstring& name
 kest::OwnerPtr<kest::IDocument> SheetDocument() {
     auto document = kest::IDocument::Create(L"图纸文档");
     kest::IDocument* doc = document.get();
-    kest::IDrawingLayout* layout = kest::IDrawingLayoutManager::Get(doc, nullptr)->CreateDrawingLayout(L"建施-01", nullptr);
+    kest::IDrawingLayout* layout =
+        kest::IDrawingLayoutManager::Get(doc, nullptr)->CreateDrawingLayout(L"建施-01", nullptr);
     kest::IModelView* view = kest::IModelView::Create(doc, L"一层平面图", L"PlanViewType", 0.01);
     view->SetModelExtent(kest::Box3d::Create({0, 0, 0}, {20000, 10000, 0}));
     kest::IDrawingViewport* viewport = layout->CreateViewport(view->GetElementId(), L"1", {100, 50, 0}, nullptr, true);
     const kest::ElementId typeId = qim::IViewportTitleType::Create(doc, L"视口标题类型")->GetElementId();
 
-    auto* element = kest::IGenericElement::Create(doc, L"视口标题", qim::BuiltInCategoryUniIdentities::BICU_VIEWPORT_TITLE);
+    auto* element =
+        kest::IGenericElement::Create(doc, L"视口标题", qim::BuiltInCategoryUniIdentities::BICU_VIEWPORT_TITLE);
     element->GetBasicInformation()->SetTypeId(typeId);
     auto title = kest::OwnerPtr<qim::ViewportTitle>(new qim::ViewportTitle());
     qim::ViewportTitle* raw = title.get();

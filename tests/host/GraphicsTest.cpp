@@ -27,13 +27,14 @@ TEST(Arc3d, BoxesOfHalfCirclesFollowTheirDirection) {
         Vector3d min, max;
     };
     const Case cases[] = {
-        {0.0, pi, true, {1, 2, 0}, {7, 5, 0}},               // upper half
-        {0.0, pi, false, {1, -1, 0}, {7, 2, 0}},             // lower half
-        {0.5 * pi, 0.0, false, {4, 2, 0}, {7, 5, 0}},        // a quarter, clockwise
-        {0.0, 2 * pi, true, {1, -1, 0}, {7, 5, 0}},          // the whole circle
+        {0.0, pi, true, {1, 2, 0}, {7, 5, 0}},         // upper half
+        {0.0, pi, false, {1, -1, 0}, {7, 2, 0}},       // lower half
+        {0.5 * pi, 0.0, false, {4, 2, 0}, {7, 5, 0}},  // a quarter, clockwise
+        {0.0, 2 * pi, true, {1, -1, 0}, {7, 5, 0}},    // the whole circle
     };
     for (const Case& c : cases) {
-        auto arc = kest::IArc3d::Create({4, 2, 0}, Vector3d::UnitX, Vector3d::UnitY, 3.0, c.start, c.end, c.anticlockwise);
+        auto arc =
+            kest::IArc3d::Create({4, 2, 0}, Vector3d::UnitX, Vector3d::UnitY, 3.0, c.start, c.end, c.anticlockwise);
         ExpectBox(arc->GetBox(), c.min, c.max);
     }
 }
@@ -85,7 +86,8 @@ TEST_F(Styles, TextStylesAreElementsAndEditsMarkThem) {
     input.Name = L"乙";
     const qim::TextStyle* b = manager->AddTextStyle(input);
     EXPECT_EQ(manager->AddTextStyle(input), nullptr);
-    EXPECT_EQ(manager->GetTextStyleIds(), (std::vector<kest::ElementId>{a->GetOwnerElementId(), b->GetOwnerElementId()}));
+    EXPECT_EQ(manager->GetTextStyleIds(),
+              (std::vector<kest::ElementId>{a->GetOwnerElementId(), b->GetOwnerElementId()}));
     EXPECT_EQ(manager->GetTextStyle(L"乙"), b);
     EXPECT_EQ(qim::TextStyle::Get(m_document.get(), a->GetOwnerElementId()), a);
     EXPECT_TRUE(manager->IsExist(b->GetOwnerElementId()));
@@ -110,14 +112,16 @@ TEST_F(Styles, ANewDocumentHoldsTheStandardGraphicsStyles) {
     EXPECT_TRUE(up.IsValid());
     EXPECT_TRUE(down.IsValid());
     EXPECT_NE(up, down);
-    const kest::ElementId title = manager->GetGraphicsStyleIdByCategoryUid(qim::BuiltInCategoryUniIdentities::BICU_VIEWPORT_TITLE);
+    const kest::ElementId title =
+        manager->GetGraphicsStyleIdByCategoryUid(qim::BuiltInCategoryUniIdentities::BICU_VIEWPORT_TITLE);
     EXPECT_EQ(title, manager->GetGraphicsStyleIdByName(L"qimViewportTitle"));
     EXPECT_EQ(manager->GetAllGraphicsStyleIds().size(), 5u);
     EXPECT_EQ(qim::IGraphicsStyleLibrary::GetStyle(m_document.get(), L"没有"), kest::ElementId::InvalidID);
 
     kest::HostFaults::Get().NoGraphicsStyleManager = true;
     EXPECT_EQ(kest::IGraphicsStyleManager::Get(m_document.get()), nullptr);
-    EXPECT_EQ(qim::IGraphicsStyleLibrary::GetStyle(m_document.get(), L"qimViewportTitleUpLine"), kest::ElementId::InvalidID);
+    EXPECT_EQ(qim::IGraphicsStyleLibrary::GetStyle(m_document.get(), L"qimViewportTitleUpLine"),
+              kest::ElementId::InvalidID);
 }
 
 TEST(GraphicsElementShape, KeepsChildrenInOrderAndItsOwnBox) {

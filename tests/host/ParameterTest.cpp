@@ -24,8 +24,8 @@ TEST_F(Parameters, LibraryGivesOneStableIdPerUidAndDocument) {
 
 TEST_F(Parameters, ValuesFollowTheStorageType) {
     const kest::ParameterAttributes attributes(true, false, true);
-    auto number = kest::IParameter::CreateParameter(m_document.get(), kest::ParameterStorageType::Int, attributes, m_uid,
-                                                    kest::ParameterProcessType::GeneralParameter);
+    auto number = kest::IParameter::CreateParameter(m_document.get(), kest::ParameterStorageType::Int, attributes,
+                                                    m_uid, kest::ParameterProcessType::GeneralParameter);
     ASSERT_TRUE(kest::IParameter::IsValidParameter(number));
     EXPECT_EQ(number->GetParameterDefinitionId(),
               kest::IParameterDefinitionLibrary::Get(m_document.get())->GetParameterDefinitionIdByUid(m_uid));
@@ -53,7 +53,8 @@ TEST_F(Parameters, InvalidParameterAndNoDocument) {
 }
 
 TEST(BuiltInParameterDefinitions, KeepTheirOwnCopy) {
-    const auto uid = kest::UniIdentity::Create(kest::GuidUtils::FromString("{99999999-2222-3333-4444-555555555555}"), "PD - Copy");
+    const auto uid =
+        kest::UniIdentity::Create(kest::GuidUtils::FromString("{99999999-2222-3333-4444-555555555555}"), "PD - Copy");
     {
         auto definition = kest::IParameterDefinition::CreateParameterDefinition(
             uid, L"名", L"组", L"说明", kest::ParameterStorageType::String, kest::ParameterUnitType::NoUnit,

@@ -64,7 +64,8 @@ TEST(DebugModes, ListedWhileTheyLiveAndSwitchedByName) {
     kest::DebugModes* modes = kest::DebugModes::Get();
     const size_t before = modes->GetAll().size();
     {
-        kest::DebugMode mode(L"ProbeMode", L"标题", kest::DebugModeGroup::DMGT_Graphics, L"qim", L"2026-12-22", L"说明");
+        kest::DebugMode mode(L"ProbeMode", L"标题", kest::DebugModeGroup::DMGT_Graphics, L"qim", L"2026-12-22",
+                             L"说明");
         ASSERT_EQ(modes->Find(L"ProbeMode"), &mode);
         EXPECT_EQ(modes->GetAll().size(), before + 1);
         EXPECT_FALSE(mode.IsOn());

@@ -38,7 +38,8 @@ TEST_F(Sheets, ALayoutHasItsOwnViewAndIsFoundByName) {
 }
 
 TEST_F(Sheets, AutomaticSizeFollowsTheViewWhileAFixedSizeStays) {
-    kest::IDrawingViewport* automatic = m_layout->CreateViewport(m_view->GetElementId(), L"1", {10, 20, 0}, nullptr, true);
+    kest::IDrawingViewport* automatic =
+        m_layout->CreateViewport(m_view->GetElementId(), L"1", {10, 20, 0}, nullptr, true);
     kest::IDrawingViewport* fixed = m_layout->CreateViewport(m_view->GetElementId(), L"2", {0, 0, 0}, nullptr, false);
     ASSERT_NE(automatic, nullptr);
     EXPECT_EQ(m_layout->GetViewports(), (std::vector<kest::IDrawingViewport*>{automatic, fixed}));
@@ -69,9 +70,9 @@ TEST_F(Sheets, MovingAViewportAndChangingAViewMarkTheirData) {
     m_view->SetViewScale(0.05);
     m_view->SetDirections(kest::Vector3d::UnitY, kest::Vector3d::UnitZ);
     EXPECT_EQ(viewport->GetLeftDownPoint(), kest::Vector3d(5, 6, 0));
-    EXPECT_EQ(regenerator->GetMarkedIds(), (std::vector<kest::RegenDataId>{viewport->GetPositionRdId(),
-                                                                            m_view->GetViewScaleRdId(),
-                                                                            m_view->GetViewDirectionRdId()}));
+    EXPECT_EQ(regenerator->GetMarkedIds(),
+              (std::vector<kest::RegenDataId>{viewport->GetPositionRdId(), m_view->GetViewScaleRdId(),
+                                              m_view->GetViewDirectionRdId()}));
     EXPECT_EQ(viewport->GetPositionRdId().ObjectId, viewport->GetOwnerElement()->GetElementId().AsInt64());
     EXPECT_NE(m_view->GetViewScaleRdId(), m_view->GetViewDirectionRdId());
 }

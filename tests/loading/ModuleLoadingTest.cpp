@@ -120,7 +120,8 @@ TEST_F(ModuleLoading, RegistersInOrderAndUnloadingWithdrawsTheDebugMode) {
     EXPECT_TRUE(kest::DebugMessageMgr::GetDebugMessageMgr()->GetWarnings().empty());
 
     // The layout changes came before the schema, which therefore writes version 3.
-    const kest::NdbClassSchema* schema = kest::NdbClassSchemaLibraryOfCode::GetInstance()->GetSchemaByText(kTitleTypeClassId);
+    const kest::NdbClassSchema* schema =
+        kest::NdbClassSchemaLibraryOfCode::GetInstance()->GetSchemaByText(kTitleTypeClassId);
     ASSERT_NE(schema, nullptr);
     EXPECT_EQ(schema->GetModuleName(), "QimDrawingLayout");
     EXPECT_EQ(schema->GetLayoutVersion(), 3);
@@ -144,7 +145,8 @@ TEST_F(ModuleLoading, RegistersInOrderAndUnloadingWithdrawsTheDebugMode) {
     // description first, then group, then name.
     std::vector<std::wstring> expectedRequests;
     std::vector<std::string> registered;
-    for (const auto* d : kest::BuiltInParameterDefinitions::Get()->GetAll()) registered.push_back(d->GetUid().GetName());
+    for (const auto* d : kest::BuiltInParameterDefinitions::Get()->GetAll())
+        registered.push_back(d->GetUid().GetName());
     std::vector<std::string> expectedOrder;
     for (const auto& f : kDefinitionFunctions) {
         expectedOrder.push_back(f.UidName);
@@ -207,7 +209,8 @@ TEST_F(ModuleLoading, WithoutImplementationTreeManagerEachImplementationWarnsOnc
 }
 
 TEST_F(ModuleLoading, TextsComeFromTheModulesTranslationTable) {
-    kest::TranslatorManager::Get()->LoadTable("QimDrawingLayout", {{L"标题样式", L"Title style"}, {L"标题表现", L"Display"}});
+    kest::TranslatorManager::Get()->LoadTable("QimDrawingLayout",
+                                              {{L"标题样式", L"Title style"}, {L"标题表现", L"Display"}});
     kest::TranslatorManager::Get()->LoadTable("Other", {{L"图号", L"Number"}});
     LoadedModule module;
     ASSERT_TRUE(module.IsLoaded()) << module.Error();

@@ -27,8 +27,9 @@ protected:
     }
 
     kest::OwnerPtr<kest::IParameter> IntParameter(const kest::IParameterDefinition* definition, int value) {
-        auto p = kest::IParameter::CreateParameter(m_document.get(), kest::ParameterStorageType::Int, {true, false, true},
-                                                   definition->GetUid(), kest::ParameterProcessType::GeneralParameter);
+        auto p =
+            kest::IParameter::CreateParameter(m_document.get(), kest::ParameterStorageType::Int, {true, false, true},
+                                              definition->GetUid(), kest::ParameterProcessType::GeneralParameter);
         p->SetValueAsInt(value);
         return p;
     }
@@ -63,7 +64,8 @@ TEST_F(StyleParameter, GetBuildsTheStyleAsAnIntegerParameter) {
     EXPECT_EQ(p->GetAttributes(), kest::ParameterAttributes(true, false, true));
     EXPECT_EQ(p->GetProcessType(), kest::ParameterProcessType::GeneralParameter);
     EXPECT_EQ(p->GetValueAsInt(), 2);
-    EXPECT_EQ(m_document->GetRegenerator()->GetValidatedIds(), (std::vector<kest::RegenDataId>{m_type->GetStyleTypeRdId()}));
+    EXPECT_EQ(m_document->GetRegenerator()->GetValidatedIds(),
+              (std::vector<kest::RegenDataId>{m_type->GetStyleTypeRdId()}));
 
     const int otherIds[] = {IdOf(m_document.get(), GetParamDef_ViewportTitlePositionTypeBuiltInParameter()), -1, 0};
     for (int id : otherIds) EXPECT_FALSE(kest::IParameter::IsValidParameter(m_type->GetNativeParameter(id))) << id;
@@ -73,9 +75,11 @@ TEST_F(StyleParameter, GetBuildsTheStyleAsAnIntegerParameter) {
 TEST_F(StyleParameter, SetStoresAnyIntegerAndMarksIt) {
     for (int value : {1, 0, 7, -3}) {
         m_document->GetRegenerator()->ClearRecords();
-        EXPECT_TRUE(m_type->SetNativeParameter(IntParameter(GetParamDef_ViewportTitleStyleBuiltInParameter(), value).get(), nullptr));
+        EXPECT_TRUE(m_type->SetNativeParameter(
+            IntParameter(GetParamDef_ViewportTitleStyleBuiltInParameter(), value).get(), nullptr));
         EXPECT_EQ(static_cast<int>(m_type->GetStyleType()), value);
-        EXPECT_EQ(m_document->GetRegenerator()->GetMarkedIds(), (std::vector<kest::RegenDataId>{m_type->GetStyleTypeRdId()}));
+        EXPECT_EQ(m_document->GetRegenerator()->GetMarkedIds(),
+                  (std::vector<kest::RegenDataId>{m_type->GetStyleTypeRdId()}));
     }
     m_type->SetNativeParameter(IntParameter(GetParamDef_ViewportTitleStyleBuiltInParameter(), 1).get(), nullptr);
     EXPECT_EQ(m_type->GetStyleType(), ViewportTitleStyle::Style2);
@@ -84,7 +88,8 @@ TEST_F(StyleParameter, SetStoresAnyIntegerAndMarksIt) {
 TEST_F(StyleParameter, SetWithAnotherDefinitionWritesNothing) {
     kest::NdbDataChangeUtils::SetJournalEnabled(true);
     std::wstring message = L"untouched";
-    EXPECT_FALSE(m_type->SetNativeParameter(IntParameter(GetParamDef_ViewportTitlePositionTypeBuiltInParameter(), 2).get(), &message));
+    EXPECT_FALSE(m_type->SetNativeParameter(
+        IntParameter(GetParamDef_ViewportTitlePositionTypeBuiltInParameter(), 2).get(), &message));
     EXPECT_FALSE(m_type->SetNativeParameter(nullptr, &message));
     EXPECT_EQ(m_type->GetStyleType(), ViewportTitleStyle::Style1);
     EXPECT_TRUE(kest::NdbDataChangeUtils::Journal().empty());
@@ -100,7 +105,8 @@ TEST_F(StyleParameter, DataWithoutTypeElementHasNoParameter) {
     loose.ReportParameterDefinitions(&ids);
     EXPECT_TRUE(ids.empty());
     EXPECT_FALSE(kest::IParameter::IsValidParameter(loose.GetNativeParameter(m_styleId)));
-    EXPECT_FALSE(loose.SetNativeParameter(IntParameter(GetParamDef_ViewportTitleStyleBuiltInParameter(), 2).get(), nullptr));
+    EXPECT_FALSE(
+        loose.SetNativeParameter(IntParameter(GetParamDef_ViewportTitleStyleBuiltInParameter(), 2).get(), nullptr));
     EXPECT_EQ(loose.GetStyleType(), ViewportTitleStyle::Style1);
     m_type->ReportParameterDefinitions(nullptr);
 }

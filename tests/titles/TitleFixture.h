@@ -32,7 +32,8 @@ protected:
         m_view = kest::IModelView::Create(m_document.get(), L"一层平面图", L"PlanViewType", 0.01);
         m_view->SetModelExtent(kest::Box3d::Create({0, 0, 0}, {20000, 10000, 0}));
         m_viewport = m_layout->CreateViewport(m_view->GetElementId(), L"1", {100, 50, 0}, nullptr, true);
-        m_type = kest::ObjectCast<qim::ViewportTitleType>(qim::IViewportTitleType::Create(m_document.get(), L"视口标题类型"));
+        m_type = kest::ObjectCast<qim::ViewportTitleType>(
+            qim::IViewportTitleType::Create(m_document.get(), L"视口标题类型"));
         m_nameStyle = AddTextStyle(L"名称", 6.0);
         m_ratioStyle = AddTextStyle(L"比例", 3.0);
         m_title = CreateTitle();
@@ -58,8 +59,10 @@ protected:
         raw->SetModelViewId(m_layout->GetModelView()->GetElementId());
         raw->SetNameTextStyleId(m_nameStyle->GetOwnerElementId());
         raw->SetRatioTextStyleId(m_ratioStyle->GetOwnerElementId());
-        raw->SetStyleUpLineElementId__(qim::IGraphicsStyleLibrary::GetStyle(m_document.get(), L"qimViewportTitleUpLine"));
-        raw->SetStyleDownLineElementId__(qim::IGraphicsStyleLibrary::GetStyle(m_document.get(), L"qimViewportTitleDownLine"));
+        raw->SetStyleUpLineElementId__(
+            qim::IGraphicsStyleLibrary::GetStyle(m_document.get(), L"qimViewportTitleUpLine"));
+        raw->SetStyleDownLineElementId__(
+            qim::IGraphicsStyleLibrary::GetStyle(m_document.get(), L"qimViewportTitleDownLine"));
         return raw;
     }
 

@@ -42,7 +42,7 @@ TEST_F(TitleGraphics, Style1RuleLinesUnderTheNameAndTheRatioBesideIt) {
     auto shape = Draw(ViewportTitleStyle::Style1, Box3d::Create({100, 39, 0}, {146, 49, 0}));
     ASSERT_NE(shape, nullptr);
     EXPECT_EQ(Types(*shape), (std::vector<GraphicsNodeType>{GraphicsNodeType::Curve3d, GraphicsNodeType::Curve3d,
-                                                             GraphicsNodeType::RichText, GraphicsNodeType::RichText}));
+                                                            GraphicsNodeType::RichText, GraphicsNodeType::RichText}));
     const auto children = shape->GetChildren();
     const auto* lower = kest::ObjectCast<kest::IGraphicsCurve3d>(children[0]);
     const auto* upper = kest::ObjectCast<kest::IGraphicsCurve3d>(children[1]);
@@ -73,13 +73,14 @@ TEST_F(TitleGraphics, Style3PutsTheTagBeforeTheName) {
     auto shape = Draw(ViewportTitleStyle::Style3, Box3d::Create({0, 0, 0}, {60, 12, 0}));
     ASSERT_NE(shape, nullptr);
     EXPECT_EQ(Types(*shape), (std::vector<GraphicsNodeType>{GraphicsNodeType::ElementShape, GraphicsNodeType::Curve3d,
-                                                             GraphicsNodeType::Curve3d, GraphicsNodeType::RichText,
-                                                             GraphicsNodeType::RichText}));
+                                                            GraphicsNodeType::Curve3d, GraphicsNodeType::RichText,
+                                                            GraphicsNodeType::RichText}));
     const auto* tag = kest::ObjectCast<kest::IGraphicsElementShape>(shape->GetChildren()[0]);
     const auto parts = tag->GetChildren();
     ASSERT_EQ(parts.size(), 3u);
     for (int i = 0; i < 2; ++i) {
-        const auto* arc = dynamic_cast<const kest::IArc3d*>(&kest::ObjectCast<kest::IGraphicsCurve3d>(parts[i])->GetCurve());
+        const auto* arc =
+            dynamic_cast<const kest::IArc3d*>(&kest::ObjectCast<kest::IGraphicsCurve3d>(parts[i])->GetCurve());
         ASSERT_NE(arc, nullptr);
         EXPECT_EQ(arc->GetCenter(), Vector3d(4.0, 5.0, 0));
         EXPECT_EQ(arc->GetRadius(), 3.0);

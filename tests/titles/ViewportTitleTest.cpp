@@ -26,8 +26,9 @@ TEST(ViewportTitleData, FactoryObjectHasTheDefaults) {
     EXPECT_EQ(title->GetPositionType(), qim::ViewportTitlePositionType::Left);
     EXPECT_EQ(title->GetTopOffset(), 1.0);
     EXPECT_EQ(title->GetLeftOffset(), 0.0);
-    for (const ElementId& id : {title->GetModelViewId(), title->GetViewportElementId(), title->GetStyleUpLineElementId(),
-                                title->GetStyleDownLineElementId(), title->GetNameTextStyleId(), title->GetRatioTextStyleId()})
+    for (const ElementId& id :
+         {title->GetModelViewId(), title->GetViewportElementId(), title->GetStyleUpLineElementId(),
+          title->GetStyleDownLineElementId(), title->GetNameTextStyleId(), title->GetRatioTextStyleId()})
         EXPECT_EQ(id, ElementId::InvalidID);
     EXPECT_EQ(title->GetName(), L"");
     EXPECT_EQ(title->GetOwnerElement(), nullptr);
@@ -150,7 +151,7 @@ TEST_F(TitleTest, MissingSourcesGiveDefaultsAndWarnings) {
     EXPECT_EQ(m_title->GetAssociatedViewRatio(), L"");
     EXPECT_EQ(m_title->GetDrawingLayoutModelView(), nullptr);
     EXPECT_EQ(Warnings(), (Texts{L"pGenericType为空", L"pType为空", L"pTextStyle为空", L"pElement为空",
-                                    L"pViewport为空", L"pElement为空", L"pLayout为空"}));
+                                 L"pViewport为空", L"pElement为空", L"pLayout为空"}));
 
     SetUp();
     kest::HostFaults::Get().NoTextStyleManager = true;
@@ -167,10 +168,20 @@ TEST_F(TitleTest, RatioTextOfTheViewScale) {
     };
     const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
-        {0.01, L"1:100"}, {0.003, L"1:333"}, {0.5, L"1:2"},  {1.0 / 99, L"1:99"},   {1.0 / 3, L"1:3"},
-        {1e-9, L"1:1000000000"},  {0.0, L""}, {inf, L""}, {std::nan(""), L""}, {1e-12, L""}, {-1e-12, L""},
+        {0.01, L"1:100"},
+        {0.003, L"1:333"},
+        {0.5, L"1:2"},
+        {1.0 / 99, L"1:99"},
+        {1.0 / 3, L"1:3"},
+        {1e-9, L"1:1000000000"},
+        {0.0, L""},
+        {inf, L""},
+        {std::nan(""), L""},
+        {1e-12, L""},
+        {-1e-12, L""},
         // Near a whole number but far beyond rounding error: truncated.
-        {1.0 / 99.99999999, L"1:99"}, {1.0 / 999999999.7, L"1:999999999"},
+        {1.0 / 99.99999999, L"1:99"},
+        {1.0 / 999999999.7, L"1:999999999"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
@@ -195,8 +206,10 @@ TEST_F(TitleTest, DefaultHeightsGripAndSnapPointsByStyle) {
         ViewportTitleStyle style;
         double height;
     };
-    const Case cases[] = {{ViewportTitleStyle::Style1, 10.0}, {ViewportTitleStyle::Style2, 0.0},
-                          {ViewportTitleStyle::Style3, 12.0}, {ViewportTitleStyle(7), 0.0}};
+    const Case cases[] = {{ViewportTitleStyle::Style1, 10.0},
+                          {ViewportTitleStyle::Style2, 0.0},
+                          {ViewportTitleStyle::Style3, 12.0},
+                          {ViewportTitleStyle(7), 0.0}};
     m_title->SetBoundingBox(kest::Box3d::Create({100, 39, 0}, {146, 51, 0}));
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.style));
@@ -225,11 +238,12 @@ TEST_F(TitleTest, ReportsItsParentsInOrder) {
 
     kest::ElementParentList parents;
     m_title->ReportParents(parents);
-    EXPECT_EQ(parents.Strong, (std::vector<ElementId>{plane, m_type->GetElementId(), m_title->GetModelViewId(), ViewportId()}));
-    EXPECT_EQ(parents.Weak, (std::vector<ElementId>{m_view->GetElementId(), m_type->GetElementId(),
-                                                    m_nameStyle->GetOwnerElementId(), m_ratioStyle->GetOwnerElementId(),
-                                                    ElementId(77), m_title->GetStyleUpLineElementId(),
-                                                    m_title->GetStyleDownLineElementId()}));
+    EXPECT_EQ(parents.Strong,
+              (std::vector<ElementId>{plane, m_type->GetElementId(), m_title->GetModelViewId(), ViewportId()}));
+    EXPECT_EQ(parents.Weak,
+              (std::vector<ElementId>{m_view->GetElementId(), m_type->GetElementId(), m_nameStyle->GetOwnerElementId(),
+                                      m_ratioStyle->GetOwnerElementId(), ElementId(77),
+                                      m_title->GetStyleUpLineElementId(), m_title->GetStyleDownLineElementId()}));
 }
 
 TEST_F(TitleTest, NegativeTextStylesAreNotReportedButLineStylesAlways) {

@@ -61,7 +61,8 @@ TEST_F(TitleType, CreateMakesATypeElementThatGetTitleTypeFinds) {
     const kest::IElementBasicInformation* info = element->GetBasicInformation();
     EXPECT_EQ(info->GetName(), L"详图标题");
     EXPECT_EQ(info->GetCategoryUid(), C::BICU_VIEWPORT_TITLE_TYPE);
-    EXPECT_EQ(kest::GuidUtils::ToString(info->GetImplementationUid().GetGuid()), "{E4521CA9-63FF-4061-838A-8E105E065909}");
+    EXPECT_EQ(kest::GuidUtils::ToString(info->GetImplementationUid().GetGuid()),
+              "{E4521CA9-63FF-4061-838A-8E105E065909}");
     EXPECT_EQ(info->GetImplementationUid().GetName(), "ViewportTitleType");
     EXPECT_EQ(element->GetExternalDataComponent()->GetExternalData(L"QvEntityExternalDataId"),
               static_cast<kest::IExternalData*>(type));
@@ -81,9 +82,14 @@ TEST_F(TitleType, CreateFailuresWarnAndLeaveTheElement) {
     };
     const Case cases[] = {
         {"no generic type", [](kest::HostFaults& f) { f.NoGenericType = true; }, {}, 0},
-        {"no basic information", [](kest::HostFaults& f) { f.TypeWithoutBasicInformation = true; }, {L"pTypeBasicInfo无效"}, 1},
-        {"no external data", [](kest::HostFaults& f) { f.TypeWithoutExternalData = true; },
-         {L"不是一个pTypeExternalDataComponent"}, 1},
+        {"no basic information",
+         [](kest::HostFaults& f) { f.TypeWithoutBasicInformation = true; },
+         {L"pTypeBasicInfo无效"},
+         1},
+        {"no external data",
+         [](kest::HostFaults& f) { f.TypeWithoutExternalData = true; },
+         {L"不是一个pTypeExternalDataComponent"},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

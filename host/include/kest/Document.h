@@ -63,13 +63,13 @@ public:
 // paths can be exercised. All off by default.
 struct KEST_API HostFaults {
     static HostFaults& Get();
-    bool NoGenericType = false;                 // IGenericType::Create answers null
-    bool TypeWithoutBasicInformation = false;   // new type elements lack basic information
-    bool TypeWithoutExternalData = false;       // new type elements lack an external-data component
-    bool NoParameterDefinition = false;         // IParameterDefinition::CreateParameterDefinition answers null
-    bool NoTextStyleManager = false;            // qim::TextStyleManager::Get answers null
-    bool NoGraphicsStyleManager = false;        // IGraphicsStyleManager::Get answers null
-    bool NoDrawingLayoutManager = false;        // IDrawingLayoutManager::Get answers null
+    bool NoGenericType = false;                // IGenericType::Create answers null
+    bool TypeWithoutBasicInformation = false;  // new type elements lack basic information
+    bool TypeWithoutExternalData = false;      // new type elements lack an external-data component
+    bool NoParameterDefinition = false;        // IParameterDefinition::CreateParameterDefinition answers null
+    bool NoTextStyleManager = false;           // qim::TextStyleManager::Get answers null
+    bool NoGraphicsStyleManager = false;       // IGraphicsStyleManager::Get answers null
+    bool NoDrawingLayoutManager = false;       // IDrawingLayoutManager::Get answers null
     void Reset() { *this = HostFaults(); }
 };
 

@@ -16,7 +16,7 @@ namespace kest {
 // An object read in an older layout of its class and brought up to date.
 struct UpgradedObject {
     ElementId Element;
-    std::string Slot;          // "ExternalObject", "ExternalData:<key>"
+    std::string Slot;  // "ExternalObject", "ExternalData:<key>"
     std::string ClassName;
     int FromVersion = 1;
     int ToVersion = 1;
@@ -27,7 +27,7 @@ struct UnreadObject {
     ElementId Element;
     std::string Slot;
     std::string ClassIdText;
-    std::string ClassName;     // as stored
+    std::string ClassName;  // as stored
 };
 
 struct DocumentFileReport {

@@ -26,7 +26,11 @@ public:
     void SetX(double v) { m_x = v; }
     void SetY(double v) { m_y = v; }
     void SetZ(double v) { m_z = v; }
-    void Set(double x, double y, double z) { m_x = x; m_y = y; m_z = z; }
+    void Set(double x, double y, double z) {
+        m_x = x;
+        m_y = y;
+        m_z = z;
+    }
 
     constexpr Vector3d operator+(const Vector3d& o) const { return {m_x + o.m_x, m_y + o.m_y, m_z + o.m_z}; }
     constexpr Vector3d operator-(const Vector3d& o) const { return {m_x - o.m_x, m_y - o.m_y, m_z - o.m_z}; }

@@ -19,7 +19,8 @@ public:
 
     // A view looking down (view direction -Z, right direction +X) of the
     // category BICU_MODEL_VIEW; null without a document.
-    static IModelView* Create(IDocument* document, const std::wstring& name, const std::wstring& viewType, double scale);
+    static IModelView* Create(IDocument* document, const std::wstring& name, const std::wstring& viewType,
+                              double scale);
 
     virtual const std::wstring& GetName() const = 0;
     virtual void SetName(const std::wstring& name) = 0;

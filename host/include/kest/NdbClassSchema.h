@@ -23,7 +23,14 @@ using Bool = bool;
 
 // Storage kinds: the four values that describe how a property is held.
 enum NdbSchemaType : int { NST_Value = 1, NST_ElementId = 2, NST_WString = 3, NST_UniIdentity = 4, NST_RawPointer = 7 };
-enum NdbIntOrFloat : int { NIF_None = 0, NIF_Double = 2, NIF_Bool = 3, NIF_Pointer = 6, NIF_PlainBytes = 9, NIF_Id64 = 10 };
+enum NdbIntOrFloat : int {
+    NIF_None = 0,
+    NIF_Double = 2,
+    NIF_Bool = 3,
+    NIF_Pointer = 6,
+    NIF_PlainBytes = 9,
+    NIF_Id64 = 10
+};
 
 struct NdbStorageKind {
     int SchemaType = 0;
@@ -108,25 +115,41 @@ private:
 template <class T, class = void>
 struct NdbStorageKindOf;
 template <>
-struct NdbStorageKindOf<double> { static constexpr NdbStorageKind value{NST_Value, NIF_Double, 0, 8}; };
+struct NdbStorageKindOf<double> {
+    static constexpr NdbStorageKind value{NST_Value, NIF_Double, 0, 8};
+};
 template <>
-struct NdbStorageKindOf<Bool> { static constexpr NdbStorageKind value{NST_Value, NIF_Bool, 1, 1}; };
+struct NdbStorageKindOf<Bool> {
+    static constexpr NdbStorageKind value{NST_Value, NIF_Bool, 1, 1};
+};
 template <class E>
 struct NdbStorageKindOf<E, std::enable_if_t<std::is_enum_v<E> && sizeof(E) == 4>> {
     static constexpr NdbStorageKind value{NST_Value, NIF_PlainBytes, 1, 4};
 };
 template <>
-struct NdbStorageKindOf<Vector3d> { static constexpr NdbStorageKind value{NST_Value, NIF_PlainBytes, 1, sizeof(Vector3d)}; };
+struct NdbStorageKindOf<Vector3d> {
+    static constexpr NdbStorageKind value{NST_Value, NIF_PlainBytes, 1, sizeof(Vector3d)};
+};
 template <>
-struct NdbStorageKindOf<Box3d> { static constexpr NdbStorageKind value{NST_Value, NIF_PlainBytes, 1, sizeof(Box3d)}; };
+struct NdbStorageKindOf<Box3d> {
+    static constexpr NdbStorageKind value{NST_Value, NIF_PlainBytes, 1, sizeof(Box3d)};
+};
 template <>
-struct NdbStorageKindOf<ElementId> { static constexpr NdbStorageKind value{NST_ElementId, NIF_Id64, 1, 8}; };
+struct NdbStorageKindOf<ElementId> {
+    static constexpr NdbStorageKind value{NST_ElementId, NIF_Id64, 1, 8};
+};
 template <>
-struct NdbStorageKindOf<std::wstring> { static constexpr NdbStorageKind value{NST_WString, NIF_None, 0, sizeof(std::wstring)}; };
+struct NdbStorageKindOf<std::wstring> {
+    static constexpr NdbStorageKind value{NST_WString, NIF_None, 0, sizeof(std::wstring)};
+};
 template <>
-struct NdbStorageKindOf<UniIdentity> { static constexpr NdbStorageKind value{NST_UniIdentity, NIF_None, 0, sizeof(UniIdentity)}; };
+struct NdbStorageKindOf<UniIdentity> {
+    static constexpr NdbStorageKind value{NST_UniIdentity, NIF_None, 0, sizeof(UniIdentity)};
+};
 template <class P>
-struct NdbStorageKindOf<P*> { static constexpr NdbStorageKind value{NST_RawPointer, NIF_Pointer, 4, sizeof(void*)}; };
+struct NdbStorageKindOf<P*> {
+    static constexpr NdbStorageKind value{NST_RawPointer, NIF_Pointer, 4, sizeof(void*)};
+};
 
 // Registers a member as a property with the kind its type implies; answers
 // the schema type registered (0 when the schema is null).

@@ -62,7 +62,9 @@ const To* ObjectCast(const From* from) {
 }
 
 // Shared body of an interface's QueryObject: itself for its own kind, else the parent's.
-#define KEST_QUERY_SELF_THEN(Self, Parent, kind) \
-    ((kind) == nullptr ? nullptr : (kind) == Self::ClassType() ? const_cast<void*>(static_cast<const void*>(this)) : Parent::QueryObject(kind))
+#define KEST_QUERY_SELF_THEN(Self, Parent, kind)                                       \
+    ((kind) == nullptr             ? nullptr                                           \
+     : (kind) == Self::ClassType() ? const_cast<void*>(static_cast<const void*>(this)) \
+                                   : Parent::QueryObject(kind))
 
 }  // namespace kest
