@@ -15,7 +15,7 @@ public:
     bool Unserialize(NdbObject* object, const NdbObjectMemoryModelGroupNode& node) const override {
         if (!object) return false;
         const bool ok = NdbSchemaAccess::FromNode(object, node).empty();
-        if (auto* schematic = dynamic_cast<NdbObjectSchematic*>(object)) schematic->OnUnserialized();
+        if (auto* schematic = ObjectCast<NdbObjectSchematic>(object)) schematic->OnUnserialized();
         return ok;
     }
 };
@@ -29,7 +29,7 @@ public:
         if (!copy) return nullptr;
         for (const auto& p : schema->GetProperties())
             NdbSchemaAccess::Write(copy.get(), p, NdbSchemaAccess::Read(object, p));
-        if (auto* schematic = dynamic_cast<NdbObjectSchematic*>(copy.get())) schematic->OnCloned();
+        if (auto* schematic = ObjectCast<NdbObjectSchematic>(copy.get())) schematic->OnCloned();
         return copy;
     }
 };
