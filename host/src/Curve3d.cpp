@@ -11,11 +11,7 @@ namespace kest {
 ICurve3d::~ICurve3d() = default;
 ILine3d::~ILine3d() = default;
 IArc3d::~IArc3d() = default;
-IGraphicsCurve3d::~IGraphicsCurve3d() = default;
-KEST_DEFINE_CLASS_TYPE(IGraphicsCurve3d, "kest::IGraphicsCurve3d")
-void* IGraphicsCurve3d::QueryObject(const char* kind) const {
-    return KEST_QUERY_SELF_THEN(IGraphicsCurve3d, IGraphicsNode, kind);
-}
+KEST_DEFINE_INTERFACE(IGraphicsCurve3d, "kest::IGraphicsCurve3d", IGraphicsNode)
 
 namespace {
 

@@ -11,17 +11,9 @@
 
 namespace kest {
 
-IDrawingViewport::~IDrawingViewport() = default;
-KEST_DEFINE_CLASS_TYPE(IDrawingViewport, "kest::IDrawingViewport")
-void* IDrawingViewport::QueryObject(const char* kind) const {
-    return KEST_QUERY_SELF_THEN(IDrawingViewport, IExternalObject, kind);
-}
+KEST_DEFINE_INTERFACE(IDrawingViewport, "kest::IDrawingViewport", IExternalObject)
 
-IDrawingLayout::~IDrawingLayout() = default;
-KEST_DEFINE_CLASS_TYPE(IDrawingLayout, "kest::IDrawingLayout")
-void* IDrawingLayout::QueryObject(const char* kind) const {
-    return KEST_QUERY_SELF_THEN(IDrawingLayout, IExternalObject, kind);
-}
+KEST_DEFINE_INTERFACE(IDrawingLayout, "kest::IDrawingLayout", IExternalObject)
 
 IDrawingLayoutManager::~IDrawingLayoutManager() = default;
 

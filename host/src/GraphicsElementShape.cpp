@@ -11,11 +11,7 @@ void* IGraphicsNode::QueryObject(const char* kind) const {
     return kind != nullptr && kind == ClassType() ? const_cast<void*>(static_cast<const void*>(this)) : nullptr;
 }
 
-IGraphicsElementShape::~IGraphicsElementShape() = default;
-KEST_DEFINE_CLASS_TYPE(IGraphicsElementShape, "kest::IGraphicsElementShape")
-void* IGraphicsElementShape::QueryObject(const char* kind) const {
-    return KEST_QUERY_SELF_THEN(IGraphicsElementShape, IGraphicsNode, kind);
-}
+KEST_DEFINE_INTERFACE(IGraphicsElementShape, "kest::IGraphicsElementShape", IGraphicsNode)
 
 namespace {
 

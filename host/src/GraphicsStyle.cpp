@@ -9,11 +9,7 @@
 
 namespace kest {
 
-IGraphicsStyle::~IGraphicsStyle() = default;
-KEST_DEFINE_CLASS_TYPE(IGraphicsStyle, "kest::IGraphicsStyle")
-void* IGraphicsStyle::QueryObject(const char* kind) const {
-    return KEST_QUERY_SELF_THEN(IGraphicsStyle, IElement, kind);
-}
+KEST_DEFINE_INTERFACE(IGraphicsStyle, "kest::IGraphicsStyle", IElement)
 
 IGraphicsStyleManager::~IGraphicsStyleManager() = default;
 

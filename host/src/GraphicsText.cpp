@@ -5,17 +5,9 @@
 
 namespace kest {
 
-IGraphicsText::~IGraphicsText() = default;
-KEST_DEFINE_CLASS_TYPE(IGraphicsText, "kest::IGraphicsText")
-void* IGraphicsText::QueryObject(const char* kind) const {
-    return KEST_QUERY_SELF_THEN(IGraphicsText, IGraphicsNode, kind);
-}
+KEST_DEFINE_INTERFACE(IGraphicsText, "kest::IGraphicsText", IGraphicsNode)
 
-IGraphicsRichText::~IGraphicsRichText() = default;
-KEST_DEFINE_CLASS_TYPE(IGraphicsRichText, "kest::IGraphicsRichText")
-void* IGraphicsRichText::QueryObject(const char* kind) const {
-    return KEST_QUERY_SELF_THEN(IGraphicsRichText, IGraphicsNode, kind);
-}
+KEST_DEFINE_INTERFACE(IGraphicsRichText, "kest::IGraphicsRichText", IGraphicsNode)
 
 bool TextMetric::IsWideCharacter(wchar_t c) {
     const auto u = static_cast<uint32_t>(c);

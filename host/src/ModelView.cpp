@@ -7,9 +7,7 @@
 
 namespace kest {
 
-IModelView::~IModelView() = default;
-KEST_DEFINE_CLASS_TYPE(IModelView, "kest::IModelView")
-void* IModelView::QueryObject(const char* kind) const { return KEST_QUERY_SELF_THEN(IModelView, IElement, kind); }
+KEST_DEFINE_INTERFACE(IModelView, "kest::IModelView", IElement)
 
 const IParameterDefinition* GetParamDef_ViewScaleBuiltInParameter() {
     static const OwnerPtr<IParameterDefinition> s_definition = IParameterDefinition::CreateParameterDefinition(

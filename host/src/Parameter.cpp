@@ -14,11 +14,7 @@ void* IParameterValueStorage::QueryObject(const char* kind) const {
     return kind != nullptr && kind == ClassType() ? const_cast<void*>(static_cast<const void*>(this)) : nullptr;
 }
 
-IParameterValueElementId::~IParameterValueElementId() = default;
-KEST_DEFINE_CLASS_TYPE(IParameterValueElementId, "kest::IParameterValueElementId")
-void* IParameterValueElementId::QueryObject(const char* kind) const {
-    return KEST_QUERY_SELF_THEN(IParameterValueElementId, IParameterValueStorage, kind);
-}
+KEST_DEFINE_INTERFACE(IParameterValueElementId, "kest::IParameterValueElementId", IParameterValueStorage)
 
 namespace {
 
