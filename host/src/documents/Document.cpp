@@ -1,0 +1,135 @@
+#include "documents/DocumentImpl.h"
+
+#include <algorithm>
+
+#include "documents/ElementDeletion.h"
+#include "graphics/GraphicsStyleSetup.h"
+
+#include "kest/NdbUpgrade.h"
+
+namespace kest {
+
+IDocument::~IDocument() = default;
+IDocumentService::~IDocumentService() = default;
+
+namespace {
+std::vector<Document::DoneUpgrader> AllRegisteredUpgraders() {
+    std::vector<Document::DoneUpgrader> done;
+    for (const auto& upgrader : NdbDocUpgradeManager::GetInstance()->GetUpgraders())
+        done.push_back({upgrader->GetId(), upgrader->GetName()});
+    return done;
+}
+}  // namespace
+
+Document::Document(std::wstring name) : Document(std::move(name), AllRegisteredUpgraders()) {}
+
+Document::Document(std::wstring name, std::vector<DoneUpgrader> doneUpgraders)
+    : m_name(std::move(name)), m_doneUpgraders(std::move(doneUpgraders)) {}
+
+Document::~Document() {
+    // Newest first, so that nothing outlives what it was created after.
+    while (!m_order.empty()) {
+        const ElementId id = m_order.back();
+        m_order.pop_back();
+        m_elements.erase(id);
+    }
+}
+
+IElement* Document::AddElement(OwnerPtr<IElement> element) { return Insert(std::move(element), m_nextSequence); }
+
+IElement* Document::AddElementInSequence(OwnerPtr<IElement> element, int64_t sequence) {
+    return Insert(std::move(element), sequence);
+}
+
+IElement* Document::Insert(OwnerPtr<IElement> element, int64_t sequence) {
+    if (!element) return nullptr;
+    const ElementId id = element->GetElementId();
+    if (!id.IsValid() || m_elements.count(id)) return nullptr;
+    if (id.AsInt64() >= m_nextId) m_nextId = id.AsInt64() + 1;
+    m_nextSequence = std::max(m_nextSequence, sequence + 1);
+    IElement* raw = element.get();
+    m_elements.emplace(id, Entry{std::move(element), sequence});
+    m_order.push_back(id);
+    m_deleted.erase(id);
+    RecordElementChange(id);
+    return raw;
+}
+
+IElement* Document::GetElement(const ElementId& id) const {
+    auto it = m_elements.find(id);
+    return it == m_elements.end() ? nullptr : it->second.Element.get();
+}
+
+std::vector<IElement*> Document::GetAllElements() const {
+    std::vector<IElement*> result;
+    result.reserve(m_order.size());
+    for (const ElementId& id : m_order) result.push_back(m_elements.at(id).Element.get());
+    return result;
+}
+
+std::vector<IElement*> Document::GetElementsByCategory(const UniIdentity& categoryUid) const {
+    std::vector<IElement*> result;
+    for (const ElementId& id : m_order) {
+        IElement* element = m_elements.at(id).Element.get();
+        const IElementBasicInformation* info = element->GetBasicInformation();
+        if (info && info->GetCategoryUid().HasSameGUID(categoryUid)) result.push_back(element);
+    }
+    return result;
+}
+
+bool Document::DeleteElement(const ElementId& id) { return DeleteElementAndDependents(*this, id); }
+
+bool Document::RemoveElement__(const ElementId& id) {
+    auto it = m_elements.find(id);
+    if (it == m_elements.end()) return false;
+    m_order.erase(std::find(m_order.begin(), m_order.end(), id));
+    OwnerPtr<IElement> doomed = std::move(it->second.Element);
+    m_elements.erase(it);
+    m_changed.erase(id);
+    m_deleted.insert(id);
+    return true;
+}
+
+void Document::ClearChangeRecords() {
+    m_changed.clear();
+    m_deleted.clear();
+}
+
+void Document::CloseChange() {
+    if (m_openChanges > 0) --m_openChanges;
+}
+
+int64_t Document::GetSequence(const ElementId& id) const {
+    auto it = m_elements.find(id);
+    return it == m_elements.end() ? -1 : it->second.Sequence;
+}
+
+void Document::SetNextElementId(int64_t next) { m_nextId = std::max(m_nextId, next); }
+
+bool Document::IsUpgraderDone(const Guid& id) const {
+    return std::any_of(m_doneUpgraders.begin(), m_doneUpgraders.end(),
+                       [&](const DoneUpgrader& u) { return u.Id == id; });
+}
+
+void Document::MarkUpgraderDone(const Guid& id, const std::wstring& name) {
+    if (!IsUpgraderDone(id)) m_doneUpgraders.push_back({id, name});
+}
+
+Document* AsHostDocument(IDocument* document) { return dynamic_cast<Document*>(document); }
+
+IDocumentService* Document::GetService(const std::string& key) const {
+    auto it = m_services.find(key);
+    return it == m_services.end() ? nullptr : it->second.get();
+}
+
+IDocumentService* Document::SetService(const std::string& key, OwnerPtr<IDocumentService> service) {
+    return (m_services[key] = std::move(service)).get();
+}
+
+OwnerPtr<IDocument> IDocument::Create(const std::wstring& name) {
+    OwnerPtr<IDocument> document(new Document(name));
+    CreateStandardGraphicsStyles(document.get());
+    return document;
+}
+
+}  // namespace kest

@@ -1,0 +1,93 @@
+#pragma once
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "parameters/ParameterDefinitionLibrary.h"
+#include "regeneration/Regenerator.h"
+#include "kest/Document.h"
+#include "kest/Element.h"
+
+namespace kest {
+
+// The host's document. Besides the elements it keeps what the document file
+// needs: each element's place in creation order, the document upgraders that
+// have run on it and the token of the save it was last written or read with.
+class Document final : public IDocument {
+public:
+    struct DoneUpgrader {
+        Guid Id;
+        std::wstring Name;
+    };
+
+    // A new document counts every registered document upgrader as done.
+    explicit Document(std::wstring name);
+    // A document being read from a file: its upgraders come from the file.
+    Document(std::wstring name, std::vector<DoneUpgrader> doneUpgraders);
+    ~Document() override;
+
+    const std::wstring& GetName() const override { return m_name; }
+    ElementId AllocateElementId() override { return ElementId(m_nextId++); }
+    IElement* AddElement(OwnerPtr<IElement> element) override;
+    IElement* GetElement(const ElementId& id) const override;
+    std::vector<IElement*> GetAllElements() const override;
+    std::vector<IElement*> GetElementsByCategory(const UniIdentity& categoryUid) const override;
+    bool DeleteElement(const ElementId& id) override;
+    bool RemoveElement__(const ElementId& id) override;
+
+    IDocumentService* GetService(const std::string& key) const override;
+    IDocumentService* SetService(const std::string& key, OwnerPtr<IDocumentService> service) override;
+
+    IRegenerator* GetRegenerator() override { return &m_regenerator; }
+    IParameterDefinitionLibrary* GetParameterDefinitionLibrary() override { return &m_parameterLibrary; }
+
+    void RecordElementChange(const ElementId& id) override { m_changed.insert(id); }
+    const std::unordered_set<ElementId>& GetChangedElementIds() const override { return m_changed; }
+    const std::unordered_set<ElementId>& GetDeletedElementIds() const override { return m_deleted; }
+    void ClearChangeRecords() override;
+    int GetOpenChangeCount() const override { return m_openChanges; }
+    void OpenChange() override { ++m_openChanges; }
+    void CloseChange() override;
+
+    // ---- document file ----
+    // Adds an element read from a file at its stored place in creation order.
+    IElement* AddElementInSequence(OwnerPtr<IElement> element, int64_t sequence);
+    // The element's place in creation order (grows with every element added), or -1.
+    int64_t GetSequence(const ElementId& id) const;
+    int64_t GetNextElementId() const { return m_nextId; }
+    void SetNextElementId(int64_t next);
+
+    const std::vector<DoneUpgrader>& GetDoneUpgraders() const { return m_doneUpgraders; }
+    bool IsUpgraderDone(const Guid& id) const;
+    void MarkUpgraderDone(const Guid& id, const std::wstring& name);
+
+    const std::string& GetSaveToken() const { return m_saveToken; }
+    void SetSaveToken(std::string token) { m_saveToken = std::move(token); }
+
+private:
+    struct Entry {
+        OwnerPtr<IElement> Element;
+        int64_t Sequence = 0;
+    };
+    IElement* Insert(OwnerPtr<IElement> element, int64_t sequence);
+
+    std::wstring m_name;
+    int64_t m_nextId = 1;
+    int64_t m_nextSequence = 0;
+    std::map<ElementId, Entry> m_elements;
+    std::vector<ElementId> m_order;
+    std::unordered_set<ElementId> m_changed;
+    std::unordered_set<ElementId> m_deleted;
+    int m_openChanges = 0;
+    Regenerator m_regenerator;
+    ParameterDefinitionLibrary m_parameterLibrary;
+    std::map<std::string, OwnerPtr<IDocumentService>> m_services;
+    std::vector<DoneUpgrader> m_doneUpgraders;
+    std::string m_saveToken;
+};
+
+// The host's own document behind the interface, or null for any other.
+Document* AsHostDocument(IDocument* document);
+
+}  // namespace kest

@@ -1,0 +1,145 @@
+#include "documents/ElementImpl.h"
+#include "files/HostObjects.h"
+#include "kest/ExternalObject.h"
+
+namespace kest {
+
+void ElementBasicInformation::Change() {
+    if (IDocument* document = m_owner.GetDocument()) document->RecordElementChange(m_owner.GetElementId());
+}
+
+IElement* ElementBasicInformation::GetType() {
+    IDocument* document = m_owner.GetDocument();
+    return document && m_typeId.IsValid() ? document->GetElement(m_typeId) : nullptr;
+}
+
+const IElement* ElementBasicInformation::GetType() const {
+    return const_cast<ElementBasicInformation*>(this)->GetType();
+}
+
+void BindToElement(IElement* element, IDbObject* object) {
+    if (!object) return;
+    if (auto* ndb = ObjectCast<NdbObject>(object)) ndb->SetHostElement__(element);
+    if (element && element->GetDocument()) element->GetDocument()->RecordElementChange(element->GetElementId());
+}
+
+bool ExternalDataComponent::SetExternalData(const std::wstring& key, OwnerPtr<IExternalData> data) {
+    if (!data) return false;
+    BindToElement(&m_owner, data.get());
+    data->SetOwnerElement(&m_owner);
+    m_data[key] = std::move(data);
+    return true;
+}
+
+IExternalData* ExternalDataComponent::GetExternalData(const std::wstring& key) {
+    auto it = m_data.find(key);
+    return it == m_data.end() ? nullptr : it->second.get();
+}
+
+const IExternalData* ExternalDataComponent::GetExternalData(const std::wstring& key) const {
+    auto it = m_data.find(key);
+    return it == m_data.end() ? nullptr : it->second.get();
+}
+
+bool ExternalDataComponent::DeleteExternalData(const std::wstring& key) {
+    if (m_data.erase(key) == 0) return false;
+    if (IDocument* document = m_owner.GetDocument()) document->RecordElementChange(m_owner.GetElementId());
+    return true;
+}
+
+std::vector<std::wstring> ExternalDataComponent::GetKeys() const {
+    std::vector<std::wstring> keys;
+    for (const auto& [key, data] : m_data) keys.push_back(key);
+    return keys;
+}
+
+GenericElement::~GenericElement() = default;
+
+bool GenericElement::SetExternalObject(OwnerPtr<IExternalObject> object) {
+    if (!object) return false;
+    BindToElement(this, object.get());
+    object->SetOwnerElement(this);
+    m_externalObject = std::move(object);
+    return true;
+}
+
+// A host external object (a sheet, a viewport, a text style) is stored by its kind.
+std::vector<HeldObject> GenericElement::ListObjects() const {
+    std::vector<HeldObject> held;
+    if (m_externalObject) {
+        HeldObject object{kExternalObjectSlot, ObjectCast<NdbObject>(m_externalObject.get()), {}, {}};
+        const auto* codec =
+            object.Object ? nullptr : HostObjectCodecs<IExternalObject>::Get().Find(m_externalObject->ObjectKind());
+        if (codec) {
+            object.HostKind = m_externalObject->ObjectKind();
+            codec->SaveValues(*m_externalObject, object.HostValues);
+        }
+        held.push_back(std::move(object));
+    }
+    std::vector<HeldObject> data = ElementImpl::ListObjects();
+    held.insert(held.end(), data.begin(), data.end());
+    return held;
+}
+
+RestoreResult GenericElement::RestoreObject(const std::string& slot, OwnerPtr<NdbObject>& object) {
+    if (slot != kExternalObjectSlot) return ElementImpl::RestoreObject(slot, object);
+    IExternalObject* external = ObjectCast<IExternalObject>(object.get());
+    if (!external) return RestoreResult::WrongKind;
+    object.release();
+    SetExternalObject(OwnerPtr<IExternalObject>(external));
+    return RestoreResult::Restored;
+}
+
+RestoreResult GenericElement::RestoreHostObject(const std::string& slot, const std::string& kind,
+                                                const NdbObjectMemoryModelGroupNode& values) {
+    if (slot != kExternalObjectSlot) return ElementImpl::RestoreHostObject(slot, kind, values);
+    const auto* codec = HostObjectCodecs<IExternalObject>::Get().Find(kind);
+    OwnerPtr<IExternalObject> object = codec ? codec->MakeObject(values) : nullptr;
+    if (!object) return RestoreResult::WrongKind;
+    SetExternalObject(std::move(object));
+    return RestoreResult::Restored;
+}
+
+// The kinds a document file can hold.
+namespace {
+const ElementKindRegistration<GenericElement> s_genericElementKind(IGenericElement::ClassType());
+const ElementKindRegistration<GenericType> s_genericTypeKind(IGenericType::ClassType());
+const ElementKindRegistration<Instance> s_instanceKind(IInstance::ClassType());
+const ElementKindRegistration<InstanceType> s_instanceTypeKind(IInstanceType::ClassType());
+}  // namespace
+
+namespace {
+template <class Element>
+Element* AddNew(IDocument* document) {
+    auto element = OwnerPtr<Element>(new Element(document, document->AllocateElementId()));
+    return static_cast<Element*>(static_cast<IElement*>(document->AddElement(OwnerPtr<IElement>(element.release()))));
+}
+}  // namespace
+
+IGenericElement* IGenericElement::Create(IDocument* document, const std::wstring& name,
+                                         const UniIdentity& categoryUid) {
+    if (!document) return nullptr;
+    GenericElement* element = AddNew<GenericElement>(document);
+    element->GetBasicInformation()->SetName(name);
+    element->GetBasicInformation()->SetCategoryUid(categoryUid);
+    element->GetBasicInformation()->SetImplementationUid(IGenericElement::GetImplementationUid());
+    return element;
+}
+
+IGenericType* IGenericType::Create(IDocument* document, const std::wstring& name) {
+    HostFaults& faults = HostFaults::Get();
+    if (!document || faults.NoGenericType) return nullptr;
+    GenericType* element = AddNew<GenericType>(document);
+    element->GetBasicInformation()->SetName(name);
+    element->GetBasicInformation()->SetImplementationUid(IGenericType::GetImplementationUid());
+    if (faults.TypeWithoutBasicInformation) element->DropBasicInformation__();
+    if (faults.TypeWithoutExternalData) element->DropExternalDataComponent__();
+    return element;
+}
+
+HostFaults& HostFaults::Get() {
+    static HostFaults s_faults;
+    return s_faults;
+}
+
+}  // namespace kest

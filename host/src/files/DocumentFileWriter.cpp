@@ -1,0 +1,329 @@
+// Saving a document: every element, or after a save only what changed,
+// in one transaction.
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <unordered_map>
+
+#include "files/DocumentFileFormat.h"
+#include "documents/DocumentImpl.h"
+#include "files/ElementStorage.h"
+#include "files/HostObjects.h"
+#include "files/StoredValueCodec.h"
+#include "kest/NdbUpgrade.h"
+
+namespace kest {
+
+namespace {
+
+using namespace docfile;
+
+// A fresh token for every save, so that a document knows the file still holds
+// exactly what it last wrote or read there.
+std::string NewSaveToken() {
+    static std::mt19937_64 s_random{std::random_device{}()};
+    Guid g;
+    const uint64_t a = s_random(), b = s_random();
+    g.Data1 = static_cast<uint32_t>(a >> 32);
+    g.Data2 = static_cast<uint16_t>(a >> 16);
+    g.Data3 = static_cast<uint16_t>(a);
+    for (int i = 0; i < 8; ++i) g.Data4[i] = static_cast<uint8_t>(b >> (8 * i));
+    return GuidUtils::ToString(g);
+}
+
+class DocumentWriter {
+public:
+    DocumentWriter(SqliteDatabase& db, const std::string& path, DocumentFileReport& report)
+        : m_db(db), m_path(path), m_report(report) {}
+
+    bool Prepare() {
+        m_element = m_db.Prepare(kInsertElement);
+        m_value = m_db.Prepare(kInsertValue);
+        m_object = m_db.Prepare(kInsertObject);
+        m_property = m_db.Prepare(kInsertProperty);
+        return (m_element.IsValid() && m_value.IsValid() && m_object.IsValid() && m_property.IsValid()) ||
+               Fail(L"cannot prepare the tables: " + FromUtf8(m_db.ErrorMessage()));
+    }
+
+    bool WriteElement(const IElement& element, int64_t sequence) {
+        const IElementStorage* storage = ObjectCast<IElementStorage>(&element);
+        const int64_t id = element.GetElementId().AsInt64();
+        if (!storage) return Fail(ElementText(id) + L": its kind cannot be stored");
+        m_element.BindInt(1, id);
+        m_element.BindInt(2, sequence);
+        const std::string kind = element.ObjectKind();
+        m_element.BindText(3, kind);
+        if (!m_element.Run()) return SqlFail(id);
+        ++m_report.ElementsWritten;
+        return WriteHostValues(*storage, id) && WriteObjects(*storage, id);
+    }
+
+    bool RemoveElement(int64_t id) {
+        for (const char* sql : {kDeleteProperties, kDeleteObjects, kDeleteValues, kDeleteElement}) {
+            SqliteStatement& s = Statement(sql);
+            s.BindInt(1, id);
+            if (!s.Run()) return SqlFail(id);
+        }
+        return true;
+    }
+
+    bool WriteMeta(const Document& document, const std::string& token) {
+        SqliteStatement put = m_db.Prepare(kPutMeta);
+        const std::string name = ToUtf8(document.GetName());
+        const std::string keys[] = {kMetaName, kMetaNextElementId, kMetaSaveToken};
+        put.BindText(1, keys[0]);
+        put.BindText(2, name);
+        bool ok = put.Run();
+        put.BindText(1, keys[1]);
+        put.BindInt(2, document.GetNextElementId());
+        ok = ok && put.Run();
+        put.BindText(1, keys[2]);
+        put.BindText(2, token);
+        ok = ok && put.Run() && m_db.Execute(kClearUpgraders);
+        SqliteStatement upgrader = m_db.Prepare(kInsertUpgrader);
+        for (const auto& done : document.GetDoneUpgraders()) {
+            const std::string id = GuidUtils::ToString(done.Id), text = ToUtf8(done.Name);
+            upgrader.BindText(1, id);
+            upgrader.BindText(2, text);
+            ok = ok && upgrader.Run();
+        }
+        return ok || Fail(L"cannot write the document's record: " + FromUtf8(m_db.ErrorMessage()));
+    }
+
+    const std::wstring& Error() const { return m_error; }
+
+private:
+    bool WriteHostValues(const IElementStorage& storage, int64_t id) {
+        m_values.Properties.clear();
+        storage.SaveHostData(m_values);
+        int ord = 0;
+        for (const auto& v : m_values.Properties) {
+            m_value.BindInt(1, id);
+            m_value.BindInt(2, ord++);
+            m_value.BindText(3, v.Name);
+            m_value.BindText(4, v.TypeString);
+            BindValue(m_value, 5, v.Value, m_scratch);
+            if (!m_value.Run()) return SqlFail(id);
+        }
+        return true;
+    }
+
+    bool WriteObjects(const IElementStorage& storage, int64_t id) {
+        int ord = 0;
+        std::vector<std::string> slots;
+        for (const HeldObject& held : storage.ListObjects()) {
+            if (!WriteObject(held, id, ord++)) return false;
+            slots.push_back(held.Slot);
+        }
+        for (const StoredObject& kept : storage.GetUnreadObjects()) {
+            // An object put in the slot since replaces the one kept.
+            if (std::find(slots.begin(), slots.end(), kept.Slot) != slots.end()) continue;
+            if (!WriteUnread(kept, id, ord++)) return false;
+            m_report.UnreadObjects.push_back({ElementId(id), kept.Slot, kept.ClassIdText, kept.ClassName});
+        }
+        return true;
+    }
+
+    bool WriteObject(const HeldObject& held, int64_t id, int ord) {
+        if (!held.Object && !held.HostKind.empty()) return WriteHostObject(held, id, ord);
+        const NdbClassSchema* schema = held.Object ? held.Object->GetClassSchema() : nullptr;
+        if (!held.Object) return Fail(ObjectText(id, held.Slot) + L": not a persisted object");
+        if (!schema) return Fail(ObjectText(id, held.Slot) + L": its class has no registered schema");
+        if (!BindObjectRow(id, ord, held.Slot, schema->GetClassId().GetText(), schema->GetClassName(),
+                           VersionOf(*schema)))
+            return SqlFail(id);
+        int propertyOrd = 0;
+        for (const NdbPropertySchema& p : schema->GetProperties()) {
+            BindPropertyRow(id, ord, propertyOrd++, p.Name, p.TypeString);
+            BindValue(m_property, 6, NdbSchemaAccess::Read(held.Object, p), m_scratch);
+            if (!m_property.Run()) return SqlFail(id);
+        }
+        return true;
+    }
+
+    // A host object: its kind as class id and name, its values as properties.
+    bool WriteHostObject(const HeldObject& held, int64_t id, int ord) {
+        if (!BindObjectRow(id, ord, held.Slot, held.HostKind, held.HostKind, kHostObjectVersion)) return SqlFail(id);
+        int propertyOrd = 0;
+        for (const NdbPropertyValue& v : held.HostValues.Properties) {
+            BindPropertyRow(id, ord, propertyOrd++, v.Name, v.TypeString);
+            BindValue(m_property, 6, v.Value, m_scratch);
+            if (!m_property.Run()) return SqlFail(id);
+        }
+        return true;
+    }
+
+    bool WriteUnread(const StoredObject& kept, int64_t id, int ord) {
+        if (!BindObjectRow(id, ord, kept.Slot, kept.ClassIdText, kept.ClassName, kept.Version)) return SqlFail(id);
+        int propertyOrd = 0;
+        for (const StoredProperty& p : kept.Properties) {
+            BindPropertyRow(id, ord, propertyOrd++, p.Name, p.TypeString);
+            BindCell(m_property, 6, p.Value);
+            if (!m_property.Run()) return SqlFail(id);
+        }
+        return true;
+    }
+
+    bool BindObjectRow(int64_t id, int ord, const std::string& slot, const std::string& classId,
+                       const std::string& className, int64_t version) {
+        m_object.BindInt(1, id);
+        m_object.BindInt(2, ord);
+        m_object.BindText(3, slot);
+        m_object.BindText(4, classId);
+        m_object.BindText(5, className);
+        m_object.BindInt(6, version);
+        return m_object.Run();
+    }
+
+    void BindPropertyRow(int64_t id, int objectOrd, int ord, const std::string& name, const std::string& type) {
+        m_property.BindInt(1, id);
+        m_property.BindInt(2, objectOrd);
+        m_property.BindInt(3, ord);
+        m_property.BindText(4, name);
+        m_property.BindText(5, type);
+    }
+
+    int VersionOf(const NdbClassSchema& schema) {
+        auto it = m_versions.find(&schema);
+        if (it != m_versions.end()) return it->second;
+        const int version = NdbUpgradeManager::GetInstance()->GetCurrentVersion(schema.GetClassId());
+        m_versions.emplace(&schema, version);
+        return version;
+    }
+
+    SqliteStatement& Statement(const char* sql) {
+        auto it = m_statements.find(sql);
+        if (it == m_statements.end()) it = m_statements.emplace(sql, m_db.Prepare(sql)).first;
+        return it->second;
+    }
+
+    static std::wstring ElementText(int64_t id) { return L"element " + std::to_wstring(id); }
+    static std::wstring ObjectText(int64_t id, const std::string& slot) {
+        return ElementText(id) + L", slot \"" + FromUtf8(slot) + L"\"";
+    }
+    bool SqlFail(int64_t id) { return Fail(ElementText(id) + L": " + FromUtf8(m_db.ErrorMessage())); }
+    bool Fail(const std::wstring& error) {
+        if (m_error.empty()) m_error = FileText(m_path) + L": " + error;
+        return false;
+    }
+
+    SqliteDatabase& m_db;
+    const std::string& m_path;
+    DocumentFileReport& m_report;
+    SqliteStatement m_element, m_value, m_object, m_property;
+    std::unordered_map<const char*, SqliteStatement> m_statements;
+    std::unordered_map<const NdbClassSchema*, int> m_versions;
+    NdbObjectMemoryModelGroupNode m_values;
+    std::string m_scratch;
+    std::wstring m_error;
+};
+
+// Whether the file may be written, and whether it holds what the document last saved there.
+bool CheckTarget(SqliteDatabase& db, const Document& document, const std::string& path, bool& incremental,
+                 std::wstring& error) {
+    const Header h = ReadHeader(db);
+    const bool empty = h.Readable && h.ApplicationId == 0 && h.TableCount == 0;
+    if (!h.Readable || (h.ApplicationId != DocumentFile::ApplicationId && !empty)) {
+        error = FileText(path) + L": not a document file; it was not overwritten";
+        return false;
+    }
+    if (h.FormatVersion > DocumentFile::FormatVersion) {
+        error = FileText(path) + L": written in a newer format (version " + std::to_wstring(h.FormatVersion) +
+                L"); it was not overwritten";
+        return false;
+    }
+    incremental = false;
+    if (empty || document.GetSaveToken().empty() || h.FormatVersion != DocumentFile::FormatVersion) return true;
+    SqliteStatement token = db.Prepare(kSelectMeta);
+    const std::string key = kMetaSaveToken;
+    token.BindText(1, key);
+    incremental = token.IsValid() && token.Step() == SQLITE_ROW && token.ColumnText(0) == document.GetSaveToken();
+    return true;
+}
+
+bool WriteAll(DocumentWriter& writer, Document& document) {
+    for (IElement* element : document.GetAllElements())
+        if (!writer.WriteElement(*element, document.GetSequence(element->GetElementId()))) return false;
+    return true;
+}
+
+bool WriteChanges(DocumentWriter& writer, Document& document, DocumentFileReport& report) {
+    std::vector<ElementId> removed(document.GetDeletedElementIds().begin(), document.GetDeletedElementIds().end());
+    std::vector<ElementId> changed(document.GetChangedElementIds().begin(), document.GetChangedElementIds().end());
+    std::sort(removed.begin(), removed.end());
+    std::sort(changed.begin(), changed.end());
+    for (const ElementId& id : removed)
+        if (!writer.RemoveElement(id.AsInt64())) return false;
+    report.ElementsRemoved = static_cast<int64_t>(removed.size());
+    for (const ElementId& id : changed) {
+        const IElement* element = document.GetElement(id);
+        if (!writer.RemoveElement(id.AsInt64())) return false;
+        if (element && !writer.WriteElement(*element, document.GetSequence(id))) return false;
+    }
+    return true;
+}
+
+bool WriteDocument(SqliteDatabase& db, Document& document, const std::string& path, bool incremental,
+                   const std::string& token, DocumentFileReport& report, std::wstring& error) {
+    DocumentWriter writer(db, path, report);
+    if (!incremental && !(db.Execute(kDropTables) && db.Execute(kCreateTables) && db.Execute(kSetHeader))) {
+        error = FileText(path) + L": cannot create the tables: " + FromUtf8(db.ErrorMessage());
+        return false;
+    }
+    const bool ok = writer.Prepare() &&
+                    (incremental ? WriteChanges(writer, document, report) : WriteAll(writer, document)) &&
+                    writer.WriteMeta(document, token);
+    if (!ok) error = writer.Error();
+    return ok;
+}
+
+DocumentFileResult Failure(std::wstring error) {
+    DocumentFileResult result;
+    result.Error = std::move(error);
+    return result;
+}
+
+}  // namespace
+
+DocumentFileResult DocumentFile::Save(IDocument* document, const std::string& path) {
+    Document* hostDocument = AsHostDocument(document);
+    if (!hostDocument) return Failure(FileText(path) + L": no document to save");
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(path, ec);
+
+    DocumentFileResult result;
+    std::wstring error;
+    bool incremental = false;
+    const std::string token = NewSaveToken();
+    {
+        SqliteDatabase db;
+        if (!db.Open(path, true))
+            return Failure(FileText(path) + L": cannot open for writing: " + FromUtf8(db.ErrorMessage()));
+        bool ok = CheckTarget(db, *hostDocument, path, incremental, error);
+        if (ok && !db.Execute("BEGIN IMMEDIATE")) {
+            error = FileText(path) + L": cannot start writing: " + FromUtf8(db.ErrorMessage());
+            ok = false;
+        }
+        ok = ok && WriteDocument(db, *hostDocument, path, incremental, token, result.Report, error);
+        if (ok && !db.Execute("COMMIT")) {
+            error = FileText(path) + L": cannot commit: " + FromUtf8(db.ErrorMessage());
+            ok = false;
+        }
+        if (!ok) db.Execute("ROLLBACK");
+        result.Succeeded = ok;
+    }
+    if (!result.Succeeded) {
+        if (!existed) std::filesystem::remove(path, ec);
+        return Failure(error);
+    }
+    result.Report.Incremental = incremental;
+    for (const auto& unread : result.Report.UnreadObjects)
+        if (std::find(result.Report.MissingClasses.begin(), result.Report.MissingClasses.end(), unread.ClassIdText) ==
+            result.Report.MissingClasses.end())
+            result.Report.MissingClasses.push_back(unread.ClassIdText);
+    hostDocument->ClearChangeRecords();
+    hostDocument->SetSaveToken(token);
+    return result;
+}
+
+}  // namespace kest

@@ -1,0 +1,93 @@
+#include "files/ElementStorage.h"
+
+#include "foundation/HostClassType.h"
+#include "kest/Diagnostics.h"
+#include "kest/ExternalData.h"
+
+namespace kest {
+
+const char* const kExternalObjectSlot = "ExternalObject";
+
+namespace {
+const std::string kExternalDataPrefix = "ExternalData:";
+}
+
+std::string ExternalDataSlot(const std::wstring& key) { return kExternalDataPrefix + ToUtf8(key); }
+
+namespace {
+std::unordered_map<std::string, WholeRange>& WholeRanges() {
+    static std::unordered_map<std::string, WholeRange> s_ranges;
+    return s_ranges;
+}
+}  // namespace
+
+void RegisterWholeRange(const char* name, WholeRange range) { WholeRanges().emplace(name, range); }
+
+const WholeRange* FindWholeRange(const std::string& name) {
+    auto it = WholeRanges().find(name);
+    return it == WholeRanges().end() ? nullptr : &it->second;
+}
+
+IElementStorage::~IElementStorage() = default;
+KEST_DEFINE_CLASS_TYPE(IElementStorage, "kest::IElementStorage")
+
+ElementKinds& ElementKinds::Get() {
+    static ElementKinds s_kinds;
+    return s_kinds;
+}
+
+void ElementKinds::Register(const std::string& kind, Factory factory) { m_factories[kind] = factory; }
+
+ElementKinds::Factory ElementKinds::Find(const std::string& kind) const {
+    auto it = m_factories.find(kind);
+    return it == m_factories.end() ? nullptr : it->second;
+}
+
+void SaveBasicHostData(const IElement& element, NdbObjectMemoryModelGroupNode& values) {
+    if (const IElementBasicInformation* info = element.GetBasicInformation()) {
+        PutHostValue(values, "Name", "std::wstring", info->GetName());
+        PutHostValue(values, "CategoryUid", "kest::UniIdentity", info->GetCategoryUid());
+        PutHostValue(values, "ImplementationUid", "kest::UniIdentity", info->GetImplementationUid());
+        PutHostValue(values, "TypeId", "ElementId", info->GetTypeId());
+    }
+    PutHostValue(values, "HostElementId", "ElementId", element.GetHostElementId());
+}
+
+void LoadBasicHostData(IElement& element, const NdbObjectMemoryModelGroupNode& values) {
+    if (IElementBasicInformation* info = element.GetBasicInformation()) {
+        std::wstring name = info->GetName();
+        UniIdentity category = info->GetCategoryUid();
+        UniIdentity implementation = info->GetImplementationUid();
+        ElementId typeId = info->GetTypeId();
+        TakeHostValue(values, "Name", name);
+        TakeHostValue(values, "CategoryUid", category);
+        TakeHostValue(values, "ImplementationUid", implementation);
+        TakeHostValue(values, "TypeId", typeId);
+        info->SetName(name);
+        info->SetCategoryUid(category);
+        info->SetImplementationUid(implementation);
+        info->SetTypeId(typeId);
+    }
+    ElementId hostId = element.GetHostElementId();
+    TakeHostValue(values, "HostElementId", hostId);
+    element.SetHostElementId(hostId);
+}
+
+void ListExternalData(const IExternalDataComponent* component, std::vector<HeldObject>& held) {
+    if (!component) return;
+    for (const std::wstring& key : component->GetKeys())
+        held.push_back({ExternalDataSlot(key), ObjectCast<NdbObject>(component->GetExternalData(key)), {}, {}});
+}
+
+RestoreResult RestoreExternalData(IExternalDataComponent* component, const std::string& slot,
+                                  OwnerPtr<NdbObject>& object) {
+    if (!component || slot.compare(0, kExternalDataPrefix.size(), kExternalDataPrefix) != 0)
+        return RestoreResult::UnknownSlot;
+    IExternalData* data = ObjectCast<IExternalData>(object.get());
+    if (!data) return RestoreResult::WrongKind;
+    object.release();
+    component->SetExternalData(FromUtf8(slot.substr(kExternalDataPrefix.size())), OwnerPtr<IExternalData>(data));
+    return RestoreResult::Restored;
+}
+
+}  // namespace kest

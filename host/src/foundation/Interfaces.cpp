@@ -1,0 +1,80 @@
+// Out-of-line destructors, class-type strings and kind queries of the host's
+// interfaces, so that their type information exists once, in the host.
+#include "foundation/HostClassType.h"
+#include "kest/Copy.h"
+#include "kest/DbObject.h"
+#include "kest/Element.h"
+#include "kest/ElementParentReporter.h"
+#include "kest/ExternalData.h"
+#include "kest/ExternalObject.h"
+#include "kest/GenericElement.h"
+#include "kest/Object.h"
+#include "kest/Parameter.h"
+#include "kest/Regeneration.h"
+
+namespace kest {
+
+WeakReferenceable::WeakReferenceable() : m_alive(std::make_shared<bool>(true)) {}
+WeakReferenceable::WeakReferenceable(const WeakReferenceable&) : m_alive(std::make_shared<bool>(true)) {}
+WeakReferenceable::~WeakReferenceable() { *m_alive = false; }
+
+IObject::~IObject() = default;
+KEST_DEFINE_CLASS_TYPE(IObject, "kest::IObject")
+
+IDbObject::~IDbObject() = default;
+KEST_DEFINE_CLASS_TYPE(IDbObject, "kest::IDbObject")
+void* IDbObject::QueryObject(const char* kind) const {
+    return kind == ClassType() ? const_cast<void*>(static_cast<const void*>(this)) : nullptr;
+}
+
+KEST_DEFINE_INTERFACE(INoElementIdDbObject, "kest::INoElementIdDbObject", IDbObject)
+
+ISerializationBehavior::~ISerializationBehavior() = default;
+ICloneBehavior::~ICloneBehavior() = default;
+IRegenerator::~IRegenerator() = default;
+ICalculator::~ICalculator() = default;
+ICalculatorCollection::~ICalculatorCollection() = default;
+ICopyContext::~ICopyContext() = default;
+ICopyStrategyReporter::~ICopyStrategyReporter() = default;
+IElementParentReporter::~IElementParentReporter() = default;
+IElementBasicInformation::~IElementBasicInformation() = default;
+IExternalDataComponent::~IExternalDataComponent() = default;
+
+KEST_DEFINE_INTERFACE(IExternalObject, "kest::IExternalObject", IDbObject)
+
+KEST_DEFINE_INTERFACE(IExternalData, "kest::IExternalData", IDbObject)
+
+KEST_DEFINE_INTERFACE(IElement, "kest::IElement", IDbObject)
+
+KEST_DEFINE_INTERFACE(IGenericElement, "kest::IGenericElement", IElement)
+
+KEST_DEFINE_INTERFACE(IGenericType, "kest::IGenericType", IElement)
+
+KEST_DEFINE_INTERFACE(IInstance, "kest::IInstance", IElement)
+
+KEST_DEFINE_INTERFACE(IInstanceType, "kest::IInstanceType", IElement)
+
+namespace {
+UniIdentity MakeUid(const char* guid, const char* name) {
+    return UniIdentity::Create(GuidUtils::FromString(guid), name);
+}
+}  // namespace
+
+const UniIdentity& IGenericElement::GetImplementationUid() {
+    static const UniIdentity s_uid = MakeUid("{5D1B7E6A-0C34-4F8E-9A21-7B3C2D4E5F60}", "GenericElement");
+    return s_uid;
+}
+const UniIdentity& IGenericType::GetImplementationUid() {
+    static const UniIdentity s_uid = MakeUid("{5D1B7E6A-0C34-4F8E-9A21-7B3C2D4E5F61}", "GenericType");
+    return s_uid;
+}
+const UniIdentity& IInstance::GetImplementationUid() {
+    static const UniIdentity s_uid = MakeUid("{5D1B7E6A-0C34-4F8E-9A21-7B3C2D4E5F62}", "Instance");
+    return s_uid;
+}
+const UniIdentity& IInstanceType::GetImplementationUid() {
+    static const UniIdentity s_uid = MakeUid("{5D1B7E6A-0C34-4F8E-9A21-7B3C2D4E5F63}", "InstanceType");
+    return s_uid;
+}
+
+}  // namespace kest

@@ -1,0 +1,125 @@
+#include "kest/GraphicsStyle.h"
+
+#include "documents/DocumentServices.h"
+#include "documents/ElementImpl.h"
+#include "graphics/GraphicsStyleSetup.h"
+#include "foundation/HostClassType.h"
+#include "qim/BuiltInCategoryUniIdentities.h"
+
+namespace kest {
+
+KEST_DEFINE_INTERFACE(IGraphicsStyle, "kest::IGraphicsStyle", IElement)
+
+IGraphicsStyleManager::~IGraphicsStyleManager() = default;
+
+namespace {
+
+using Categories = qim::BuiltInCategoryUniIdentities;
+
+class GraphicsStyle final : public ElementImpl<IGraphicsStyle> {
+public:
+    GraphicsStyle(IDocument* document, ElementId id) : ElementImpl(document, id) {}
+    GraphicsStyle(IDocument* document, ElementId id, const UniIdentity& styledCategory)
+        : ElementImpl(document, id), m_styledCategory(styledCategory) {}
+
+    void SaveHostData(NdbObjectMemoryModelGroupNode& values) const override {
+        ElementImpl::SaveHostData(values);
+        PutHostValue(values, "StyledCategoryUid", "kest::UniIdentity", m_styledCategory);
+        PutHostWhole(values, "Color", m_color);
+        PutHostValue(values, "LineWidth", "double", m_lineWidth);
+    }
+    void LoadHostData(const NdbObjectMemoryModelGroupNode& values) override {
+        ElementImpl::LoadHostData(values);
+        TakeHostValue(values, "StyledCategoryUid", m_styledCategory);
+        double color = m_color;
+        TakeHostValue(values, "Color", color);
+        m_color = static_cast<uint32_t>(color);
+        TakeHostValue(values, "LineWidth", m_lineWidth);
+    }
+
+    const std::wstring& GetName() const override { return GetBasicInformation()->GetName(); }
+    const UniIdentity& GetStyledCategoryUid() const override { return m_styledCategory; }
+    uint32_t GetColor() const override { return m_color; }
+    void SetColor(uint32_t color) override {
+        m_color = color;
+        RecordChange();
+    }
+    double GetLineWidth() const override { return m_lineWidth; }
+    void SetLineWidth(double width) override {
+        m_lineWidth = width;
+        RecordChange();
+    }
+
+private:
+    UniIdentity m_styledCategory;
+    uint32_t m_color = 0x000000;
+    double m_lineWidth = 0.25;
+};
+
+class GraphicsStyleManager final : public IGraphicsStyleManager, public IDocumentService {
+public:
+    explicit GraphicsStyleManager(IDocument* document) : m_document(document) {}
+
+    IGraphicsStyle* CreateGraphicsStyle(const std::wstring& name, const UniIdentity& styledCategoryUid) override {
+        if (name.empty() || GetGraphicsStyleIdByName(name).IsValid()) return nullptr;
+        auto style =
+            OwnerPtr<IElement>(new GraphicsStyle(m_document, m_document->AllocateElementId(), styledCategoryUid));
+        auto* added = ObjectCast<IGraphicsStyle>(m_document->AddElement(std::move(style)));
+        added->GetBasicInformation()->SetName(name);
+        added->GetBasicInformation()->SetCategoryUid(Categories::BICU_GRAPHICS_STYLE);
+        return added;
+    }
+
+    ElementId GetGraphicsStyleIdByCategoryUid(const UniIdentity& categoryUid) const override {
+        for (const IGraphicsStyle* style : Styles())
+            if (style->GetStyledCategoryUid().HasSameGUID(categoryUid)) return style->GetElementId();
+        return ElementId::InvalidID;
+    }
+
+    ElementId GetGraphicsStyleIdByName(const std::wstring& name) const override {
+        for (const IGraphicsStyle* style : Styles())
+            if (style->GetName() == name) return style->GetElementId();
+        return ElementId::InvalidID;
+    }
+
+    std::vector<ElementId> GetAllGraphicsStyleIds() const override {
+        std::vector<ElementId> ids;
+        for (const IGraphicsStyle* style : Styles()) ids.push_back(style->GetElementId());
+        return ids;
+    }
+
+private:
+    std::vector<const IGraphicsStyle*> Styles() const {
+        std::vector<const IGraphicsStyle*> styles;
+        for (IElement* element : m_document->GetElementsByCategory(Categories::BICU_GRAPHICS_STYLE))
+            if (auto* style = ObjectCast<IGraphicsStyle>(element)) styles.push_back(style);
+        return styles;
+    }
+
+    IDocument* m_document;
+};
+
+const ElementKindRegistration<GraphicsStyle> s_graphicsStyleKind(IGraphicsStyle::ClassType());
+
+GraphicsStyleManager* ManagerOf(IDocument* document) {
+    return GetOrCreateService<GraphicsStyleManager>(document, "kest::GraphicsStyleManager");
+}
+
+}  // namespace
+
+IGraphicsStyleManager* IGraphicsStyleManager::Get(IDocument* document) {
+    if (HostFaults::Get().NoGraphicsStyleManager) return nullptr;
+    return ManagerOf(document);
+}
+
+void CreateStandardGraphicsStyles(IDocument* document) {
+    GraphicsStyleManager* manager = ManagerOf(document);
+    if (!manager) return;
+    manager->CreateGraphicsStyle(L"qimDefault", UniIdentity::InvalidUid);
+    manager->CreateGraphicsStyle(L"qimViewportTitle", Categories::BICU_VIEWPORT_TITLE);
+    manager->CreateGraphicsStyle(L"qimViewportTitleUpLine", UniIdentity::InvalidUid)->SetLineWidth(0.5);
+    manager->CreateGraphicsStyle(L"qimViewportTitleDownLine", UniIdentity::InvalidUid)->SetLineWidth(0.25);
+    manager->CreateGraphicsStyle(L"qimDrawingViewport", Categories::BICU_DRAWING_VIEWPORT);
+}
+
+}  // namespace kest

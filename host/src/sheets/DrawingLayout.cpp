@@ -1,0 +1,247 @@
+#include "kest/DrawingLayout.h"
+
+#include "documents/DocumentServices.h"
+#include "foundation/HostClassType.h"
+#include "files/HostObjects.h"
+#include "kest/Document.h"
+#include "kest/ElementParentReporter.h"
+#include "kest/GenericElement.h"
+#include "kest/ModelView.h"
+#include "qim/BuiltInCategoryUniIdentities.h"
+
+namespace kest {
+
+KEST_DEFINE_INTERFACE(IDrawingViewport, "kest::IDrawingViewport", IExternalObject)
+
+KEST_DEFINE_INTERFACE(IDrawingLayout, "kest::IDrawingLayout", IExternalObject)
+
+IDrawingLayoutManager::~IDrawingLayoutManager() = default;
+
+namespace {
+
+using Categories = qim::BuiltInCategoryUniIdentities;
+
+// The host's own external objects are not stored through class schemas but as host objects.
+template <class Interface>
+class HostExternalObject : public Interface {
+public:
+    const char* ObjectKind() const override { return Interface::ClassType(); }
+    Guid GetClassGuid() const override { return GuidUtils::GetInvalid(); }
+    const ISerializationBehavior* GetSerializationBehavior() const override { return nullptr; }
+    const ICloneBehavior* GetCloneBehavior() const override { return nullptr; }
+    bool SetOwnerElement(IElement* owner) override {
+        m_owner = owner;
+        return true;
+    }
+    IElement* GetOwnerElement() override { return m_owner; }
+    const IElement* GetOwnerElement() const override { return m_owner; }
+    void UpdateForWeakParentDeletion(const std::set<ElementId>&) override {}
+    bool FinishEditing() override { return true; }
+
+protected:
+    IDocument* Document() const { return m_owner ? m_owner->GetDocument() : nullptr; }
+    ElementId OwnerId() const { return m_owner ? m_owner->GetElementId() : ElementId::InvalidID; }
+    void RecordChange() const {
+        if (Document()) Document()->RecordElementChange(OwnerId());
+    }
+
+private:
+    IElement* m_owner = nullptr;
+};
+
+IModelView* ModelViewOf(IDocument* document, const ElementId& id) {
+    return document ? ObjectCast<IModelView>(document->GetElement(id)) : nullptr;
+}
+
+class DrawingViewport final : public HostExternalObject<IDrawingViewport> {
+public:
+    DrawingViewport(const ElementId& modelViewId, const ElementId& layoutId, std::wstring code,
+                    const Vector3d& leftDown, bool autoSize)
+        : m_modelViewId(modelViewId),
+          m_layoutId(layoutId),
+          m_code(std::move(code)),
+          m_leftDown(leftDown),
+          m_autoSize(autoSize) {}
+
+    Vector3d GetLeftDownPoint() const override { return m_leftDown; }
+    void GetWidthAndHeight(double& width, double& height) const override {
+        if (!m_autoSize) {
+            width = m_width;
+            height = m_height;
+            return;
+        }
+        MeasureView(width, height);
+    }
+    ElementId GetModelViewId() const override { return m_modelViewId; }
+    ElementId GetDrawingLayoutId() const override { return m_layoutId; }
+    const std::wstring& GetCode() const override { return m_code; }
+    bool IsAutoSize() const override { return m_autoSize; }
+    void SetWidthAndHeight(double width, double height) override {
+        m_width = width;
+        m_height = height;
+        m_autoSize = false;
+        RecordChange();
+    }
+    void MoveTo(const Vector3d& leftDown) override {
+        m_leftDown = leftDown;
+        RecordChange();
+        if (Document()) Document()->GetRegenerator()->MarkRegenDataId(GetPositionRdId());
+    }
+    RegenDataId GetPositionRdId() const override {
+        static const int s_index = IRegeneratorDataIdCreator::CreateRegenDataId("Position", "DrawingViewport");
+        return {OwnerId().AsInt64(), s_index, -1};
+    }
+    // Without its view or its sheet the viewport cannot stand.
+    void ReportParents(IElementParentReporter& reporter) const override {
+        reporter.ReportStrong(m_modelViewId);
+        reporter.ReportStrong(m_layoutId);
+    }
+
+    // The fixed size starts as the view's measure.
+    void FixSizeFromView() { MeasureView(m_width, m_height); }
+
+    static void Save(const IExternalObject& object, HostValues& values) {
+        const auto& v = static_cast<const DrawingViewport&>(object);
+        PutHostValue(values, "ModelViewId", "ElementId", v.m_modelViewId);
+        PutHostValue(values, "DrawingLayoutId", "ElementId", v.m_layoutId);
+        PutHostValue(values, "Code", "std::wstring", v.m_code);
+        PutHostValue(values, "LeftDownPoint", "kest::Vector3d", v.m_leftDown);
+        PutHostValue(values, "IsAutoSize", "Bool", v.m_autoSize);
+        PutHostValue(values, "Width", "double", v.m_width);
+        PutHostValue(values, "Height", "double", v.m_height);
+    }
+    static OwnerPtr<IExternalObject> Make(const HostValues& values) {
+        auto v = OwnerPtr<DrawingViewport>(new DrawingViewport(
+            HostValueOr(values, "ModelViewId", ElementId::InvalidID),
+            HostValueOr(values, "DrawingLayoutId", ElementId::InvalidID), HostValueOr(values, "Code", std::wstring()),
+            HostValueOr(values, "LeftDownPoint", Vector3d()), HostValueOr(values, "IsAutoSize", true)));
+        v->m_width = HostValueOr(values, "Width", 0.0);
+        v->m_height = HostValueOr(values, "Height", 0.0);
+        return TransferOwnership<IExternalObject>(std::move(v));
+    }
+
+private:
+    // The shown view's model extent times its scale; zero for an empty extent or a missing view.
+    void MeasureView(double& width, double& height) const {
+        width = height = 0.0;
+        const IModelView* view = ModelViewOf(Document(), m_modelViewId);
+        if (!view || view->GetModelExtent().IsEmpty()) return;
+        const Vector3d size = view->GetModelExtent().GetSize();
+        width = size.X() * view->GetViewScale();
+        height = size.Y() * view->GetViewScale();
+    }
+
+    ElementId m_modelViewId;
+    ElementId m_layoutId;
+    std::wstring m_code;
+    Vector3d m_leftDown;
+    bool m_autoSize;
+    double m_width = 0.0;
+    double m_height = 0.0;
+};
+
+class DrawingLayout final : public HostExternalObject<IDrawingLayout> {
+public:
+    explicit DrawingLayout(const ElementId& modelViewId) : m_modelViewId(modelViewId) {}
+
+    const std::wstring& GetName() const override {
+        static const std::wstring s_empty;
+        const IElement* owner = GetOwnerElement();
+        return owner ? owner->GetBasicInformation()->GetName() : s_empty;
+    }
+    IModelView* GetModelView() const override { return ModelViewOf(Document(), m_modelViewId); }
+
+    std::vector<IDrawingViewport*> GetViewports() const override {
+        std::vector<IDrawingViewport*> result;
+        if (!Document()) return result;
+        for (IElement* element : Document()->GetElementsByCategory(Categories::BICU_DRAWING_VIEWPORT)) {
+            auto* generic = ObjectCast<IGenericElement>(element);
+            auto* viewport = generic ? ObjectCast<IDrawingViewport>(generic->GetExternalObject()) : nullptr;
+            if (viewport && viewport->GetDrawingLayoutId() == OwnerId()) result.push_back(viewport);
+        }
+        return result;
+    }
+
+    IDrawingViewport* CreateViewport(const ElementId& modelViewId, const std::wstring& code, Vector3d leftDown,
+                                     std::wstring* errorText, bool autoSize) override {
+        if (!ModelViewOf(Document(), modelViewId)) {
+            if (errorText) *errorText = L"视图不存在";
+            return nullptr;
+        }
+        IGenericElement* element = IGenericElement::Create(Document(), code, Categories::BICU_DRAWING_VIEWPORT);
+        auto viewport =
+            OwnerPtr<DrawingViewport>(new DrawingViewport(modelViewId, OwnerId(), code, leftDown, autoSize));
+        DrawingViewport* raw = viewport.get();
+        element->SetExternalObject(TransferOwnership<IExternalObject>(std::move(viewport)));
+        raw->FixSizeFromView();
+        return raw;
+    }
+
+    void ReportParents(IElementParentReporter& reporter) const override { reporter.ReportStrong(m_modelViewId); }
+
+    static void Save(const IExternalObject& object, HostValues& values) {
+        PutHostValue(values, "ModelViewId", "ElementId", static_cast<const DrawingLayout&>(object).m_modelViewId);
+    }
+    static OwnerPtr<IExternalObject> Make(const HostValues& values) {
+        return OwnerPtr<IExternalObject>(new DrawingLayout(HostValueOr(values, "ModelViewId", ElementId::InvalidID)));
+    }
+
+private:
+    ElementId m_modelViewId;
+};
+
+// Sheets and viewports are stored as host objects: every external object
+// answering these kinds is one of this host's.
+const HostObjectRegistration<IExternalObject> s_viewportKind(IDrawingViewport::ClassType(), &DrawingViewport::Save,
+                                                             &DrawingViewport::Make);
+const HostObjectRegistration<IExternalObject> s_layoutKind(IDrawingLayout::ClassType(), &DrawingLayout::Save,
+                                                           &DrawingLayout::Make);
+
+class DrawingLayoutManager final : public IDrawingLayoutManager, public IDocumentService {
+public:
+    explicit DrawingLayoutManager(IDocument* document) : m_document(document) {}
+
+    std::vector<IDrawingLayout*> GetAllDrawingLayouts() const override {
+        std::vector<IDrawingLayout*> result;
+        for (IElement* element : m_document->GetElementsByCategory(Categories::BICU_DRAWING_LAYOUT)) {
+            auto* generic = ObjectCast<IGenericElement>(element);
+            if (auto* layout = generic ? ObjectCast<IDrawingLayout>(generic->GetExternalObject()) : nullptr)
+                result.push_back(layout);
+        }
+        return result;
+    }
+
+    IDrawingLayout* GetDrawingLayout(const std::wstring& name) const override {
+        for (IDrawingLayout* layout : GetAllDrawingLayouts())
+            if (layout->GetName() == name) return layout;
+        return nullptr;
+    }
+
+    IDrawingLayout* CreateDrawingLayout(const std::wstring& name, std::wstring* errorText) override {
+        if (name.empty() || GetDrawingLayout(name)) {
+            if (errorText) *errorText = name.empty() ? L"图纸名称为空" : L"图纸名称已存在";
+            return nullptr;
+        }
+        IModelView* sheetView = IModelView::Create(m_document, name, L"DrawingLayoutViewType", 1.0);
+        IGenericElement* element = IGenericElement::Create(m_document, name, Categories::BICU_DRAWING_LAYOUT);
+        auto layout = OwnerPtr<DrawingLayout>(new DrawingLayout(sheetView->GetElementId()));
+        DrawingLayout* raw = layout.get();
+        element->SetExternalObject(TransferOwnership<IExternalObject>(std::move(layout)));
+        return raw;
+    }
+
+private:
+    IDocument* m_document;
+};
+
+}  // namespace
+
+IDrawingLayoutManager* IDrawingLayoutManager::Get(IDocument* document, std::wstring* errorText) {
+    if (HostFaults::Get().NoDrawingLayoutManager || !document) {
+        if (errorText) *errorText = L"没有图纸管理器";
+        return nullptr;
+    }
+    return GetOrCreateService<DrawingLayoutManager>(document, "kest::DrawingLayoutManager");
+}
+
+}  // namespace kest

@@ -1,0 +1,117 @@
+#include "kest/ModelView.h"
+
+#include "documents/ElementImpl.h"
+#include "foundation/HostClassType.h"
+#include "kest/Parameter.h"
+#include "qim/BuiltInCategoryUniIdentities.h"
+
+namespace kest {
+
+KEST_DEFINE_INTERFACE(IModelView, "kest::IModelView", IElement)
+
+const IParameterDefinition* GetParamDef_ViewScaleBuiltInParameter() {
+    static const OwnerPtr<IParameterDefinition> s_definition = IParameterDefinition::CreateParameterDefinition(
+        UniIdentity::Create(GuidUtils::FromString("{5D1B7E6A-0C34-4F8E-9A21-7B3C2D4E5F70}"), "PD - ViewScale"),
+        L"视图比例", L"视图", L"视图的比例", ParameterStorageType::Double, ParameterUnitType::NoUnit,
+        ParameterDisplayType::TextBox);
+    return s_definition.get();
+}
+
+namespace {
+
+class ModelView final : public ElementImpl<IModelView> {
+public:
+    // An empty view, for a file being read.
+    ModelView(IDocument* document, ElementId id) : ModelView(document, id, std::wstring(), 1.0) {}
+    ModelView(IDocument* document, ElementId id, std::wstring viewType, double scale)
+        : ElementImpl(document, id), m_viewType(std::move(viewType)), m_scale(scale) {
+        GetElementParameters()->AddNative__(
+            GetParamDef_ViewScaleBuiltInParameter()->GetUid(),
+            {[this] { return ScaleParameter(); }, [this](const IParameter& p) { return SetScaleFrom(p); }});
+    }
+
+    // The name is the element's; the view keeps the rest.
+    void SaveHostData(NdbObjectMemoryModelGroupNode& values) const override {
+        ElementImpl::SaveHostData(values);
+        PutHostValue(values, "ViewType", "std::wstring", m_viewType);
+        PutHostValue(values, "ViewScale", "double", m_scale);
+        PutHostValue(values, "RightDirection", "kest::Vector3d", m_right);
+        PutHostValue(values, "ViewDirection", "kest::Vector3d", m_view);
+        PutHostValue(values, "ModelExtent", "kest::Box3d", m_extent);
+    }
+    void LoadHostData(const NdbObjectMemoryModelGroupNode& values) override {
+        ElementImpl::LoadHostData(values);
+        TakeHostValue(values, "ViewType", m_viewType);
+        TakeHostValue(values, "ViewScale", m_scale);
+        TakeHostValue(values, "RightDirection", m_right);
+        TakeHostValue(values, "ViewDirection", m_view);
+        TakeHostValue(values, "ModelExtent", m_extent);
+    }
+
+    const std::wstring& GetName() const override { return GetBasicInformation()->GetName(); }
+    void SetName(const std::wstring& name) override { GetBasicInformation()->SetName(name); }
+    const std::wstring& GetViewType() const override { return m_viewType; }
+    double GetViewScale() const override { return m_scale; }
+    void SetViewScale(double scale) override {
+        m_scale = scale;
+        Changed(GetViewScaleRdId());
+    }
+    Vector3d GetRightDirection() const override { return m_right; }
+    Vector3d GetViewDirection() const override { return m_view; }
+    void SetDirections(const Vector3d& right, const Vector3d& view) override {
+        m_right = right;
+        m_view = view;
+        Changed(GetViewDirectionRdId());
+    }
+    Box3d GetModelExtent() const override { return m_extent; }
+    void SetModelExtent(const Box3d& extent) override {
+        m_extent = extent;
+        RecordChange();
+    }
+    RegenDataId GetViewScaleRdId() const override { return Id("ViewScale"); }
+    RegenDataId GetViewDirectionRdId() const override { return Id("ViewDirection"); }
+
+private:
+    RegenDataId Id(const char* data) const {
+        return {GetElementId().AsInt64(), IRegeneratorDataIdCreator::CreateRegenDataId(data, "ModelView"), -1};
+    }
+    void Changed(const RegenDataId& id) {
+        RecordChange();
+        if (GetDocument()) GetDocument()->GetRegenerator()->MarkRegenDataId(id);
+    }
+    OwnerPtr<IParameter> ScaleParameter() const {
+        auto p = IParameter::CreateParameter(
+            GetDocument(), ParameterStorageType::Double, ParameterAttributes(true, false, true),
+            GetParamDef_ViewScaleBuiltInParameter()->GetUid(), ParameterProcessType::GeneralParameter);
+        p->SetValueAsDouble(m_scale);
+        return p;
+    }
+    bool SetScaleFrom(const IParameter& p) {
+        if (p.GetStorageType() != ParameterStorageType::Double) return false;
+        SetViewScale(p.GetValueAsDouble());
+        return true;
+    }
+
+    std::wstring m_viewType;
+    double m_scale;
+    Vector3d m_right = Vector3d::UnitX;
+    Vector3d m_view = -Vector3d::UnitZ;
+    Box3d m_extent;
+};
+
+const ElementKindRegistration<ModelView> s_modelViewKind(IModelView::ClassType());
+
+}  // namespace
+
+IModelView* IModelView::Create(IDocument* document, const std::wstring& name, const std::wstring& viewType,
+                               double scale) {
+    if (!document) return nullptr;
+    auto view = OwnerPtr<IElement>(new ModelView(document, document->AllocateElementId(), viewType, scale));
+    auto* added = static_cast<IModelView*>(ObjectCast<IModelView>(document->AddElement(std::move(view))));
+    if (!added) return nullptr;
+    added->GetBasicInformation()->SetName(name);
+    added->GetBasicInformation()->SetCategoryUid(qim::BuiltInCategoryUniIdentities::BICU_MODEL_VIEW);
+    return added;
+}
+
+}  // namespace kest
