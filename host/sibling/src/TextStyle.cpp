@@ -1,8 +1,9 @@
 #include "qim/TextStyle.h"
 
 #include "documents/DocumentServices.h"
-#include "foundation/HostClassType.h"
 #include "files/HostObjects.h"
+#include "files/HostValues.h"
+#include "foundation/HostClassType.h"
 #include "kest/GenericElement.h"
 #include "qim/BuiltInCategoryUniIdentities.h"
 

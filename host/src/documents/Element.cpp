@@ -1,4 +1,5 @@
 #include "documents/ElementImpl.h"
+#include "files/ElementKinds.h"
 #include "files/HostObjects.h"
 #include "kest/ExternalObject.h"
 

@@ -7,6 +7,7 @@
 
 #include "files/ElementStorage.h"
 #include "files/HostObjects.h"
+#include "files/HostValues.h"
 #include "kest/Document.h"
 #include "kest/ElementModelShape.h"
 #include "kest/ElementParameters.h"

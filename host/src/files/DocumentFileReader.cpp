@@ -7,13 +7,15 @@
 #include <unordered_map>
 
 #include "documents/DocUpgradeRunner.h"
-#include "files/DocumentFileFormat.h"
 #include "documents/DocumentImpl.h"
+#include "files/DocumentFileFormat.h"
+#include "files/ElementKinds.h"
 #include "files/ElementStorage.h"
 #include "files/HostObjects.h"
-#include "objectdb/ObjectLayoutUpgrade.h"
+#include "files/HostValues.h"
 #include "files/StoredValueCodec.h"
 #include "kest/NdbUpgrade.h"
+#include "objectdb/ObjectLayoutUpgrade.h"
 
 namespace kest {
 

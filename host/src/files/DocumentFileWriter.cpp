@@ -5,8 +5,8 @@
 #include <random>
 #include <unordered_map>
 
-#include "files/DocumentFileFormat.h"
 #include "documents/DocumentImpl.h"
+#include "files/DocumentFileFormat.h"
 #include "files/ElementStorage.h"
 #include "files/HostObjects.h"
 #include "files/StoredValueCodec.h"

@@ -1,5 +1,7 @@
 #include "files/ElementStorage.h"
 
+#include "files/ElementKinds.h"
+#include "files/HostValues.h"
 #include "foundation/HostClassType.h"
 #include "kest/Diagnostics.h"
 #include "kest/ExternalData.h"

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "files/ElementStorage.h"
+#include "files/HostValues.h"
 #include "kest/ExternalObject.h"
 #include "kest/GraphicsNode.h"
 #include "kest/NdbValue.h"

@@ -2,9 +2,10 @@
 
 #include <cmath>
 
-#include "graphics/GraphicsNodeBase.h"
-#include "foundation/HostClassType.h"
 #include "files/HostObjects.h"
+#include "files/HostValues.h"
+#include "foundation/HostClassType.h"
+#include "graphics/GraphicsNodeBase.h"
 
 namespace kest {
 

@@ -1,7 +1,8 @@
 #include <algorithm>
 
-#include "graphics/GraphicsNodeBase.h"
+#include "files/HostValues.h"
 #include "foundation/HostClassType.h"
+#include "graphics/GraphicsNodeBase.h"
 
 namespace kest {
 

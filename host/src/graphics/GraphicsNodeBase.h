@@ -3,6 +3,7 @@
 #include "files/HostObjects.h"
 #include "kest/GraphicsNode.h"
 #include "kest/OwnerPtr.h"
+#include "files/HostValues.h"
 
 namespace kest {
 

@@ -2,8 +2,10 @@
 
 #include "documents/DocumentServices.h"
 #include "documents/ElementImpl.h"
-#include "graphics/GraphicsStyleSetup.h"
+#include "files/ElementKinds.h"
+#include "files/HostValues.h"
 #include "foundation/HostClassType.h"
+#include "graphics/GraphicsStyleSetup.h"
 #include "qim/BuiltInCategoryUniIdentities.h"
 
 namespace kest {

@@ -1,8 +1,9 @@
 #include "kest/DrawingLayout.h"
 
 #include "documents/DocumentServices.h"
-#include "foundation/HostClassType.h"
 #include "files/HostObjects.h"
+#include "files/HostValues.h"
+#include "foundation/HostClassType.h"
 #include "kest/Document.h"
 #include "kest/ElementParentReporter.h"
 #include "kest/GenericElement.h"

@@ -1,6 +1,8 @@
 #include "kest/ModelView.h"
 
 #include "documents/ElementImpl.h"
+#include "files/ElementKinds.h"
+#include "files/HostValues.h"
 #include "foundation/HostClassType.h"
 #include "kest/Parameter.h"
 #include "qim/BuiltInCategoryUniIdentities.h"
