@@ -24,12 +24,7 @@ protected:
         return raw;
     }
 
-    static std::vector<Phase> Phases() {
-        std::vector<Phase> phases;
-        for (const auto& e : kest::NdbDataChangeUtils::Journal()) phases.push_back(e.What);
-        return phases;
-    }
-    const std::vector<kest::RegenDataId>& Marks() { return m_document->GetRegenerator()->GetMarkedIds(); }
+    const std::vector<kest::RegenDataId>& Marks() { return m_regen->MarkedIds(); }
 };
 
 TEST_F(PersistedClass, KindQueriesComparePointersThenAskTheBases) {
@@ -95,7 +90,7 @@ TEST_F(PersistedClass, SchemaListsThePropertiesInDeclarationOrder) {
         }
     }
     // The admitted raw pointers raise no assertion.
-    EXPECT_TRUE(kest::AssertJournal().empty());
+    EXPECT_TRUE(m_asserts.All().empty());
 }
 
 TEST_F(PersistedClass, OffsetsReachTheMembers) {
@@ -121,11 +116,11 @@ TEST_F(PersistedClass, FactoryZeroFillsWhatTheConstructorLeaves) {
 
 TEST_F(PersistedClass, ProtectedSetterNotifiesButNeverMarks) {
     Probe* probe = BoundProbe();
-    kest::NdbDataChangeUtils::SetJournalEnabled(true);
+    qimtest::ChangeRecorder changes;
     m_document->ClearChangeRecords();
 
     probe->WriteWidthQuietly(7.0);
-    EXPECT_EQ(Phases(), (std::vector<Phase>{Phase::Validate, Phase::PreChange, Phase::PostChange}));
+    EXPECT_EQ(changes.Phases(), (std::vector<Phase>{Phase::Validate, Phase::PreChange, Phase::PostChange}));
     EXPECT_TRUE(Marks().empty());
     EXPECT_EQ(m_document->GetChangedElementIds().count(probe->GetOwnerElementId()), 1u);
     EXPECT_EQ(probe->WidthRaw(), 7.0);
@@ -133,10 +128,10 @@ TEST_F(PersistedClass, ProtectedSetterNotifiesButNeverMarks) {
 
 TEST_F(PersistedClass, PublicSetterMarksAfterTheNotifications) {
     Probe* probe = BoundProbe();
-    kest::NdbDataChangeUtils::SetJournalEnabled(true);
+    qimtest::ChangeRecorder changes;
 
     probe->SetWidth(8.0);
-    EXPECT_EQ(Phases(), (std::vector<Phase>{Phase::Validate, Phase::PreChange, Phase::PostChange}));
+    EXPECT_EQ(changes.Phases(), (std::vector<Phase>{Phase::Validate, Phase::PreChange, Phase::PostChange}));
     ASSERT_EQ(Marks().size(), 1u);
     EXPECT_EQ(Marks()[0], probe->GetWidthRdId());
     EXPECT_EQ(m_document->GetOpenChangeCount(), 0);
@@ -147,15 +142,15 @@ TEST_F(PersistedClass, PublicSetterMarksAfterTheNotifications) {
 
 TEST_F(PersistedClass, WriteAccessGetterLeavesTheChangeOpen) {
     Probe* probe = BoundProbe();
-    kest::NdbDataChangeUtils::SetJournalEnabled(true);
-    m_document->GetRegenerator()->ClearRecords();
+    qimtest::ChangeRecorder changes;
+    m_regen->Clear();
 
     probe->WidthForWrite() = 9.0;
-    EXPECT_EQ(Phases(), (std::vector<Phase>{Phase::Validate, Phase::PreChange}));
+    EXPECT_EQ(changes.Phases(), (std::vector<Phase>{Phase::Validate, Phase::PreChange}));
     EXPECT_EQ(m_document->GetOpenChangeCount(), 1);
     EXPECT_EQ(probe->GetWidth(), 9.0);
     // It validated the data use of a property with a regeneration-data id.
-    EXPECT_FALSE(m_document->GetRegenerator()->GetValidatedIds().empty());
+    EXPECT_FALSE(m_regen->ValidatedIds().empty());
 }
 
 TEST_F(PersistedClass, RegenerationIdsOfAnObjectWithoutOwner) {
@@ -174,10 +169,10 @@ TEST_F(PersistedClass, RegenerationIdsOfAnObjectWithoutOwner) {
 
 TEST_F(PersistedClass, OwnerLinkIsSetWithoutNotification) {
     Probe* probe = BoundProbe();
-    kest::NdbDataChangeUtils::SetJournalEnabled(true);
+    qimtest::ChangeRecorder changes;
     kest::IElement* owner = probe->GetOwnerElement();
     EXPECT_TRUE(probe->SetOwnerElement(owner));
-    EXPECT_TRUE(kest::NdbDataChangeUtils::Journal().empty());
+    EXPECT_TRUE(changes.Events().empty());
     EXPECT_EQ(probe->GetDocument(), m_document.get());
 }
 
@@ -190,12 +185,12 @@ TEST_F(PersistedClass, PropertyBeforeItsSchemaRegistersNothing) {
 TEST_F(PersistedClass, MisdeclaredClassAssertsAndIsRegisteredAnyway) {
     for (bool assertEnabled : {false, true}) {
         SCOPED_TRACE(assertEnabled);
-        kest::AssertJournal().clear();
+        m_asserts.Clear();
         kest::SetAssertEnabled(assertEnabled);
         qimtest::Misnamed::AddNdbSchema();
         kest::SetAssertEnabled(false);
 
-        const auto& journal = kest::AssertJournal();
+        const auto& journal = m_asserts.All();
         ASSERT_EQ(journal.size(), 2u);
         EXPECT_EQ(journal[0].Text, "!\"Please declare \"\"qim::Misnamed\"\" with full namespace\"");
         EXPECT_EQ(journal[1].Text,

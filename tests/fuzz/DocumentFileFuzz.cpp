@@ -322,9 +322,6 @@ void CheckOpen(const std::string& path) {
 }  // namespace qimfuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // The host keeps every warning shown; a long run must not collect them.
-    kest::DebugMessageMgr::GetDebugMessageMgr()->Clear();
-    kest::AssertJournal().clear();
     const std::string path = qimfuzz::ScratchFolder() + "/input.qimdoc";
     qimfuzz::ApplyInput(data, size, path);
     qimfuzz::CheckOpen(path);

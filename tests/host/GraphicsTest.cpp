@@ -92,10 +92,10 @@ TEST_F(Styles, TextStylesAreElementsAndEditsMarkThem) {
     EXPECT_EQ(qim::TextStyle::Get(m_document.get(), a->GetOwnerElementId()), a);
     EXPECT_TRUE(manager->IsExist(b->GetOwnerElementId()));
 
-    m_document->GetRegenerator()->ClearRecords();
+    m_regen->Clear();
     manager->GetTextStyle(L"甲")->SetCharSize(5.0);
     EXPECT_EQ(a->GetCharSize(), 5.0);
-    EXPECT_EQ(m_document->GetRegenerator()->GetMarkedIds(), (std::vector<kest::RegenDataId>{a->GetStyleChangeRdId()}));
+    EXPECT_EQ(m_regen->MarkedIds(), (std::vector<kest::RegenDataId>{a->GetStyleChangeRdId()}));
 
     m_document->DeleteElement(a->GetOwnerElementId());
     EXPECT_EQ(manager->GetTextStyleIds(), (std::vector<kest::ElementId>{b->GetOwnerElementId()}));

@@ -64,13 +64,12 @@ TEST_F(Sheets, AutomaticSizeFollowsTheViewWhileAFixedSizeStays) {
 
 TEST_F(Sheets, MovingAViewportAndChangingAViewMarkTheirData) {
     kest::IDrawingViewport* viewport = m_layout->CreateViewport(m_view->GetElementId(), L"1", {}, nullptr, true);
-    kest::IRegenerator* regenerator = m_document->GetRegenerator();
-    regenerator->ClearRecords();
+    m_regen->Clear();
     viewport->MoveTo({5, 6, 0});
     m_view->SetViewScale(0.05);
     m_view->SetDirections(kest::Vector3d::UnitY, kest::Vector3d::UnitZ);
     EXPECT_EQ(viewport->GetLeftDownPoint(), kest::Vector3d(5, 6, 0));
-    EXPECT_EQ(regenerator->GetMarkedIds(),
+    EXPECT_EQ(m_regen->MarkedIds(),
               (std::vector<kest::RegenDataId>{viewport->GetPositionRdId(), m_view->GetViewScaleRdId(),
                                               m_view->GetViewDirectionRdId()}));
     EXPECT_EQ(viewport->GetPositionRdId().ObjectId, viewport->GetOwnerElement()->GetElementId().AsInt64());

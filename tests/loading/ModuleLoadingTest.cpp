@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Recorders.h"
 #include "kest/DebugMode.h"
 #include "kest/Diagnostics.h"
 #include "kest/Document.h"
@@ -86,12 +87,6 @@ private:
     void* m_handle;
 };
 
-int CountWarnings(const std::wstring& message) {
-    int count = 0;
-    for (const auto& w : kest::DebugMessageMgr::GetDebugMessageMgr()->GetWarnings()) count += w.Message == message;
-    return count;
-}
-
 const kest::IParameterDefinition* HostDefinition(const char* uidName) {
     for (const kest::IParameterDefinition* d : kest::BuiltInParameterDefinitions::Get()->GetAll())
         if (d->GetUid().GetName() == uidName) return d;
@@ -102,7 +97,6 @@ class ModuleLoading : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(IsMapped()) << "the module must not be loaded before the test";
-        kest::DebugMessageMgr::GetDebugMessageMgr()->Clear();
         kest::HostFaults::Get().Reset();
     }
     void TearDown() override {
@@ -111,13 +105,15 @@ protected:
         kest::TranslatorManager::Get()->ClearRequests();
         kest::TranslatorManager::Get()->UnloadTable("QimDrawingLayout");
     }
+
+    qimtest::WarningRecorder m_warnings;
 };
 
 TEST_F(ModuleLoading, RegistersInOrderAndUnloadingWithdrawsTheDebugMode) {
     kest::TranslatorManager::Get()->SetRecording(true);
     LoadedModule module;
     ASSERT_TRUE(module.IsLoaded()) << module.Error();
-    EXPECT_TRUE(kest::DebugMessageMgr::GetDebugMessageMgr()->GetWarnings().empty());
+    EXPECT_TRUE(m_warnings.All().empty());
 
     // The layout changes came before the schema, which therefore writes version 3.
     const kest::NdbClassSchema* schema =
@@ -200,8 +196,8 @@ TEST_F(ModuleLoading, WithoutImplementationTreeManagerEachImplementationWarnsOnc
     {
         LoadedModule module;
         ASSERT_TRUE(module.IsLoaded()) << module.Error();
-        EXPECT_EQ(CountWarnings(kNoManagerWarning), static_cast<int>(implementations));
-        EXPECT_EQ(kest::DebugMessageMgr::GetDebugMessageMgr()->GetWarnings().size(), implementations);
+        EXPECT_EQ(m_warnings.Count(kNoManagerWarning), static_cast<int>(implementations));
+        EXPECT_EQ(m_warnings.All().size(), implementations);
         EXPECT_NE(kest::DebugModes::Get()->Find(kDebugModeName), nullptr);
         for (const auto& f : kDefinitionFunctions) EXPECT_NE(HostDefinition(f.UidName), nullptr) << f.UidName;
     }
@@ -231,7 +227,7 @@ TEST_F(ModuleLoading, DefinitionsThatCannotBeMadeWarnOnEveryCall) {
     kest::HostFaults::Get().NoParameterDefinition = true;
     LoadedModule module;
     ASSERT_TRUE(module.IsLoaded()) << module.Error();
-    EXPECT_EQ(CountWarnings(L"IParameterDefinition为空"), 13);
+    EXPECT_EQ(m_warnings.Count(L"IParameterDefinition为空"), 13);
     EXPECT_EQ(kest::BuiltInParameterDefinitions::Get()->GetAll().size(), known);
 
     // Not retried: the fault is gone, the definition stays null.
@@ -239,9 +235,8 @@ TEST_F(ModuleLoading, DefinitionsThatCannotBeMadeWarnOnEveryCall) {
     DefinitionGetter getCode = module.Definition("GetParamDef_ViewportCodeBuiltInParameter");
     ASSERT_NE(getCode, nullptr);
     EXPECT_EQ(getCode(), nullptr);
-    EXPECT_EQ(CountWarnings(L"IParameterDefinition为空"), 14);
-    EXPECT_EQ(kest::DebugMessageMgr::GetDebugMessageMgr()->GetWarnings().back().Function,
-              "GetParamDef_ViewportCodeBuiltInParameter");
+    EXPECT_EQ(m_warnings.Count(L"IParameterDefinition为空"), 14);
+    EXPECT_EQ(m_warnings.All().back().Function, "GetParamDef_ViewportCodeBuiltInParameter");
 }
 
 // The sizes of the host's registries that loading fills.
@@ -256,7 +251,7 @@ struct RegistrySizes {
     bool operator==(const RegistrySizes&) const = default;
 };
 
-RegistrySizes Measure() {
+RegistrySizes Measure(const qimtest::WarningRecorder& warnings) {
     RegistrySizes s;
     s.Schemas = kest::NdbClassSchemaLibraryOfCode::GetInstance()->GetSchemas().size();
     s.TitleTypeChanges = kest::NdbUpgradeManager::GetInstance()->GetChanges(kest::ClassId(kTitleTypeClassId)).size();
@@ -264,7 +259,7 @@ RegistrySizes Measure() {
     s.Implementations = kest::IImplementationUidTreeManager::Get()->GetRegistrations().size();
     s.DebugModes = kest::DebugModes::Get()->GetAll().size();
     s.DocUpgraders = kest::NdbDocUpgradeManager::GetInstance()->GetUpgraders().size();
-    s.Warnings = kest::DebugMessageMgr::GetDebugMessageMgr()->GetWarnings().size();
+    s.Warnings = warnings.All().size();
     return s;
 }
 
@@ -275,14 +270,14 @@ TEST_F(ModuleLoading, LoadingAgainAndAgainLeavesNothingBehind) {
         ASSERT_TRUE(module.IsLoaded()) << module.Error();
         EXPECT_EQ(kest::DebugModes::Get()->GetAll().size(), modesBefore + 1);
     }
-    const RegistrySizes afterFirst = Measure();
+    const RegistrySizes afterFirst = Measure(m_warnings);
     EXPECT_EQ(afterFirst.DebugModes, modesBefore);
     for (int round = 0; round < 5; ++round) {
         LoadedModule module;
         ASSERT_TRUE(module.IsLoaded()) << module.Error();
         module.Unload();
         ASSERT_FALSE(IsMapped()) << "round " << round;
-        EXPECT_EQ(Measure(), afterFirst) << "round " << round;
+        EXPECT_EQ(Measure(m_warnings), afterFirst) << "round " << round;
     }
 }
 

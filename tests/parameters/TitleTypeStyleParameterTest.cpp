@@ -23,7 +23,7 @@ protected:
         m_type = kest::ObjectCast<ViewportTitleType>(qim::IViewportTitleType::Create(m_document.get(), L"标题类型"));
         ASSERT_NE(m_type, nullptr);
         m_styleId = IdOf(m_document.get(), GetParamDef_ViewportTitleStyleBuiltInParameter());
-        m_document->GetRegenerator()->ClearRecords();
+        m_regen->Clear();
     }
 
     kest::OwnerPtr<kest::IParameter> IntParameter(const kest::IParameterDefinition* definition, int value) {
@@ -55,7 +55,7 @@ TEST_F(StyleParameter, ReportsTheDocumentsIdOfTheStyleDefinition) {
 
 TEST_F(StyleParameter, GetBuildsTheStyleAsAnIntegerParameter) {
     m_type->SetStyleType(ViewportTitleStyle::Style3);
-    m_document->GetRegenerator()->ClearRecords();
+    m_regen->Clear();
     kest::OwnerPtr<kest::IParameter> p = m_type->GetNativeParameter(m_styleId);
     ASSERT_TRUE(kest::IParameter::IsValidParameter(p));
     EXPECT_EQ(p->GetParameterDefinitionId(), m_styleId);
@@ -64,8 +64,7 @@ TEST_F(StyleParameter, GetBuildsTheStyleAsAnIntegerParameter) {
     EXPECT_EQ(p->GetAttributes(), kest::ParameterAttributes(true, false, true));
     EXPECT_EQ(p->GetProcessType(), kest::ParameterProcessType::GeneralParameter);
     EXPECT_EQ(p->GetValueAsInt(), 2);
-    EXPECT_EQ(m_document->GetRegenerator()->GetValidatedIds(),
-              (std::vector<kest::RegenDataId>{m_type->GetStyleTypeRdId()}));
+    EXPECT_EQ(m_regen->ValidatedIds(), (std::vector<kest::RegenDataId>{m_type->GetStyleTypeRdId()}));
 
     const int otherIds[] = {IdOf(m_document.get(), GetParamDef_ViewportTitlePositionTypeBuiltInParameter()), -1, 0};
     for (int id : otherIds) EXPECT_FALSE(kest::IParameter::IsValidParameter(m_type->GetNativeParameter(id))) << id;
@@ -74,26 +73,25 @@ TEST_F(StyleParameter, GetBuildsTheStyleAsAnIntegerParameter) {
 
 TEST_F(StyleParameter, SetStoresAnyIntegerAndMarksIt) {
     for (int value : {1, 0, 7, -3}) {
-        m_document->GetRegenerator()->ClearRecords();
+        m_regen->Clear();
         EXPECT_TRUE(m_type->SetNativeParameter(
             IntParameter(GetParamDef_ViewportTitleStyleBuiltInParameter(), value).get(), nullptr));
         EXPECT_EQ(static_cast<int>(m_type->GetStyleType()), value);
-        EXPECT_EQ(m_document->GetRegenerator()->GetMarkedIds(),
-                  (std::vector<kest::RegenDataId>{m_type->GetStyleTypeRdId()}));
+        EXPECT_EQ(m_regen->MarkedIds(), (std::vector<kest::RegenDataId>{m_type->GetStyleTypeRdId()}));
     }
     m_type->SetNativeParameter(IntParameter(GetParamDef_ViewportTitleStyleBuiltInParameter(), 1).get(), nullptr);
     EXPECT_EQ(m_type->GetStyleType(), ViewportTitleStyle::Style2);
 }
 
 TEST_F(StyleParameter, SetWithAnotherDefinitionWritesNothing) {
-    kest::NdbDataChangeUtils::SetJournalEnabled(true);
+    qimtest::ChangeRecorder changes;
     std::wstring message = L"untouched";
     EXPECT_FALSE(m_type->SetNativeParameter(
         IntParameter(GetParamDef_ViewportTitlePositionTypeBuiltInParameter(), 2).get(), &message));
     EXPECT_FALSE(m_type->SetNativeParameter(nullptr, &message));
     EXPECT_EQ(m_type->GetStyleType(), ViewportTitleStyle::Style1);
-    EXPECT_TRUE(kest::NdbDataChangeUtils::Journal().empty());
-    EXPECT_TRUE(m_document->GetRegenerator()->GetMarkedIds().empty());
+    EXPECT_TRUE(changes.Events().empty());
+    EXPECT_TRUE(m_regen->MarkedIds().empty());
     EXPECT_EQ(message, L"untouched");
     EXPECT_TRUE(m_type->IsParameterModifiable(m_styleId));
     EXPECT_TRUE(m_type->IsParameterModifiable(-1));

@@ -2,31 +2,20 @@
 
 namespace qimtest {
 
+// Tests may call it again to start over with a new document.
 void DocumentTest::SetUp() {
-    kest::DebugMessageMgr::GetDebugMessageMgr()->Clear();
-    kest::AssertJournal().clear();
+    m_regen.reset();
+    m_warnings.Clear();
+    m_asserts.Clear();
     kest::HostFaults::Get().Reset();
-    kest::NdbDataChangeUtils::Journal().clear();
     m_document = kest::IDocument::Create(L"test");
+    m_regen.emplace(m_document.get());
 }
 
 void DocumentTest::TearDown() {
+    m_regen.reset();
     m_document.reset();
     kest::HostFaults::Get().Reset();
-    kest::NdbDataChangeUtils::SetJournalEnabled(false);
-    kest::NdbDataChangeUtils::Journal().clear();
-}
-
-std::vector<std::wstring> DocumentTest::Warnings() {
-    std::vector<std::wstring> result;
-    for (const auto& w : kest::DebugMessageMgr::GetDebugMessageMgr()->GetWarnings()) result.push_back(w.Message);
-    return result;
-}
-
-std::vector<std::string> DocumentTest::WarningFunctions() {
-    std::vector<std::string> result;
-    for (const auto& w : kest::DebugMessageMgr::GetDebugMessageMgr()->GetWarnings()) result.push_back(w.Function);
-    return result;
 }
 
 }  // namespace qimtest

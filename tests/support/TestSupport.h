@@ -1,28 +1,36 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Recorders.h"
 #include "kest/Diagnostics.h"
 #include "kest/Document.h"
 #include "kest/NdbDataChangeUtils.h"
 
 namespace qimtest {
 
-// A fresh document, with the host's warning list, assertion journal and
-// fault switches cleared around every test.
+// A fresh document, with recorders of the warnings, assertions and the
+// document's regeneration data installed for the test, and the fault
+// switches cleared around it.
 class DocumentTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The messages shown since the test began, in order.
-    static std::vector<std::wstring> Warnings();
+    // The messages shown since the test began (or the last ClearWarnings), in order.
+    std::vector<std::wstring> Warnings() const { return m_warnings.Messages(); }
     // The functions that showed them, in order.
-    static std::vector<std::string> WarningFunctions();
+    std::vector<std::string> WarningFunctions() const { return m_warnings.Functions(); }
+    void ClearWarnings() { m_warnings.Clear(); }
 
+    WarningRecorder m_warnings;
+    AssertRecorder m_asserts;
     kest::OwnerPtr<kest::IDocument> m_document;
+    // On m_document's regenerator, from SetUp to TearDown.
+    std::optional<RegenRecorder> m_regen;
 };
 
 }  // namespace qimtest

@@ -100,7 +100,7 @@ TEST_F(TitleGraphics, Style3PutsTheTagBeforeTheName) {
 
 TEST_F(TitleGraphics, StylesWithoutLayoutDrawNothing) {
     for (ViewportTitleStyle style : {ViewportTitleStyle::Style2, ViewportTitleStyle(3)}) {
-        kest::DebugMessageMgr::GetDebugMessageMgr()->Clear();
+        ClearWarnings();
         EXPECT_EQ(Draw(style, Box3d::Create({0, 0, 0}, {1, 1, 0})), nullptr);
         EXPECT_EQ(Warnings(), (Texts{L"改样式暂未实现"}));
     }
@@ -110,7 +110,7 @@ TEST_F(TitleGraphics, AMissingGraphicsStyleManagerDiscardsTheShape) {
     kest::HostFaults::Get().NoGraphicsStyleManager = true;
     EXPECT_EQ(Draw(ViewportTitleStyle::Style1, Box3d::Create({0, 0, 0}, {1, 1, 0})), nullptr);
     EXPECT_EQ(Warnings(), (Texts{L"pGraphicsStyleManager为空"}));
-    kest::DebugMessageMgr::GetDebugMessageMgr()->Clear();
+    ClearWarnings();
     EXPECT_EQ(Draw(ViewportTitleStyle::Style3, Box3d::Create({0, 0, 0}, {1, 1, 0})), nullptr);
     EXPECT_EQ(Warnings(), (Texts{L"pGraphicsStyleManager为空", L"pGraphicsStyleManager为空"}));
 }

@@ -41,7 +41,7 @@ TEST_F(TitleLayout, LengthsFromTheMeasuredTextsByStyle) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.style));
-        kest::DebugMessageMgr::GetDebugMessageMgr()->Clear();
+        ClearWarnings();
         EXPECT_DOUBLE_EQ(Length(c.style), c.length);
         EXPECT_DOUBLE_EQ(Length(c.style), c.length);
         Texts twice = c.warnings;
@@ -60,7 +60,7 @@ TEST_F(TitleLayout, BoxesHangBelowThePointByStyle) {
 
     EXPECT_EQ(DrawingLayoutUtils::CalculateBoundingBox(p, kName, kRatio, ViewportTitleStyle::Style2, m_title), Box3d());
     EXPECT_EQ(Warnings(), (Texts{L"改样式暂未实现", L"改样式暂未实现"}));
-    kest::DebugMessageMgr::GetDebugMessageMgr()->Clear();
+    ClearWarnings();
     EXPECT_EQ(DrawingLayoutUtils::CalculateBoundingBox(p, kName, kRatio, ViewportTitleStyle(9), m_title), Box3d());
     EXPECT_TRUE(Warnings().empty());
 }

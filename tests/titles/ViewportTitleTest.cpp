@@ -105,17 +105,16 @@ TEST_F(TitleTest, StoredFormRestoresAllFourteenValues) {
 }
 
 TEST_F(TitleTest, SetBoundingBoxKeepsTheInsertPointAndMarks) {
-    kest::IRegenerator* regenerator = m_document->GetRegenerator();
-    regenerator->ClearRecords();
+    m_regen->Clear();
     m_title->SetBoundingBox(kest::Box3d::Create({1, 2, 3}, {4, 5, 6}));
     EXPECT_EQ(m_title->GetInsertPoint(), Vector3d(1, 2, 3));
-    EXPECT_EQ(regenerator->GetMarkedIds(), (std::vector<kest::RegenDataId>{m_title->GetBoundingBoxRdId()}));
+    EXPECT_EQ(m_regen->MarkedIds(), (std::vector<kest::RegenDataId>{m_title->GetBoundingBoxRdId()}));
     EXPECT_EQ(m_title->GetBoundingBoxRdId().ObjectId, TitleId().AsInt64());
 
-    regenerator->ClearRecords();
+    m_regen->Clear();
     m_title->SetBoundingBox__(kest::Box3d::Create({7, 8, 9}, {10, 11, 12}));
     EXPECT_EQ(m_title->GetInsertPoint(), Vector3d(1, 2, 3));
-    EXPECT_TRUE(regenerator->GetMarkedIds().empty());
+    EXPECT_TRUE(m_regen->MarkedIds().empty());
     EXPECT_EQ(m_title->GetTopOwnerObject(), kest::ObjectCast<kest::NdbObject>(m_title->GetOwnerElement()));
 }
 
@@ -185,7 +184,7 @@ TEST_F(TitleTest, RatioTextOfTheViewScale) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
-        kest::DebugMessageMgr::GetDebugMessageMgr()->Clear();
+        ClearWarnings();
         m_view->SetViewScale(c.scale);
         EXPECT_EQ(m_title->GetAssociatedViewRatio(), c.ratio);
         EXPECT_EQ(Warnings(), c.ratio.empty() ? Texts{L"ViewScale无效"} : Texts{});
@@ -276,11 +275,11 @@ TEST_F(TitleTest, DeletingATextStyleSwitchesToAStyleThatStays) {
     m_document->DeleteElement(ratio);
     EXPECT_EQ(m_title->GetRatioTextStyleId(), third->GetOwnerElementId());
 
-    m_document->GetRegenerator()->ClearRecords();
+    m_regen->Clear();
     m_document->DeleteElement(third->GetOwnerElementId());
     EXPECT_EQ(m_title->GetNameTextStyleId(), ElementId::InvalidID);
     EXPECT_EQ(m_title->GetRatioTextStyleId(), ElementId::InvalidID);
-    EXPECT_EQ(m_document->GetRegenerator()->GetMarkedIds(),
+    EXPECT_EQ(m_regen->MarkedIds(),
               (std::vector<kest::RegenDataId>{m_title->GetNameTextStyleIdRdId(), m_title->GetRatioTextStyleIdRdId()}));
     EXPECT_NE(m_document->GetElement(TitleId()), nullptr);
 }

@@ -143,11 +143,10 @@ TEST_F(TitleType, ReportsItsElementAsTheOneStrongParent) {
 
 TEST_F(TitleType, PublicSettersMarkTheirData) {
     ViewportTitleType* type = CreateType();
-    kest::IRegenerator* regenerator = m_document->GetRegenerator();
-    regenerator->ClearRecords();
+    m_regen->Clear();
     type->SetStyleType(ViewportTitleStyle::Style3);
     type->SetDistanceBetweenLineLine(1.5);
-    EXPECT_EQ(regenerator->GetMarkedIds(),
+    EXPECT_EQ(m_regen->MarkedIds(),
               (std::vector<kest::RegenDataId>{type->GetStyleTypeRdId(), type->GetDistanceBetweenLineLineRdId()}));
     EXPECT_EQ(type->GetStyleTypeRdId().ObjectId, type->GetElementId().AsInt64());
     EXPECT_EQ(type->GetStyleType(), ViewportTitleStyle::Style3);

@@ -15,20 +15,29 @@ struct DebugWarning {
     std::wstring Date;
 };
 
-// Keeps every warning shown so far; prints them when echo is on.
+// Told of every warning shown while it is installed.
+class KEST_API IDebugWarningObserver {
+public:
+    virtual ~IDebugWarningObserver();
+    virtual void OnWarning(const DebugWarning& warning) = 0;
+};
+
+// Passes every warning to the installed observers and prints it when echo is
+// on. It keeps none of them.
 class KEST_API DebugMessageMgr {
 public:
     static DebugMessageMgr* GetDebugMessageMgr();
 
     void ShowDebugWarn(const char* file, int line, const char* function, const std::wstring& message,
                        const std::wstring& tag, const std::wstring& date);
-    const std::vector<DebugWarning>& GetWarnings() const { return m_warnings; }
-    bool HasWarning(const std::wstring& message) const;
-    void Clear() { m_warnings.clear(); }
     void SetEcho(bool echo) { m_echo = echo; }
 
+    // The observer is not owned; remove it before it dies.
+    void AddObserver(IDebugWarningObserver* observer);
+    void RemoveObserver(IDebugWarningObserver* observer);
+
 private:
-    std::vector<DebugWarning> m_warnings;
+    std::vector<IDebugWarningObserver*> m_observers;
     bool m_echo = false;
 };
 
@@ -54,8 +63,17 @@ public:
     void Assert(const char* text, const char* file, int line);
 };
 
-// What both assertion paths recorded, in order.
-KEST_API std::vector<AssertRecord>& AssertJournal();
+// Told of every assertion of both paths while it is installed; nothing else
+// keeps them.
+class KEST_API IAssertObserver {
+public:
+    virtual ~IAssertObserver();
+    virtual void OnAssert(const AssertRecord& record) = 0;
+};
+
+// The observer is not owned; remove it before it dies.
+KEST_API void AddAssertObserver(IAssertObserver* observer);
+KEST_API void RemoveAssertObserver(IAssertObserver* observer);
 
 // UTF-8 and wide text for output.
 KEST_API std::string ToUtf8(const std::wstring& text);

@@ -1,10 +1,10 @@
 #pragma once
-#include <vector>
-
 #include "kest/KestApi.h"
 #include "kest/NdbObject.h"
 
 namespace kest {
+
+class INdbChangeObserver;
 
 // The change notifications every stored write goes through. They record the
 // change against the element (and so the document) the object is bound to.
@@ -19,9 +19,16 @@ public:
         Phase What;
         const NdbObject* Object;
     };
-    // A journal of notifications for inspection; off unless switched on.
-    static void SetJournalEnabled(bool enabled);
-    static std::vector<Event>& Journal();
+    // The installed observers are told of every notification; nothing else
+    // keeps them. The observer is not owned; remove it before it dies.
+    static void AddObserver(INdbChangeObserver* observer);
+    static void RemoveObserver(INdbChangeObserver* observer);
+};
+
+class KEST_API INdbChangeObserver {
+public:
+    virtual ~INdbChangeObserver();
+    virtual void OnChange(const NdbDataChangeUtils::Event& event) = 0;
 };
 
 }  // namespace kest

@@ -23,6 +23,14 @@ public:
     static int CreateRegenDataId(const std::string& propertyName, const std::string& className);
 };
 
+// Told of what a regenerator is given while it is installed on it.
+class KEST_API IRegenDataObserver {
+public:
+    virtual ~IRegenDataObserver();
+    virtual void OnDataUse(const RegenDataId& id, bool isOutput) = 0;
+    virtual void OnDataMarked(const RegenDataId& id) = 0;
+};
+
 class KEST_API IRegenerator {
 public:
     virtual ~IRegenerator();
@@ -31,9 +39,9 @@ public:
     // The data changed: every calculator that reads it must run again.
     virtual void MarkRegenDataId(const RegenDataId& id) = 0;
 
-    virtual const std::vector<RegenDataId>& GetMarkedIds() const = 0;
-    virtual const std::vector<RegenDataId>& GetValidatedIds() const = 0;
-    virtual void ClearRecords() = 0;
+    // The observer is not owned; remove it before it or the regenerator dies.
+    virtual void AddDataObserver(IRegenDataObserver* observer) = 0;
+    virtual void RemoveDataObserver(IRegenDataObserver* observer) = 0;
 };
 
 class KEST_API ICalculator {

@@ -10,18 +10,36 @@ DebugMessageMgr* DebugMessageMgr::GetDebugMessageMgr() {
     return &s_mgr;
 }
 
+namespace {
+template <typename T>
+void AddOnce(std::vector<T*>& observers, T* observer) {
+    if (!observer || std::find(observers.begin(), observers.end(), observer) != observers.end()) return;
+    observers.push_back(observer);
+}
+
+template <typename T>
+void Remove(std::vector<T*>& observers, T* observer) {
+    observers.erase(std::remove(observers.begin(), observers.end(), observer), observers.end());
+}
+}  // namespace
+
+IDebugWarningObserver::~IDebugWarningObserver() = default;
+
 void DebugMessageMgr::ShowDebugWarn(const char* file, int line, const char* function, const std::wstring& message,
                                     const std::wstring& tag, const std::wstring& date) {
-    m_warnings.push_back({file ? file : "", line, function ? function : "", message, tag, date});
     if (m_echo)
         std::cerr << "warning: " << ToUtf8(message) << " (" << (function ? function : "") << ", " << (file ? file : "")
                   << ":" << line << ")\n";
+    if (m_observers.empty()) return;
+    const DebugWarning warning{file ? file : "", line, function ? function : "", message, tag, date};
+    // A copy, so that an observer may remove itself while it is told.
+    const std::vector<IDebugWarningObserver*> observers = m_observers;
+    for (IDebugWarningObserver* observer : observers) observer->OnWarning(warning);
 }
 
-bool DebugMessageMgr::HasWarning(const std::wstring& message) const {
-    return std::any_of(m_warnings.begin(), m_warnings.end(),
-                       [&](const DebugWarning& w) { return w.Message == message; });
-}
+void DebugMessageMgr::AddObserver(IDebugWarningObserver* observer) { AddOnce(m_observers, observer); }
+
+void DebugMessageMgr::RemoveObserver(IDebugWarningObserver* observer) { Remove(m_observers, observer); }
 
 std::string QualifiedFunctionName(const char* prettyFunction) {
     if (!prettyFunction) return {};
@@ -57,18 +75,31 @@ std::string QualifiedFunctionName(const char* prettyFunction) {
 
 namespace {
 bool g_assertEnabled = false;
+
+std::vector<IAssertObserver*>& AssertObservers() {
+    static std::vector<IAssertObserver*> s_observers;
+    return s_observers;
 }
+
+void TellAssert(const char* text, const char* file, int line, const char* function, bool logged) {
+    if (AssertObservers().empty()) return;
+    const AssertRecord record{text ? text : "", file ? file : "", line, function ? function : "", logged};
+    const std::vector<IAssertObserver*> observers = AssertObservers();
+    for (IAssertObserver* observer : observers) observer->OnAssert(record);
+}
+}  // namespace
 
 bool IsAssertEnabled() { return g_assertEnabled; }
 void SetAssertEnabled(bool enabled) { g_assertEnabled = enabled; }
 
-std::vector<AssertRecord>& AssertJournal() {
-    static std::vector<AssertRecord> s_journal;
-    return s_journal;
-}
+IAssertObserver::~IAssertObserver() = default;
+
+void AddAssertObserver(IAssertObserver* observer) { AddOnce(AssertObservers(), observer); }
+
+void RemoveAssertObserver(IAssertObserver* observer) { Remove(AssertObservers(), observer); }
 
 void DumpAssertToLog(const char* text, const char* file, int line, const char* function) {
-    AssertJournal().push_back({text ? text : "", file ? file : "", line, function ? function : "", true});
+    TellAssert(text, file, line, function, true);
 }
 
 AssertHelper* AssertHelper::GetInstance() {
@@ -77,7 +108,7 @@ AssertHelper* AssertHelper::GetInstance() {
 }
 
 void AssertHelper::Assert(const char* text, const char* file, int line) {
-    AssertJournal().push_back({text ? text : "", file ? file : "", line, "", false});
+    TellAssert(text, file, line, nullptr, false);
     std::cerr << "assertion: " << (text ? text : "") << " (" << (file ? file : "") << ":" << line << ")\n";
 }
 

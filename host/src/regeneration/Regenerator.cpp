@@ -1,18 +1,28 @@
 #include "regeneration/Regenerator.h"
 
+#include <algorithm>
+
 namespace kest {
 
-void Regenerator::ValidateDataUse(const RegenDataId& id, bool) {
-    // Reads are only counted while nothing else consumes them; keep the last few.
-    if (m_validated.size() >= 4096) m_validated.erase(m_validated.begin(), m_validated.begin() + 2048);
-    m_validated.push_back(id);
+IRegenDataObserver::~IRegenDataObserver() = default;
+
+// Reads come from every getter: with no observer they cost one test. The loop
+// goes by index so that an observer added meanwhile does not break it.
+void Regenerator::ValidateDataUse(const RegenDataId& id, bool isOutput) {
+    for (size_t i = 0; i < m_observers.size(); ++i) m_observers[i]->OnDataUse(id, isOutput);
 }
 
-void Regenerator::MarkRegenDataId(const RegenDataId& id) { m_marked.push_back(id); }
+void Regenerator::MarkRegenDataId(const RegenDataId& id) {
+    for (size_t i = 0; i < m_observers.size(); ++i) m_observers[i]->OnDataMarked(id);
+}
 
-void Regenerator::ClearRecords() {
-    m_marked.clear();
-    m_validated.clear();
+void Regenerator::AddDataObserver(IRegenDataObserver* observer) {
+    if (!observer || std::find(m_observers.begin(), m_observers.end(), observer) != m_observers.end()) return;
+    m_observers.push_back(observer);
+}
+
+void Regenerator::RemoveDataObserver(IRegenDataObserver* observer) {
+    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
 }
 
 }  // namespace kest

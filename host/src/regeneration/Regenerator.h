@@ -5,18 +5,17 @@
 
 namespace kest {
 
-// The document's regenerator: records which data was read and marked.
+// The document's regenerator. It keeps nothing of what it is given: the
+// observers installed on it are told of each read and mark.
 class Regenerator final : public IRegenerator {
 public:
     void ValidateDataUse(const RegenDataId& id, bool isOutput) override;
     void MarkRegenDataId(const RegenDataId& id) override;
-    const std::vector<RegenDataId>& GetMarkedIds() const override { return m_marked; }
-    const std::vector<RegenDataId>& GetValidatedIds() const override { return m_validated; }
-    void ClearRecords() override;
+    void AddDataObserver(IRegenDataObserver* observer) override;
+    void RemoveDataObserver(IRegenDataObserver* observer) override;
 
 private:
-    std::vector<RegenDataId> m_marked;
-    std::vector<RegenDataId> m_validated;
+    std::vector<IRegenDataObserver*> m_observers;
 };
 
 }  // namespace kest
