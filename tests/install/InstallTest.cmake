@@ -1,5 +1,7 @@
 # Installs the build into a temporary prefix, then configures, builds and
-# runs the consumer project against that prefix. Removes everything it made.
+# runs the consumer project against that prefix: a program linked with the
+# module, and a loader that opens the module by its path. Removes everything
+# it made.
 #
 # -DBUILD_DIR=... -DCONSUMER_DIR=... -DCXX_COMPILER=... -DGENERATOR=...
 # -DMAKE_PROGRAM=... -DBUILD_TYPE=... [-DSANITIZE_FLAGS=...]
@@ -32,8 +34,11 @@ step("configuring the consumer" ${CMAKE_COMMAND} -S "${CONSUMER_DIR}" -B "${cons
   "-DCMAKE_CXX_FLAGS=${SANITIZE_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${SANITIZE_FLAGS}")
 step("building the consumer" ${CMAKE_COMMAND} --build "${consumer_build}")
 step("running the consumer" "${consumer_build}/consumer")
+set(consumer_out "${out}")
 if(failure STREQUAL "")
-  message(STATUS "${out}")
+  file(READ "${consumer_build}/module-path.txt" module)
+  step("loading the installed module" "${consumer_build}/loader" "${module}")
+  message(STATUS "${consumer_out}${out}")
 endif()
 
 file(REMOVE_RECURSE "${scratch}")
