@@ -57,7 +57,11 @@ int SaveAndOpenAgain(kest::IDocument* document, const kest::ElementId& typeId) {
 }
 }  // namespace
 
-int RunDemo(const Arguments&) {
+int RunDemo(const Arguments& arguments) {
+    if (!arguments.empty()) {
+        std::cerr << "usage: qim-sheet demo\n";
+        return 2;
+    }
     kest::DebugMessageMgr::GetDebugMessageMgr()->SetEcho(true);
     kest::OwnerPtr<kest::IDocument> document = kest::IDocument::Create(L"demo");
 

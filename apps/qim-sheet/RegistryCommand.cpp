@@ -73,7 +73,11 @@ void PrintDebugModes(std::ostream& out) {
             << kest::ToUtf8(mode->GetDescription()) << "\n";
 }
 
-int RunRegistry(const Arguments&) {
+int RunRegistry(const Arguments& arguments) {
+    if (!arguments.empty()) {
+        std::cerr << "usage: qim-sheet registry\n";
+        return 2;
+    }
     std::cout << "classes of " << kModuleName << ":\n";
     for (const kest::NdbClassSchema* schema : kest::NdbClassSchemaLibraryOfCode::GetInstance()->GetSchemas())
         if (schema->GetModuleName() == kModuleName) PrintClassSchema(std::cout, *schema);

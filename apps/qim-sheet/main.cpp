@@ -19,21 +19,53 @@ const std::vector<Command>& AllCommands() {
 }  // namespace qimsheet
 
 namespace {
-void Usage() {
-    std::cout << "usage: qim-sheet <command> [arguments]\n";
-    for (const auto& c : qimsheet::AllCommands()) std::cout << "  " << c.Name << "\t" << c.Summary << "\n";
+
+void Usage(std::ostream& out) {
+    out << "usage: qim-sheet <command> [arguments]\n"
+        << "       qim-sheet --help | --version\n";
+    for (const auto& c : qimsheet::AllCommands()) out << "  " << c.Name << "\t" << c.Summary << "\n";
 }
+
+const qimsheet::Command* FindCommand(const std::string& name) {
+    for (const auto& c : qimsheet::AllCommands())
+        if (name == c.Name) return &c;
+    return nullptr;
+}
+
+// The command's exit code, or 1 when its output could not be written.
+int Finish(int code) {
+    std::cout.flush();
+    if (std::cout) return code;
+    std::cerr << "qim-sheet: cannot write the output\n";
+    return code ? code : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        Usage();
+        Usage(std::cerr);
         return 2;
     }
     const std::string name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        Usage(std::cout);
+        return Finish(0);
+    }
+    if (name == "--version") {
+        std::cout << "qim-sheet " << QIM_SHEET_VERSION << "\n";
+        return Finish(0);
+    }
+    const qimsheet::Command* command = FindCommand(name);
+    if (!command) {
+        std::cerr << "qim-sheet: unknown command \"" << name << "\"\n";
+        Usage(std::cerr);
+        return 2;
+    }
     const qimsheet::Arguments arguments(argv + 2, argv + argc);
-    for (const auto& c : qimsheet::AllCommands())
-        if (name == c.Name) return c.Run(arguments);
-    Usage();
-    return 2;
+    if (arguments == qimsheet::Arguments{"--help"}) {
+        std::cout << "qim-sheet " << command->Name << ": " << command->Summary << "\n";
+        return Finish(0);
+    }
+    return Finish(command->Run(arguments));
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "DocumentFileFixture.h"
 #include "QimViewportTitleType.h"
@@ -8,6 +9,20 @@
 #include "qim/BuiltInCategoryUniIdentities.h"
 
 namespace {
+
+// The first column of the first row as the double SQLite holds.
+double StoredDouble(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    double value = 0.0;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        value = sqlite3_column_double(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return value;
+}
 
 using qim::ViewportTitleStyle;
 using qim::ViewportTitleType;
@@ -111,12 +126,16 @@ TEST_F(RoundTrip, EveryPropertyTypeComesBackThroughTheTitleTypeAndAProbe) {
         Rows(path,
              "SELECT class_id, class_name, version FROM object WHERE slot = 'ExternalData:QvEntityExternalDataId'"),
         std::vector<std::string>{"52A1BA16 - 08AC - 4BC1 - 95BF - 7D8363D5B6D1|ViewportTitleType|3"});
-    EXPECT_EQ(Rows(path, "SELECT name, type, quote(value) FROM property WHERE element_id = " +
-                             std::to_string(typeId.AsInt64()) + " ORDER BY ord"),
-              (std::vector<std::string>{"pOwnerElement|kest::IElement*|NULL", "StyleType|ViewportTitleStyle|2",
-                                        "IndexCharSize|double|4.25", "DistanceBetweenNameLine|double|-0.5",
-                                        "DistanceBetweenLineLine|double|1.0e-300",
-                                        "DistanceBetweenNameRatio|double|12345.678"}));
+    // 1e-300 is compared as the stored value: SQLite's text for it depends on
+    // the precision of long double (it differs under valgrind).
+    const std::string typeRows = "FROM property WHERE element_id = " + std::to_string(typeId.AsInt64());
+    EXPECT_EQ(
+        Rows(path, "SELECT name, type, iif(name = 'DistanceBetweenLineLine', typeof(value), quote(value)) " + typeRows +
+                       " ORDER BY ord"),
+        (std::vector<std::string>{"pOwnerElement|kest::IElement*|NULL", "StyleType|ViewportTitleStyle|2",
+                                  "IndexCharSize|double|4.25", "DistanceBetweenNameLine|double|-0.5",
+                                  "DistanceBetweenLineLine|double|real", "DistanceBetweenNameRatio|double|12345.678"}));
+    EXPECT_EQ(StoredDouble(path, "SELECT value " + typeRows + " AND name = 'DistanceBetweenLineLine'"), 1e-300);
 }
 
 TEST_F(RoundTrip, ElementsKeepTheirOrderAndIdsAreNotHandedOutAgain) {
