@@ -5,4 +5,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/default}
 [ -f "$build/compile_commands.json" ] || cmake --preset default >/dev/null
-run-clang-tidy-14 -p "$build" -j "$(nproc)" -quiet "$(pwd)/(host|QimDrawingLayout|apps|tests|bench)/.*\.cpp$"
+run-clang-tidy-14 -p "$build" -j "$(nproc)" -quiet -extra-arg=-Wno-unknown-warning-option "$(pwd)/(host|QimDrawingLayout|apps|tests|bench)/.*\.cpp$"
