@@ -107,7 +107,9 @@ const kest::HostSchema<TextStyleInput>& TextStyleSchema() {
     return s_schema;
 }
 
-TextStyleInput TextStyleData(const kest::IExternalObject& object) { return static_cast<const TextStyle&>(object).GetData(); }
+TextStyleInput TextStyleData(const kest::IExternalObject& object) {
+    return static_cast<const TextStyle&>(object).GetData();
+}
 
 kest::OwnerPtr<kest::IExternalObject> MakeTextStyle(const TextStyleInput& data) {
     return kest::OwnerPtr<kest::IExternalObject>(new TextStyle(data));

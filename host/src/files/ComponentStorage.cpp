@@ -187,10 +187,10 @@ RestoreResult RestoreParameter(IElement& element, const std::string& kind, const
     if (kind != kParameterKind) return RestoreResult::WrongKind;
     StoredParameter stored;
     ParameterSchema().Load(stored, values);
-    OwnerPtr<IParameter> parameter = IParameter::CreateParameter(
-        element.GetDocument(), stored.StorageType,
-        ParameterAttributes(stored.IsUserVisible, stored.IsShared, stored.IsModifiable), stored.DefinitionUid,
-        stored.ProcessType);
+    OwnerPtr<IParameter> parameter =
+        IParameter::CreateParameter(element.GetDocument(), stored.StorageType,
+                                    ParameterAttributes(stored.IsUserVisible, stored.IsShared, stored.IsModifiable),
+                                    stored.DefinitionUid, stored.ProcessType);
     if (!IParameter::IsValidParameter(parameter)) return RestoreResult::WrongKind;
     if (!SetStoredValue(*parameter, stored)) return RestoreResult::BadValue;
     return parameters->AddParameter(std::move(parameter)) ? RestoreResult::Restored : RestoreResult::WrongKind;

@@ -2,9 +2,7 @@
 // order, element by element. Any damage stops the reading with an error that
 // names the file and the object; the partly read document is discarded.
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
-#include <unordered_map>
 
 #include "documents/DocUpgradeRunner.h"
 #include "documents/DocumentImpl.h"
@@ -200,8 +198,7 @@ private:
     // Reads the columns (type, value) at `typeColumn` as the schema's field
     // `name`; false with the problem when the name, type or value does not fit.
     static bool ReadHostField(const SqliteStatement& s, int typeColumn, const HostClassSchema& schema,
-                              const std::string& name, const wchar_t* noun, HostValues& values,
-                              std::wstring& problem) {
+                              const std::string& name, const wchar_t* noun, HostValues& values, std::wstring& problem) {
         const HostFieldSchema* field = schema.FindField(name);
         if (!field) {
             problem = L"unknown " + std::wstring(noun) + L" \"" + FromUtf8(name) + L"\"";

@@ -45,14 +45,16 @@ void AddBasic(HostSchema<IElement>& schema, const char* name, Get get, Set set) 
 HostSchema<IElement> MakeBasicElementData() {
     using Info = IElementBasicInformation;
     HostSchema<IElement> s("kest::IElement");
-    AddBasic<std::wstring>(s, "Name", [](const Info& i) { return i.GetName(); },
-                           [](Info& i, const std::wstring& v) { i.SetName(v); });
-    AddBasic<UniIdentity>(s, "CategoryUid", [](const Info& i) { return i.GetCategoryUid(); },
-                          [](Info& i, const UniIdentity& v) { i.SetCategoryUid(v); });
-    AddBasic<UniIdentity>(s, "ImplementationUid", [](const Info& i) { return i.GetImplementationUid(); },
-                          [](Info& i, const UniIdentity& v) { i.SetImplementationUid(v); });
-    AddBasic<ElementId>(s, "TypeId", [](const Info& i) { return i.GetTypeId(); },
-                        [](Info& i, const ElementId& v) { i.SetTypeId(v); });
+    AddBasic<std::wstring>(
+        s, "Name", [](const Info& i) { return i.GetName(); }, [](Info& i, const std::wstring& v) { i.SetName(v); });
+    AddBasic<UniIdentity>(
+        s, "CategoryUid", [](const Info& i) { return i.GetCategoryUid(); },
+        [](Info& i, const UniIdentity& v) { i.SetCategoryUid(v); });
+    AddBasic<UniIdentity>(
+        s, "ImplementationUid", [](const Info& i) { return i.GetImplementationUid(); },
+        [](Info& i, const UniIdentity& v) { i.SetImplementationUid(v); });
+    AddBasic<ElementId>(
+        s, "TypeId", [](const Info& i) { return i.GetTypeId(); }, [](Info& i, const ElementId& v) { i.SetTypeId(v); });
     s.Access<ElementId>(
         "HostElementId", [](const IElement& e) { return e.GetHostElementId(); },
         [](IElement& e, const ElementId& v) { e.SetHostElementId(v); });

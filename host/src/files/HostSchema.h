@@ -82,6 +82,7 @@ struct HostStoredAsDouble {
     }
 };
 
+// The type strings of the host's stored values.
 namespace hosttype {
 inline constexpr const char* kDouble = "double";
 inline constexpr const char* kBool = "Bool";
@@ -142,10 +143,12 @@ private:
     std::string m_kind;
 };
 
+namespace hostschema {
 template <class T>
 struct IsOptional : std::false_type {};
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {};
+}  // namespace hostschema
 
 // The schema of host class `T`: one call per field, in stored order.
 //   Member<V>("Name", &T::m_member)           a data member;
@@ -173,7 +176,7 @@ public:
             name,
             [get](const T& object) -> NdbValue {
                 auto got = get(object);
-                if constexpr (IsOptional<decltype(got)>::value) {
+                if constexpr (hostschema::IsOptional<decltype(got)>::value) {
                     if (!got) return std::monostate{};
                     return Stored<V>::Encode(static_cast<V>(*got));
                 } else {

@@ -130,7 +130,9 @@ private:
         s.Include(NodeFields());
         s.Access<std::wstring>(
             "CurveType",
-            [](const GraphicsCurve3d& n) { return std::wstring(dynamic_cast<const Arc3d*>(&n.GetCurve()) ? L"Arc" : L"Line"); },
+            [](const GraphicsCurve3d& n) {
+                return std::wstring(dynamic_cast<const Arc3d*>(&n.GetCurve()) ? L"Arc" : L"Line");
+            },
             [](GraphicsCurve3d& n, const std::wstring& type) {
                 n.m_curve = type == L"Arc" ? Arc3d::Default().CloneCurve() : Line3d::Default().CloneCurve();
             });
