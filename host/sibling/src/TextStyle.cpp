@@ -2,7 +2,6 @@
 
 #include "documents/DocumentServices.h"
 #include "files/HostObjects.h"
-#include "files/HostValues.h"
 #include "foundation/HostClassType.h"
 #include "kest/GenericElement.h"
 #include "qim/BuiltInCategoryUniIdentities.h"
@@ -77,46 +76,46 @@ void TextStyle::ReportParents(kest::IElementParentReporter&) const {}
 
 namespace {
 
-// A text style is stored as a host object of the kind "qim::TextStyle", its fields as values.
-void SaveTextStyle(const kest::IExternalObject& object, kest::HostValues& values) {
-    const TextStyleInput& d = static_cast<const TextStyle&>(object).GetData();
-    kest::PutHostValue(values, "Name", "std::wstring", d.Name);
-    kest::PutHostValue(values, "Font", "std::wstring", d.Font);
-    kest::PutHostValue(values, "CharSize", "double", d.CharSize);
-    kest::PutHostWhole(values, "ColorRgb", d.Color.Rgb);
-    kest::PutHostWhole(values, "ColorReserved", static_cast<uint16_t>(d.Color.Reserved[0] | d.Color.Reserved[1] << 8));
-    kest::PutHostWhole(values, "ColorByLayer", d.Color.ByLayer);
-    kest::PutHostValue(values, "WidthFactor", "double", d.WidthFactor);
-    kest::PutHostValue(values, "CharacterSpacing", "double", d.CharacterSpacing);
-    kest::PutHostValue(values, "LineSpacing", "double", d.LineSpacing);
-    kest::PutHostValue(values, "UseTrueType", "Bool", d.UseTrueType);
-    kest::PutHostValue(values, "BigFont", "std::wstring", d.BigFont);
-    kest::PutHostValue(values, "ShapeFont", "std::wstring", d.ShapeFont);
-    kest::PutHostValue(values, "IsVertical", "Bool", d.IsVertical);
+// A text style is stored as a host object of the kind "qim::TextStyle", the
+// fields of what it is made of as values; the colour's reserved bytes as one
+// 16-bit number, the first byte low.
+const kest::HostSchema<TextStyleInput>& TextStyleSchema() {
+    using D = TextStyleInput;
+    static const kest::HostSchema<D> s_schema =
+        kest::HostSchema<D>(TextStyle::ClassType())
+            .Member("Name", &D::Name)
+            .Member("Font", &D::Font)
+            .Member("CharSize", &D::CharSize)
+            .Access<uint32_t>(
+                "ColorRgb", [](const D& d) { return d.Color.Rgb; }, [](D& d, uint32_t rgb) { d.Color.Rgb = rgb; })
+            .Access<uint16_t>(
+                "ColorReserved", [](const D& d) { return d.Color.Reserved[0] | d.Color.Reserved[1] << 8; },
+                [](D& d, uint16_t reserved) {
+                    d.Color.Reserved[0] = static_cast<uint8_t>(reserved);
+                    d.Color.Reserved[1] = static_cast<uint8_t>(reserved >> 8);
+                })
+            .Access<uint8_t>(
+                "ColorByLayer", [](const D& d) { return d.Color.ByLayer; },
+                [](D& d, uint8_t byLayer) { d.Color.ByLayer = byLayer; })
+            .Member("WidthFactor", &D::WidthFactor)
+            .Member("CharacterSpacing", &D::CharacterSpacing)
+            .Member("LineSpacing", &D::LineSpacing)
+            .Member("UseTrueType", &D::UseTrueType)
+            .Member("BigFont", &D::BigFont)
+            .Member("ShapeFont", &D::ShapeFont)
+            .Member("IsVertical", &D::IsVertical);
+    return s_schema;
 }
 
-kest::OwnerPtr<kest::IExternalObject> MakeTextStyle(const kest::HostValues& values) {
-    using kest::HostValueOr;
-    TextStyleInput d;
-    d.Name = HostValueOr(values, "Name", d.Name);
-    d.Font = HostValueOr(values, "Font", d.Font);
-    d.CharSize = HostValueOr(values, "CharSize", d.CharSize);
-    d.Color.Rgb = static_cast<uint32_t>(HostValueOr(values, "ColorRgb", 0.0));
-    const auto reserved = static_cast<uint32_t>(HostValueOr(values, "ColorReserved", 0.0));
-    d.Color.Reserved[0] = static_cast<uint8_t>(reserved);
-    d.Color.Reserved[1] = static_cast<uint8_t>(reserved >> 8);
-    d.Color.ByLayer = static_cast<uint8_t>(HostValueOr(values, "ColorByLayer", 0.0));
-    d.WidthFactor = HostValueOr(values, "WidthFactor", d.WidthFactor);
-    d.CharacterSpacing = HostValueOr(values, "CharacterSpacing", d.CharacterSpacing);
-    d.LineSpacing = HostValueOr(values, "LineSpacing", d.LineSpacing);
-    d.UseTrueType = HostValueOr(values, "UseTrueType", d.UseTrueType);
-    d.BigFont = HostValueOr(values, "BigFont", d.BigFont);
-    d.ShapeFont = HostValueOr(values, "ShapeFont", d.ShapeFont);
-    d.IsVertical = HostValueOr(values, "IsVertical", d.IsVertical);
-    return kest::OwnerPtr<kest::IExternalObject>(new TextStyle(d));
+TextStyleInput TextStyleData(const kest::IExternalObject& object) {
+    return static_cast<const TextStyle&>(object).GetData();
 }
 
-const kest::HostObjectRegistration<kest::IExternalObject> s_textStyleKind(TextStyle::ClassType(), &SaveTextStyle,
+kest::OwnerPtr<kest::IExternalObject> MakeTextStyle(const TextStyleInput& data) {
+    return kest::OwnerPtr<kest::IExternalObject>(new TextStyle(data));
+}
+
+const kest::HostObjectRegistration<kest::IExternalObject> s_textStyleKind(TextStyleSchema(), &TextStyleData,
                                                                           &MakeTextStyle);
 
 }  // namespace

@@ -7,7 +7,6 @@
 
 #include "files/ElementStorage.h"
 #include "files/HostObjects.h"
-#include "files/HostValues.h"
 #include "kest/Document.h"
 #include "kest/ElementModelShape.h"
 #include "kest/ElementParameters.h"
@@ -32,16 +31,26 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 
 // ---- position ----
 
+const HostSchema<IElementPosition>& PositionSchema() {
+    static const HostSchema<IElementPosition> s_schema =
+        HostSchema<IElementPosition>(kPositionKind)
+            .Access<ElementId>(
+                "AssociatedPlaneId", [](const IElementPosition& p) { return p.GetAssociatedPlaneId(); },
+                [](IElementPosition& p, const ElementId& id) { p.SetAssociatedPlaneId(id); });
+    return s_schema;
+}
+
 HostValues PositionValues(const IElementPosition& position) {
     HostValues values;
-    PutHostValue(values, "AssociatedPlaneId", "ElementId", position.GetAssociatedPlaneId());
+    PositionSchema().Save(position, values);
     return values;
 }
 
 RestoreResult RestorePosition(IElement& element, const std::string& kind, const HostValues& values) {
     if (kind != kPositionKind) return RestoreResult::WrongKind;
-    element.SetElementPosition(
-        IElementPosition::Create(HostValueOr(values, "AssociatedPlaneId", ElementId::InvalidID)));
+    OwnerPtr<IElementPosition> position = IElementPosition::Create(ElementId::InvalidID);
+    PositionSchema().Load(*position, values);
+    element.SetElementPosition(std::move(position));
     return RestoreResult::Restored;
 }
 
@@ -107,18 +116,47 @@ RestoreResult RestoreNode(IElement& element, const std::string& slot, const std:
 // Definition ids are the document's own, handed out on first ask: a
 // parameter is stored by its definition's uid and gets its id again on reading.
 
+// A parameter as stored; absent values keep these defaults.
+struct StoredParameter {
+    UniIdentity DefinitionUid = UniIdentity::InvalidUid;
+    ParameterStorageType StorageType = ParameterStorageType::Invalid;
+    bool IsUserVisible = false;
+    bool IsShared = false;
+    bool IsModifiable = false;
+    ParameterProcessType ProcessType = ParameterProcessType::Invalid;
+    double Number = 0.0;
+    std::wstring Text;
+    ElementId ElementIdValue = ElementId::InvalidID;
+};
+
+const HostSchema<StoredParameter>& ParameterSchema() {
+    using P = StoredParameter;
+    static const HostSchema<P> s_schema = HostSchema<P>(kParameterKind)
+                                              .Member("DefinitionUid", &P::DefinitionUid)
+                                              .Member("StorageType", &P::StorageType)
+                                              .Member("IsUserVisible", &P::IsUserVisible)
+                                              .Member("IsShared", &P::IsShared)
+                                              .Member("IsModifiable", &P::IsModifiable)
+                                              .Member("ProcessType", &P::ProcessType)
+                                              .Member("Number", &P::Number)
+                                              .Member("Text", &P::Text)
+                                              .Member("ElementIdValue", &P::ElementIdValue);
+    return s_schema;
+}
+
 HostValues ParameterValues(const IParameter& parameter) {
+    StoredParameter stored;
+    stored.DefinitionUid = parameter.GetParameterDefinitionUid();
+    stored.StorageType = parameter.GetStorageType();
+    stored.IsUserVisible = parameter.GetAttributes().IsUserVisible;
+    stored.IsShared = parameter.GetAttributes().IsShared;
+    stored.IsModifiable = parameter.GetAttributes().IsModifiable;
+    stored.ProcessType = parameter.GetProcessType();
+    stored.Number = parameter.GetValueAsDouble();
+    if (parameter.GetStorageType() == ParameterStorageType::String) stored.Text = parameter.GetValueAsString();
+    stored.ElementIdValue = parameter.GetValueAsElementId();
     HostValues values;
-    PutHostValue(values, "DefinitionUid", "kest::UniIdentity", parameter.GetParameterDefinitionUid());
-    PutHostWhole(values, "StorageType", parameter.GetStorageType());
-    PutHostValue(values, "IsUserVisible", "Bool", parameter.GetAttributes().IsUserVisible);
-    PutHostValue(values, "IsShared", "Bool", parameter.GetAttributes().IsShared);
-    PutHostValue(values, "IsModifiable", "Bool", parameter.GetAttributes().IsModifiable);
-    PutHostWhole(values, "ProcessType", parameter.GetProcessType());
-    PutHostValue(values, "Number", "double", parameter.GetValueAsDouble());
-    const bool text = parameter.GetStorageType() == ParameterStorageType::String;
-    PutHostValue(values, "Text", "std::wstring", text ? parameter.GetValueAsString() : std::wstring());
-    PutHostValue(values, "ElementIdValue", "ElementId", parameter.GetValueAsElementId());
+    ParameterSchema().Save(stored, values);
     return values;
 }
 
@@ -128,21 +166,16 @@ bool FitsInt(double number) {
 }
 
 // False when the stored value cannot be the parameter's (an integer out of range).
-bool SetStoredValue(IParameter& parameter, const HostValues& values) {
-    const double number = HostValueOr(values, "Number", 0.0);
+bool SetStoredValue(IParameter& parameter, const StoredParameter& stored) {
     switch (parameter.GetStorageType()) {
-        case ParameterStorageType::Double: parameter.SetValueAsDouble(number); break;
-        case ParameterStorageType::Bool: parameter.SetValueAsBool(number != 0.0); break;
+        case ParameterStorageType::Double: parameter.SetValueAsDouble(stored.Number); break;
+        case ParameterStorageType::Bool: parameter.SetValueAsBool(stored.Number != 0.0); break;
         case ParameterStorageType::Int:
-            if (!FitsInt(number)) return false;
-            parameter.SetValueAsInt(static_cast<int>(number));
+            if (!FitsInt(stored.Number)) return false;
+            parameter.SetValueAsInt(static_cast<int>(stored.Number));
             break;
-        case ParameterStorageType::String:
-            parameter.SetValueAsString(HostValueOr(values, "Text", std::wstring()));
-            break;
-        case ParameterStorageType::ElementId:
-            parameter.SetValueAsElementId(HostValueOr(values, "ElementIdValue", ElementId::InvalidID));
-            break;
+        case ParameterStorageType::String: parameter.SetValueAsString(stored.Text); break;
+        case ParameterStorageType::ElementId: parameter.SetValueAsElementId(stored.ElementIdValue); break;
         default: break;
     }
     return true;
@@ -152,26 +185,42 @@ RestoreResult RestoreParameter(IElement& element, const std::string& kind, const
     IElementParameters* parameters = element.GetElementParameters();
     if (!parameters) return RestoreResult::UnknownSlot;
     if (kind != kParameterKind) return RestoreResult::WrongKind;
-    const ParameterAttributes attributes(HostValueOr(values, "IsUserVisible", false),
-                                         HostValueOr(values, "IsShared", false),
-                                         HostValueOr(values, "IsModifiable", false));
-    OwnerPtr<IParameter> parameter = IParameter::CreateParameter(
-        element.GetDocument(), static_cast<ParameterStorageType>(HostValueOr(values, "StorageType", 0.0)), attributes,
-        HostValueOr(values, "DefinitionUid", UniIdentity::InvalidUid),
-        static_cast<ParameterProcessType>(HostValueOr(values, "ProcessType", 0.0)));
+    StoredParameter stored;
+    ParameterSchema().Load(stored, values);
+    OwnerPtr<IParameter> parameter =
+        IParameter::CreateParameter(element.GetDocument(), stored.StorageType,
+                                    ParameterAttributes(stored.IsUserVisible, stored.IsShared, stored.IsModifiable),
+                                    stored.DefinitionUid, stored.ProcessType);
     if (!IParameter::IsValidParameter(parameter)) return RestoreResult::WrongKind;
-    if (!SetStoredValue(*parameter, values)) return RestoreResult::BadValue;
+    if (!SetStoredValue(*parameter, stored)) return RestoreResult::BadValue;
     return parameters->AddParameter(std::move(parameter)) ? RestoreResult::Restored : RestoreResult::WrongKind;
 }
 
-// A binding keeps its id as stored when the library does not know the id's uid.
+// A binding as stored: it keeps its id as stored when the library does not
+// know the id's uid.
+struct StoredBinding {
+    UniIdentity ParameterUid = UniIdentity::InvalidUid;
+    int ParameterId = -1;
+    ElementId SourceElementId = ElementId::InvalidID;
+};
+
+const HostSchema<StoredBinding>& BindingSchema() {
+    using B = StoredBinding;
+    static const HostSchema<B> s_schema = HostSchema<B>(kBindingKind)
+                                              .Member("ParameterUid", &B::ParameterUid)
+                                              .Member("ParameterId", &B::ParameterId)
+                                              .Member("SourceElementId", &B::SourceElementId);
+    return s_schema;
+}
+
 HostValues BindingValues(const IElement& element, const IElementParameterBindings::Entry& entry) {
     IParameterDefinitionLibrary* library = IParameterDefinitionLibrary::Get(element.GetDocument());
+    StoredBinding stored;
+    if (library) stored.ParameterUid = library->GetParameterDefinitionUidById(entry.ParameterId);
+    stored.ParameterId = entry.ParameterId;
+    stored.SourceElementId = entry.SourceElementId;
     HostValues values;
-    PutHostValue(values, "ParameterUid", "kest::UniIdentity",
-                 library ? library->GetParameterDefinitionUidById(entry.ParameterId) : UniIdentity::InvalidUid);
-    PutHostWhole(values, "ParameterId", entry.ParameterId);
-    PutHostValue(values, "SourceElementId", "ElementId", entry.SourceElementId);
+    BindingSchema().Save(stored, values);
     return values;
 }
 
@@ -180,31 +229,23 @@ RestoreResult RestoreBinding(IElement& element, const std::string& kind, const H
     IElementParameterBindings* bindings = parameters ? parameters->GetParameterBindings() : nullptr;
     if (!bindings) return RestoreResult::UnknownSlot;
     if (kind != kBindingKind) return RestoreResult::WrongKind;
+    StoredBinding stored;
+    BindingSchema().Load(stored, values);
     IElementParameterBindings::Entry entry;
-    entry.ParameterId = static_cast<int>(HostValueOr(values, "ParameterId", -1.0));
-    const UniIdentity uid = HostValueOr(values, "ParameterUid", UniIdentity::InvalidUid);
+    entry.ParameterId = stored.ParameterId;
     IParameterDefinitionLibrary* library = IParameterDefinitionLibrary::Get(element.GetDocument());
-    if (library && uid.IsValid()) entry.ParameterId = library->GetParameterDefinitionIdByUid(uid);
-    entry.SourceElementId = HostValueOr(values, "SourceElementId", ElementId::InvalidID);
+    if (library && stored.ParameterUid.IsValid())
+        entry.ParameterId = library->GetParameterDefinitionIdByUid(stored.ParameterUid);
+    entry.SourceElementId = stored.SourceElementId;
     bindings->AddEntry(entry);
     return RestoreResult::Restored;
 }
 
-// Templates of the component kinds, from empty components.
 struct ComponentKinds {
     ComponentKinds() {
-        HostObjectKinds::Get().Register(kPositionKind,
-                                        [] { return PositionValues(*IElementPosition::Create(ElementId())); });
-        HostObjectKinds::Get().Register(kParameterKind, [] {
-            return ParameterValues(*IParameter::CreateParameter(nullptr, ParameterStorageType::Double, {}, {}, {}));
-        });
-        HostObjectKinds::Get().Register(kBindingKind, [] {
-            HostValues values;
-            PutHostValue(values, "ParameterUid", "kest::UniIdentity", UniIdentity::InvalidUid);
-            PutHostValue(values, "ParameterId", "double", -1.0);
-            PutHostValue(values, "SourceElementId", "ElementId", ElementId::InvalidID);
-            return values;
-        });
+        HostObjectKinds::Get().Register(PositionSchema());
+        HostObjectKinds::Get().Register(ParameterSchema());
+        HostObjectKinds::Get().Register(BindingSchema());
     }
 };
 const ComponentKinds s_componentKinds;

@@ -2,9 +2,7 @@
 // order, element by element. Any damage stops the reading with an error that
 // names the file and the object; the partly read document is discarded.
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
-#include <unordered_map>
 
 #include "documents/DocUpgradeRunner.h"
 #include "documents/DocumentImpl.h"
@@ -12,7 +10,6 @@
 #include "files/ElementKinds.h"
 #include "files/ElementStorage.h"
 #include "files/HostObjects.h"
-#include "files/HostValues.h"
 #include "files/StoredValueCodec.h"
 #include "kest/NdbUpgrade.h"
 #include "objectdb/ObjectLayoutUpgrade.h"
@@ -177,50 +174,49 @@ private:
         return element;
     }
 
-    // Host values are read by the values a fresh element of the kind has.
-    const NdbObjectMemoryModelGroupNode& HostTemplate(const IElementStorage& storage, const std::string& kind) {
-        auto it = m_templates.find(kind);
-        if (it != m_templates.end()) return it->second;
-        NdbObjectMemoryModelGroupNode values;
-        storage.SaveHostData(values);
-        return m_templates.emplace(kind, std::move(values)).first->second;
-    }
-
+    // Host values are read by the schema of the element kind's data.
     bool ReadHostValues(IElementStorage& storage, const std::string& kind, int64_t id) {
         if (!SkipNone(m_values, id, L"element_value")) return false;
-        const NdbObjectMemoryModelGroupNode& expected = HostTemplate(storage, kind);
-        NdbObjectMemoryModelGroupNode values;
+        const HostClassSchema& schema = ElementDataSchemas::Get().Find(kind);
+        HostValues values;
         int64_t previousOrd = -1;
         for (SqliteStatement& v = m_values.Statement; m_values.HasRow && m_values.Key(0) == id;) {
             const int64_t ord = v.ColumnInt(1);
             const std::string name = v.ColumnText(2);
-            const NdbPropertyValue* slot = expected.Find(name);
             if (ord <= previousOrd || values.Find(name))
                 return Fail(ElementText(id) + L": value \"" + FromUtf8(name) + L"\" stored twice");
             previousOrd = ord;
-            if (!slot) return Fail(ElementText(id) + L": unknown value \"" + FromUtf8(name) + L"\"");
-            if (v.ColumnView(3) != slot->TypeString)
-                return Fail(ElementText(id) + L": " + WrongType(name, slot->TypeString, v.ColumnText(3)));
-            NdbValue value;
-            std::string problem;
-            if (!ReadValue(v, 4, slot->Kind, value, problem) || !FitsWhole(name, value, problem))
-                return Fail(ElementText(id) + L": value \"" + FromUtf8(name) + L"\" " + FromUtf8(problem));
-            values.Properties.push_back({slot->Name, slot->TypeString, slot->Kind, std::move(value)});
+            std::wstring problem;
+            if (!ReadHostField(v, 3, schema, name, L"value", values, problem))
+                return Fail(ElementText(id) + L": " + problem);
             if (!Step(m_values)) return false;
         }
         storage.LoadHostData(values);
         return true;
     }
 
-    // A whole number stored as a double must fit the integer that holds it.
-    static bool FitsWhole(const std::string& name, const NdbValue& value, std::string& problem) {
-        const WholeRange* range = FindWholeRange(name);
-        const double* number = std::get_if<double>(&value);
-        if (!range || !number) return true;
-        if (*number >= range->Min && *number <= range->Max && *number == std::floor(*number)) return true;
-        problem = "is not a whole number from " + std::to_string(static_cast<int64_t>(range->Min)) + " to " +
-                  std::to_string(static_cast<int64_t>(range->Max));
-        return false;
+    // Reads the columns (type, value) at `typeColumn` as the schema's field
+    // `name`; false with the problem when the name, type or value does not fit.
+    static bool ReadHostField(const SqliteStatement& s, int typeColumn, const HostClassSchema& schema,
+                              const std::string& name, const wchar_t* noun, HostValues& values, std::wstring& problem) {
+        const HostFieldSchema* field = schema.FindField(name);
+        if (!field) {
+            problem = L"unknown " + std::wstring(noun) + L" \"" + FromUtf8(name) + L"\"";
+            return false;
+        }
+        if (s.ColumnView(typeColumn) != field->TypeString) {
+            problem = WrongType(name, field->TypeString, s.ColumnText(typeColumn));
+            return false;
+        }
+        NdbValue value;
+        std::string what;
+        if (!ReadValue(s, typeColumn + 1, field->Kind, value, what) ||
+            !HostClassSchema::FitsRange(*field, value, what)) {
+            problem = std::wstring(noun) + L" \"" + FromUtf8(name) + L"\" " + FromUtf8(what);
+            return false;
+        }
+        values.Properties.push_back({field->Name, field->TypeString, field->Kind, std::move(value)});
+        return true;
     }
 
     // ---- objects ----
@@ -243,9 +239,9 @@ private:
             const int64_t version = o.ColumnInt(5);
             if (!Step(m_objects) || !SkipNoObject(id, ord)) return false;
             const NdbClassSchema* schema = NdbClassSchemaLibraryOfCode::GetInstance()->GetSchemaByText(classId);
-            const HostValues* host = schema ? nullptr : HostObjectKinds::Get().Find(classId);
+            const HostClassSchema* host = schema ? nullptr : HostObjectKinds::Get().Find(classId);
             const bool ok = schema ? ReadKnownObject(document, storage, *schema, place, ord, version)
-                            : host ? ReadHostObject(storage, *host, place, classId, ord, version)
+                            : host ? ReadHostObject(storage, *host, place, ord, version)
                                    : KeepUnread(storage, place, classId, ord, version);
             if (!ok) return false;
         }
@@ -264,10 +260,10 @@ private:
         return m_properties.HasRow && m_properties.Key(0) == id && m_properties.Key(1) == ord;
     }
 
-    // A host object's values are read by the values of a fresh object of its kind.
-    bool ReadHostObject(IElementStorage& storage, const HostValues& expected, ObjectPlace& place,
-                        const std::string& kind, int64_t ord, int64_t version) {
-        place.ClassName = kind;
+    // A host object's values are read by its kind's schema.
+    bool ReadHostObject(IElementStorage& storage, const HostClassSchema& schema, ObjectPlace& place, int64_t ord,
+                        int64_t version) {
+        place.ClassName = schema.GetKind();
         if (version != kHostObjectVersion)
             return Fail(ObjectText(place) + L": layout version " + std::to_wstring(version) + L" is not this host's " +
                         std::to_wstring(kHostObjectVersion));
@@ -275,21 +271,15 @@ private:
         int64_t previousOrd = -1;
         for (SqliteStatement& p = m_properties.Statement; AtObject(place.Element, ord);) {
             const std::string name = p.ColumnText(3);
-            const NdbPropertyValue* slot = expected.Find(name);
             if (p.ColumnInt(2) <= previousOrd || values.Find(name))
                 return Fail(ObjectText(place) + L": property \"" + FromUtf8(name) + L"\" stored twice");
             previousOrd = p.ColumnInt(2);
-            if (!slot) return Fail(ObjectText(place) + L": unknown property \"" + FromUtf8(name) + L"\"");
-            if (p.ColumnView(4) != slot->TypeString)
-                return Fail(ObjectText(place) + L": " + WrongType(name, slot->TypeString, p.ColumnText(4)));
-            NdbValue value;
-            std::string problem;
-            if (!ReadValue(p, 5, slot->Kind, value, problem) || !FitsWhole(name, value, problem))
-                return Fail(ObjectText(place) + L": property \"" + FromUtf8(name) + L"\" " + FromUtf8(problem));
-            values.Properties.push_back({slot->Name, slot->TypeString, slot->Kind, std::move(value)});
+            std::wstring problem;
+            if (!ReadHostField(p, 4, schema, name, L"property", values, problem))
+                return Fail(ObjectText(place) + L": " + problem);
             if (!Step(m_properties)) return false;
         }
-        return Restored(storage.RestoreHostObject(place.Slot, kind, values), place);
+        return Restored(storage.RestoreHostObject(place.Slot, schema.GetKind(), values), place);
     }
 
     bool Restored(RestoreResult result, const ObjectPlace& place) {
@@ -466,7 +456,6 @@ private:
     Cursor m_values{L"element_value", 2};
     Cursor m_objects{L"object", 2};
     Cursor m_properties{L"property", 3};
-    std::unordered_map<std::string, NdbObjectMemoryModelGroupNode> m_templates;
     std::vector<ElementId> m_upgradedElements;
     std::string m_saveToken;
     int64_t m_nextElementId = 1;

@@ -1,7 +1,7 @@
 #include "files/ElementStorage.h"
 
 #include "files/ElementKinds.h"
-#include "files/HostValues.h"
+#include "files/HostObjects.h"
 #include "foundation/HostClassType.h"
 #include "kest/Diagnostics.h"
 #include "kest/ExternalData.h"
@@ -15,20 +15,6 @@ const std::string kExternalDataPrefix = "ExternalData:";
 }
 
 std::string ExternalDataSlot(const std::wstring& key) { return kExternalDataPrefix + ToUtf8(key); }
-
-namespace {
-std::unordered_map<std::string, WholeRange>& WholeRanges() {
-    static std::unordered_map<std::string, WholeRange> s_ranges;
-    return s_ranges;
-}
-}  // namespace
-
-void RegisterWholeRange(const char* name, WholeRange range) { WholeRanges().emplace(name, range); }
-
-const WholeRange* FindWholeRange(const std::string& name) {
-    auto it = WholeRanges().find(name);
-    return it == WholeRanges().end() ? nullptr : &it->second;
-}
 
 IElementStorage::~IElementStorage() = default;
 KEST_DEFINE_CLASS_TYPE(IElementStorage, "kest::IElementStorage")
@@ -45,34 +31,13 @@ ElementKinds::Factory ElementKinds::Find(const std::string& kind) const {
     return it == m_factories.end() ? nullptr : it->second;
 }
 
+// The basic data's fields are listed once, in BasicElementData (HostObjects.cpp).
 void SaveBasicHostData(const IElement& element, NdbObjectMemoryModelGroupNode& values) {
-    if (const IElementBasicInformation* info = element.GetBasicInformation()) {
-        PutHostValue(values, "Name", "std::wstring", info->GetName());
-        PutHostValue(values, "CategoryUid", "kest::UniIdentity", info->GetCategoryUid());
-        PutHostValue(values, "ImplementationUid", "kest::UniIdentity", info->GetImplementationUid());
-        PutHostValue(values, "TypeId", "ElementId", info->GetTypeId());
-    }
-    PutHostValue(values, "HostElementId", "ElementId", element.GetHostElementId());
+    BasicElementData().Save(element, values);
 }
 
 void LoadBasicHostData(IElement& element, const NdbObjectMemoryModelGroupNode& values) {
-    if (IElementBasicInformation* info = element.GetBasicInformation()) {
-        std::wstring name = info->GetName();
-        UniIdentity category = info->GetCategoryUid();
-        UniIdentity implementation = info->GetImplementationUid();
-        ElementId typeId = info->GetTypeId();
-        TakeHostValue(values, "Name", name);
-        TakeHostValue(values, "CategoryUid", category);
-        TakeHostValue(values, "ImplementationUid", implementation);
-        TakeHostValue(values, "TypeId", typeId);
-        info->SetName(name);
-        info->SetCategoryUid(category);
-        info->SetImplementationUid(implementation);
-        info->SetTypeId(typeId);
-    }
-    ElementId hostId = element.GetHostElementId();
-    TakeHostValue(values, "HostElementId", hostId);
-    element.SetHostElementId(hostId);
+    BasicElementData().Load(element, values);
 }
 
 void ListExternalData(const IExternalDataComponent* component, std::vector<HeldObject>& held) {

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "files/HostObjects.h"
-#include "files/HostValues.h"
 #include "foundation/HostClassType.h"
 #include "graphics/GraphicsNodeBase.h"
 
@@ -23,14 +22,9 @@ double Normalized(double angle) {
     return a < 0.0 ? a + kTwoPi : a;
 }
 
-// How this host's curves are stored: "CurveType" ("Line" or "Arc") and their values.
-class StoredCurve {
-public:
-    virtual ~StoredCurve() = default;
-    virtual void SaveCurve(HostValues& values) const = 0;
-};
+class GraphicsCurve3d;
 
-class Line3d final : public ILine3d, public StoredCurve {
+class Line3d final : public ILine3d {
 public:
     Line3d(const Vector3d& start, const Vector3d& end) : m_start(start), m_end(end) {}
     Vector3d GetStartPoint() const override { return m_start; }
@@ -40,18 +34,19 @@ public:
         return box.MergePoint(m_start).MergePoint(m_end);
     }
     OwnerPtr<ICurve3d> CloneCurve() const override { return OwnerPtr<ICurve3d>(new Line3d(*this)); }
-    void SaveCurve(HostValues& values) const override {
-        PutHostValue(values, "CurveType", "std::wstring", std::wstring(L"Line"));
-        PutHostValue(values, "Start", "kest::Vector3d", m_start);
-        PutHostValue(values, "End", "kest::Vector3d", m_end);
+    // The curve a stored line is read into.
+    static const Line3d& Default() {
+        static const Line3d s_line{Vector3d(), Vector3d()};
+        return s_line;
     }
 
 private:
+    friend class GraphicsCurve3d;
     Vector3d m_start;
     Vector3d m_end;
 };
 
-class Arc3d final : public IArc3d, public StoredCurve {
+class Arc3d final : public IArc3d {
 public:
     Arc3d(const Vector3d& center, const Vector3d& x, const Vector3d& y, double radius, double start, double end,
           bool anticlockwise)
@@ -95,18 +90,14 @@ public:
         return box;
     }
     OwnerPtr<ICurve3d> CloneCurve() const override { return OwnerPtr<ICurve3d>(new Arc3d(*this)); }
-    void SaveCurve(HostValues& values) const override {
-        PutHostValue(values, "CurveType", "std::wstring", std::wstring(L"Arc"));
-        PutHostValue(values, "Center", "kest::Vector3d", m_center);
-        PutHostValue(values, "XDirection", "kest::Vector3d", m_x);
-        PutHostValue(values, "YDirection", "kest::Vector3d", m_y);
-        PutHostValue(values, "Radius", "double", m_radius);
-        PutHostValue(values, "StartAngle", "double", m_start);
-        PutHostValue(values, "EndAngle", "double", m_end);
-        PutHostValue(values, "IsAnticlockwise", "Bool", m_anticlockwise);
+    // The curve a stored arc is read into.
+    static const Arc3d& Default() {
+        static const Arc3d s_arc(Vector3d(), Vector3d::UnitX, Vector3d::UnitY, 0.0, 0.0, 0.0, true);
+        return s_arc;
     }
 
 private:
+    friend class GraphicsCurve3d;
     Vector3d m_center, m_x, m_y;
     double m_radius, m_start, m_end;
     bool m_anticlockwise;
@@ -122,46 +113,58 @@ public:
         return WithNodeFields(OwnerPtr<IGraphicsNode>(new GraphicsCurve3d(m_curve->CloneCurve())));
     }
 
-    // The values of both curve types are written, those of the other type at their defaults.
-    static void Save(const IGraphicsNode& node, HostValues& values) {
-        SaveNodeFields(node, values);
-        HostValues all;
-        PutHostValue(all, "CurveType", "std::wstring", std::wstring(L"Line"));
-        PutHostValue(all, "Start", "kest::Vector3d", Vector3d());
-        PutHostValue(all, "End", "kest::Vector3d", Vector3d());
-        PutHostValue(all, "Center", "kest::Vector3d", Vector3d());
-        PutHostValue(all, "XDirection", "kest::Vector3d", Vector3d::UnitX);
-        PutHostValue(all, "YDirection", "kest::Vector3d", Vector3d::UnitY);
-        PutHostValue(all, "Radius", "double", 0.0);
-        PutHostValue(all, "StartAngle", "double", 0.0);
-        PutHostValue(all, "EndAngle", "double", 0.0);
-        PutHostValue(all, "IsAnticlockwise", "Bool", true);
-        // Every curve this host makes is a StoredCurve (ILine3d::Create, IArc3d::Create).
-        HostValues own;
-        if (const auto* curve = dynamic_cast<const StoredCurve*>(&static_cast<const GraphicsCurve3d&>(node).GetCurve()))
-            curve->SaveCurve(own);
-        for (const NdbPropertyValue& v : own.Properties)
-            if (NdbPropertyValue* slot = all.Find(v.Name)) *slot = v;
-        values.Properties.insert(values.Properties.end(), all.Properties.begin(), all.Properties.end());
+    // "CurveType" ("Line" or "Arc") comes first and the values of both types
+    // follow, those of the other type at a default curve's; a read curve is
+    // made by its type, then takes the values of its type.
+    static const HostSchema<GraphicsCurve3d>& Schema() {
+        static const HostSchema<GraphicsCurve3d> s_schema = MakeSchema();
+        return s_schema;
     }
-    static OwnerPtr<IGraphicsNode> Make(const HostValues& v) {
-        OwnerPtr<ICurve3d> curve;
-        if (HostValueOr(v, "CurveType", std::wstring(L"Line")) == L"Arc")
-            curve.reset(new Arc3d(HostValueOr(v, "Center", Vector3d()), HostValueOr(v, "XDirection", Vector3d::UnitX),
-                                  HostValueOr(v, "YDirection", Vector3d::UnitY), HostValueOr(v, "Radius", 0.0),
-                                  HostValueOr(v, "StartAngle", 0.0), HostValueOr(v, "EndAngle", 0.0),
-                                  HostValueOr(v, "IsAnticlockwise", true)));
-        else
-            curve.reset(new Line3d(HostValueOr(v, "Start", Vector3d()), HostValueOr(v, "End", Vector3d())));
-        return LoadNodeFields(OwnerPtr<IGraphicsNode>(new GraphicsCurve3d(std::move(curve))), v);
+    static OwnerPtr<GraphicsCurve3d> Fresh() {
+        return OwnerPtr<GraphicsCurve3d>(new GraphicsCurve3d(Line3d::Default().CloneCurve()));
     }
 
 private:
+    static HostSchema<GraphicsCurve3d> MakeSchema() {
+        HostSchema<GraphicsCurve3d> s(IGraphicsCurve3d::ClassType());
+        s.Include(NodeFields());
+        s.Access<std::wstring>(
+            "CurveType",
+            [](const GraphicsCurve3d& n) {
+                return std::wstring(dynamic_cast<const Arc3d*>(&n.GetCurve()) ? L"Arc" : L"Line");
+            },
+            [](GraphicsCurve3d& n, const std::wstring& type) {
+                n.m_curve = type == L"Arc" ? Arc3d::Default().CloneCurve() : Line3d::Default().CloneCurve();
+            });
+        CurveField(s, "Start", &Line3d::m_start);
+        CurveField(s, "End", &Line3d::m_end);
+        CurveField(s, "Center", &Arc3d::m_center);
+        CurveField(s, "XDirection", &Arc3d::m_x);
+        CurveField(s, "YDirection", &Arc3d::m_y);
+        CurveField(s, "Radius", &Arc3d::m_radius);
+        CurveField(s, "StartAngle", &Arc3d::m_start);
+        CurveField(s, "EndAngle", &Arc3d::m_end);
+        CurveField(s, "IsAnticlockwise", &Arc3d::m_anticlockwise);
+        return s;
+    }
+    // A value of curves of type `Curve`.
+    template <class Curve, class V>
+    static void CurveField(HostSchema<GraphicsCurve3d>& s, const char* name, V Curve::*member) {
+        s.Access<V>(
+            name,
+            [member](const GraphicsCurve3d& n) {
+                const auto* curve = dynamic_cast<const Curve*>(&n.GetCurve());
+                return (curve ? *curve : Curve::Default()).*member;
+            },
+            [member](GraphicsCurve3d& n, const V& value) {
+                if (auto* curve = dynamic_cast<Curve*>(n.m_curve.get())) curve->*member = value;
+            });
+    }
+
     OwnerPtr<ICurve3d> m_curve;
 };
 
-const HostObjectRegistration<IGraphicsNode> s_curveKind(IGraphicsCurve3d::ClassType(), &GraphicsCurve3d::Save,
-                                                        &GraphicsCurve3d::Make);
+const HostObjectRegistration<IGraphicsNode> s_curveKind(GraphicsCurve3d::Schema(), &GraphicsCurve3d::Fresh);
 
 }  // namespace
 

@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "files/HostValues.h"
 #include "foundation/HostClassType.h"
 #include "graphics/GraphicsNodeBase.h"
 
@@ -13,6 +12,22 @@ void* IGraphicsNode::QueryObject(const char* kind) const {
 }
 
 KEST_DEFINE_INTERFACE(IGraphicsElementShape, "kest::IGraphicsElementShape", IGraphicsNode)
+
+const HostSchema<IGraphicsNode>& NodeFields() {
+    using Node = IGraphicsNode;
+    static const HostSchema<Node> s_schema =
+        HostSchema<Node>(Node::ClassType())
+            .Access<int32_t>(
+                "NodeId", [](const Node& n) { return n.GetId().AsInt(); },
+                [](Node& n, int32_t id) { n.SetId(GraphicsNodeId(id)); })
+            .Access<ElementId>(
+                "GraphicsStyleId", [](const Node& n) { return n.GetGraphicsStyleId(); },
+                [](Node& n, const ElementId& id) { n.SetGraphicsStyleId(id); })
+            .Access<bool>(
+                "IsSnappable", [](const Node& n) { return n.IsSnappable(); },
+                [](Node& n, bool snappable) { n.SetIsSnappable(snappable); });
+    return s_schema;
+}
 
 namespace {
 
@@ -67,19 +82,17 @@ private:
 
 public:
     // Stored without its children, which have slots of their own.
-    static void Save(const IGraphicsNode& node, HostValues& values) {
-        const auto& shape = static_cast<const GraphicsElementShape&>(node);
-        SaveNodeFields(shape, values);
-        PutHostWhole(values, "RenderLayer", shape.m_renderLayer);
-        PutHostValue(values, "Box", "kest::Box3d", shape.m_box);
-        PutHostValue(values, "IsClippable", "Bool", shape.m_clippable);
+    static const HostSchema<GraphicsElementShape>& Schema() {
+        using S = GraphicsElementShape;
+        static const HostSchema<S> s_schema = HostSchema<S>(IGraphicsElementShape::ClassType())
+                                                  .Include(NodeFields())
+                                                  .Member("RenderLayer", &S::m_renderLayer)
+                                                  .Member("Box", &S::m_box)
+                                                  .Member("IsClippable", &S::m_clippable);
+        return s_schema;
     }
-    static OwnerPtr<IGraphicsNode> Make(const HostValues& values) {
-        auto shape = OwnerPtr<GraphicsElementShape>(
-            new GraphicsElementShape(static_cast<int>(HostValueOr(values, "RenderLayer", 0.0))));
-        shape->m_box = HostValueOr(values, "Box", Box3d());
-        shape->m_clippable = HostValueOr(values, "IsClippable", true);
-        return LoadNodeFields(OwnerPtr<IGraphicsNode>(shape.release()), values);
+    static OwnerPtr<GraphicsElementShape> Fresh() {
+        return OwnerPtr<GraphicsElementShape>(new GraphicsElementShape(0));
     }
 
 private:
@@ -90,8 +103,7 @@ private:
 };
 
 // Every node answering the kind "kest::IGraphicsElementShape" is this host's.
-const HostObjectRegistration<IGraphicsNode> s_shapeKind(IGraphicsElementShape::ClassType(), &GraphicsElementShape::Save,
-                                                        &GraphicsElementShape::Make);
+const HostObjectRegistration<IGraphicsNode> s_shapeKind(GraphicsElementShape::Schema(), &GraphicsElementShape::Fresh);
 
 }  // namespace
 

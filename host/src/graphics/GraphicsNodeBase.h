@@ -1,9 +1,7 @@
 #pragma once
-#include "files/ElementStorage.h"
 #include "files/HostObjects.h"
 #include "kest/GraphicsNode.h"
 #include "kest/OwnerPtr.h"
-#include "files/HostValues.h"
 
 namespace kest {
 
@@ -35,20 +33,8 @@ private:
     bool m_snappable = true;
 };
 
-// The values every stored graphics node begins with: its id, its graphics
+// The fields every stored graphics node begins with: its id, its graphics
 // style and its snapping setting. The node type follows from its kind.
-inline void SaveNodeFields(const IGraphicsNode& node, HostValues& values) {
-    PutHostWhole(values, "NodeId", node.GetId().AsInt());
-    PutHostValue(values, "GraphicsStyleId", "ElementId", node.GetGraphicsStyleId());
-    PutHostValue(values, "IsSnappable", "Bool", node.IsSnappable());
-}
-
-template <class Node>
-OwnerPtr<Node> LoadNodeFields(OwnerPtr<Node> node, const HostValues& values) {
-    node->SetId(GraphicsNodeId(static_cast<int32_t>(HostValueOr(values, "NodeId", -1.0))));
-    node->SetGraphicsStyleId(HostValueOr(values, "GraphicsStyleId", ElementId::InvalidID));
-    node->SetIsSnappable(HostValueOr(values, "IsSnappable", true));
-    return node;
-}
+const HostSchema<IGraphicsNode>& NodeFields();
 
 }  // namespace kest

@@ -3,7 +3,7 @@
 #include "documents/DocumentServices.h"
 #include "documents/ElementImpl.h"
 #include "files/ElementKinds.h"
-#include "files/HostValues.h"
+#include "files/HostObjects.h"
 #include "foundation/HostClassType.h"
 #include "graphics/GraphicsStyleSetup.h"
 #include "qim/BuiltInCategoryUniIdentities.h"
@@ -24,19 +24,17 @@ public:
     GraphicsStyle(IDocument* document, ElementId id, const UniIdentity& styledCategory)
         : ElementImpl(document, id), m_styledCategory(styledCategory) {}
 
-    void SaveHostData(NdbObjectMemoryModelGroupNode& values) const override {
-        ElementImpl::SaveHostData(values);
-        PutHostValue(values, "StyledCategoryUid", "kest::UniIdentity", m_styledCategory);
-        PutHostWhole(values, "Color", m_color);
-        PutHostValue(values, "LineWidth", "double", m_lineWidth);
-    }
-    void LoadHostData(const NdbObjectMemoryModelGroupNode& values) override {
-        ElementImpl::LoadHostData(values);
-        TakeHostValue(values, "StyledCategoryUid", m_styledCategory);
-        double color = m_color;
-        TakeHostValue(values, "Color", color);
-        m_color = static_cast<uint32_t>(color);
-        TakeHostValue(values, "LineWidth", m_lineWidth);
+    void SaveHostData(NdbObjectMemoryModelGroupNode& values) const override { Schema().Save(*this, values); }
+    void LoadHostData(const NdbObjectMemoryModelGroupNode& values) override { Schema().Load(*this, values); }
+    // The element's basic data, then the style's own.
+    static const HostSchema<GraphicsStyle>& Schema() {
+        using S = GraphicsStyle;
+        static const HostSchema<S> s_schema = HostSchema<S>(IGraphicsStyle::ClassType())
+                                                  .Include(BasicElementData())
+                                                  .Member("StyledCategoryUid", &S::m_styledCategory)
+                                                  .Member("Color", &S::m_color)
+                                                  .Member("LineWidth", &S::m_lineWidth);
+        return s_schema;
     }
 
     const std::wstring& GetName() const override { return GetBasicInformation()->GetName(); }
@@ -102,6 +100,7 @@ private:
 };
 
 const ElementKindRegistration<GraphicsStyle> s_graphicsStyleKind(IGraphicsStyle::ClassType());
+const ElementDataRegistration s_graphicsStyleData(GraphicsStyle::Schema());
 
 GraphicsStyleManager* ManagerOf(IDocument* document) {
     return GetOrCreateService<GraphicsStyleManager>(document, "kest::GraphicsStyleManager");

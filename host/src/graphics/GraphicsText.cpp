@@ -1,6 +1,5 @@
 #include "kest/GraphicsText.h"
 
-#include "files/HostValues.h"
 #include "foundation/HostClassType.h"
 #include "graphics/GraphicsNodeBase.h"
 
@@ -83,30 +82,25 @@ public:
         return WithNodeFields(OwnerPtr<IGraphicsNode>(new GraphicsText(*this)));
     }
 
-    static void Save(const IGraphicsNode& node, HostValues& values) {
-        const auto& t = static_cast<const GraphicsText&>(node);
-        SaveNodeFields(t, values);
-        PutHostValue(values, "Font", "std::wstring", t.m_font);
-        PutHostValue(values, "Position", "kest::Vector3d", t.m_position);
-        PutHostValue(values, "Direction", "kest::Vector3d", t.m_direction);
-        PutHostValue(values, "Normal", "kest::Vector3d", t.m_normal);
-        PutHostValue(values, "Height", "double", static_cast<double>(t.m_height));
-        PutHostValue(values, "Content", "std::wstring", t.m_content);
-        PutHostWhole(values, "Anchor", t.m_anchor);
-        PutHostValue(values, "WidthFactor", "double", static_cast<double>(t.m_widthFactor));
-        PutHostWhole(values, "FontFlags", t.m_fontFlags);
-        PutHostWhole(values, "DrawPriority", t.m_drawPriority);
+    static const HostSchema<GraphicsText>& Schema() {
+        using T = GraphicsText;
+        static const HostSchema<T> s_schema = HostSchema<T>(IGraphicsText::ClassType())
+                                                  .Include(NodeFields())
+                                                  .Member("Font", &T::m_font)
+                                                  .Member("Position", &T::m_position)
+                                                  .Member("Direction", &T::m_direction)
+                                                  .Member("Normal", &T::m_normal)
+                                                  .Member("Height", &T::m_height)
+                                                  .Member("Content", &T::m_content)
+                                                  .Member("Anchor", &T::m_anchor)
+                                                  .Member("WidthFactor", &T::m_widthFactor)
+                                                  .Member("FontFlags", &T::m_fontFlags)
+                                                  .Member("DrawPriority", &T::m_drawPriority);
+        return s_schema;
     }
-    static OwnerPtr<IGraphicsNode> Make(const HostValues& v) {
-        auto t = OwnerPtr<GraphicsText>(new GraphicsText(
-            HostValueOr(v, "Font", std::wstring()), HostValueOr(v, "Position", Vector3d()),
-            HostValueOr(v, "Direction", Vector3d::UnitX), HostValueOr(v, "Normal", Vector3d::UnitZ),
-            static_cast<float>(HostValueOr(v, "Height", 0.0)), HostValueOr(v, "Content", std::wstring()),
-            static_cast<AnchorAlignmentType>(HostValueOr(v, "Anchor", 0.0)),
-            static_cast<float>(HostValueOr(v, "WidthFactor", 1.0))));
-        t->m_fontFlags = static_cast<int>(HostValueOr(v, "FontFlags", 0.0));
-        t->m_drawPriority = static_cast<int>(HostValueOr(v, "DrawPriority", 0.0));
-        return LoadNodeFields(OwnerPtr<IGraphicsNode>(t.release()), v);
+    static OwnerPtr<GraphicsText> Fresh() {
+        return OwnerPtr<GraphicsText>(new GraphicsText(std::wstring(), Vector3d(), Vector3d::UnitX, Vector3d::UnitZ,
+                                                       0.0f, std::wstring(), AnchorAlignmentType(0), 1.0f));
     }
 
 private:
@@ -157,32 +151,25 @@ public:
         return WithNodeFields(OwnerPtr<IGraphicsNode>(new GraphicsRichText(*this)));
     }
 
-    static void Save(const IGraphicsNode& node, HostValues& values) {
-        const auto& t = static_cast<const GraphicsRichText&>(node);
-        SaveNodeFields(t, values);
-        PutHostValue(values, "Text", "std::wstring", t.m_text);
-        PutHostValue(values, "Position", "kest::Vector3d", t.m_position);
-        PutHostValue(values, "WidthRatio", "double", t.m_widthRatio);
-        PutHostValue(values, "LineSpacing", "double", t.m_lineSpacing);
-        PutHostValue(values, "IsVertical", "Bool", t.m_isVertical);
-        PutHostValue(values, "IsMirrored", "Bool", t.m_isMirrored);
-        PutHostValue(values, "TextHeight", "double", t.m_height);
-        PutHostValue(values, "Font", "std::wstring", t.m_font);
-        PutHostValue(values, "WidthFactor", "double", t.m_widthFactor);
-        PutHostValue(values, "Direction", "kest::Vector3d", t.m_direction);
-        PutHostValue(values, "Normal", "kest::Vector3d", t.m_normal);
+    static const HostSchema<GraphicsRichText>& Schema() {
+        using T = GraphicsRichText;
+        static const HostSchema<T> s_schema = HostSchema<T>(IGraphicsRichText::ClassType())
+                                                  .Include(NodeFields())
+                                                  .Member("Text", &T::m_text)
+                                                  .Member("Position", &T::m_position)
+                                                  .Member("WidthRatio", &T::m_widthRatio)
+                                                  .Member("LineSpacing", &T::m_lineSpacing)
+                                                  .Member("IsVertical", &T::m_isVertical)
+                                                  .Member("IsMirrored", &T::m_isMirrored)
+                                                  .Member("TextHeight", &T::m_height)
+                                                  .Member("Font", &T::m_font)
+                                                  .Member("WidthFactor", &T::m_widthFactor)
+                                                  .Member("Direction", &T::m_direction)
+                                                  .Member("Normal", &T::m_normal);
+        return s_schema;
     }
-    static OwnerPtr<IGraphicsNode> Make(const HostValues& v) {
-        auto t = OwnerPtr<GraphicsRichText>(
-            new GraphicsRichText(HostValueOr(v, "Text", std::wstring()), HostValueOr(v, "Position", Vector3d()),
-                                 HostValueOr(v, "WidthRatio", 1.0), HostValueOr(v, "LineSpacing", 1.0),
-                                 HostValueOr(v, "IsVertical", false), HostValueOr(v, "IsMirrored", false)));
-        t->m_height = HostValueOr(v, "TextHeight", t->m_height);
-        t->m_font = HostValueOr(v, "Font", std::wstring());
-        t->m_widthFactor = HostValueOr(v, "WidthFactor", 1.0);
-        t->m_direction = HostValueOr(v, "Direction", Vector3d::UnitX);
-        t->m_normal = HostValueOr(v, "Normal", Vector3d::UnitZ);
-        return LoadNodeFields(OwnerPtr<IGraphicsNode>(t.release()), v);
+    static OwnerPtr<GraphicsRichText> Fresh() {
+        return OwnerPtr<GraphicsRichText>(new GraphicsRichText(std::wstring(), Vector3d(), 1.0, 1.0, false, false));
     }
 
 private:
@@ -198,10 +185,8 @@ private:
 };
 
 // Every node answering these kinds is one of this host's.
-const HostObjectRegistration<IGraphicsNode> s_textKind(IGraphicsText::ClassType(), &GraphicsText::Save,
-                                                       &GraphicsText::Make);
-const HostObjectRegistration<IGraphicsNode> s_richTextKind(IGraphicsRichText::ClassType(), &GraphicsRichText::Save,
-                                                           &GraphicsRichText::Make);
+const HostObjectRegistration<IGraphicsNode> s_textKind(GraphicsText::Schema(), &GraphicsText::Fresh);
+const HostObjectRegistration<IGraphicsNode> s_richTextKind(GraphicsRichText::Schema(), &GraphicsRichText::Fresh);
 
 }  // namespace
 

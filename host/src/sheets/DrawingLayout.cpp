@@ -2,7 +2,6 @@
 
 #include "documents/DocumentServices.h"
 #include "files/HostObjects.h"
-#include "files/HostValues.h"
 #include "foundation/HostClassType.h"
 #include "kest/Document.h"
 #include "kest/ElementParentReporter.h"
@@ -101,24 +100,21 @@ public:
     // The fixed size starts as the view's measure.
     void FixSizeFromView() { MeasureView(m_width, m_height); }
 
-    static void Save(const IExternalObject& object, HostValues& values) {
-        const auto& v = static_cast<const DrawingViewport&>(object);
-        PutHostValue(values, "ModelViewId", "ElementId", v.m_modelViewId);
-        PutHostValue(values, "DrawingLayoutId", "ElementId", v.m_layoutId);
-        PutHostValue(values, "Code", "std::wstring", v.m_code);
-        PutHostValue(values, "LeftDownPoint", "kest::Vector3d", v.m_leftDown);
-        PutHostValue(values, "IsAutoSize", "Bool", v.m_autoSize);
-        PutHostValue(values, "Width", "double", v.m_width);
-        PutHostValue(values, "Height", "double", v.m_height);
+    static const HostSchema<DrawingViewport>& Schema() {
+        using V = DrawingViewport;
+        static const HostSchema<V> s_schema = HostSchema<V>(IDrawingViewport::ClassType())
+                                                  .Member("ModelViewId", &V::m_modelViewId)
+                                                  .Member("DrawingLayoutId", &V::m_layoutId)
+                                                  .Member("Code", &V::m_code)
+                                                  .Member("LeftDownPoint", &V::m_leftDown)
+                                                  .Member("IsAutoSize", &V::m_autoSize)
+                                                  .Member("Width", &V::m_width)
+                                                  .Member("Height", &V::m_height);
+        return s_schema;
     }
-    static OwnerPtr<IExternalObject> Make(const HostValues& values) {
-        auto v = OwnerPtr<DrawingViewport>(new DrawingViewport(
-            HostValueOr(values, "ModelViewId", ElementId::InvalidID),
-            HostValueOr(values, "DrawingLayoutId", ElementId::InvalidID), HostValueOr(values, "Code", std::wstring()),
-            HostValueOr(values, "LeftDownPoint", Vector3d()), HostValueOr(values, "IsAutoSize", true)));
-        v->m_width = HostValueOr(values, "Width", 0.0);
-        v->m_height = HostValueOr(values, "Height", 0.0);
-        return TransferOwnership<IExternalObject>(std::move(v));
+    static OwnerPtr<DrawingViewport> Fresh() {
+        return OwnerPtr<DrawingViewport>(
+            new DrawingViewport(ElementId::InvalidID, ElementId::InvalidID, std::wstring(), Vector3d(), true));
     }
 
 private:
@@ -180,12 +176,12 @@ public:
 
     void ReportParents(IElementParentReporter& reporter) const override { reporter.ReportStrong(m_modelViewId); }
 
-    static void Save(const IExternalObject& object, HostValues& values) {
-        PutHostValue(values, "ModelViewId", "ElementId", static_cast<const DrawingLayout&>(object).m_modelViewId);
+    static const HostSchema<DrawingLayout>& Schema() {
+        static const HostSchema<DrawingLayout> s_schema =
+            HostSchema<DrawingLayout>(IDrawingLayout::ClassType()).Member("ModelViewId", &DrawingLayout::m_modelViewId);
+        return s_schema;
     }
-    static OwnerPtr<IExternalObject> Make(const HostValues& values) {
-        return OwnerPtr<IExternalObject>(new DrawingLayout(HostValueOr(values, "ModelViewId", ElementId::InvalidID)));
-    }
+    static OwnerPtr<DrawingLayout> Fresh() { return OwnerPtr<DrawingLayout>(new DrawingLayout(ElementId::InvalidID)); }
 
 private:
     ElementId m_modelViewId;
@@ -193,10 +189,8 @@ private:
 
 // Sheets and viewports are stored as host objects: every external object
 // answering these kinds is one of this host's.
-const HostObjectRegistration<IExternalObject> s_viewportKind(IDrawingViewport::ClassType(), &DrawingViewport::Save,
-                                                             &DrawingViewport::Make);
-const HostObjectRegistration<IExternalObject> s_layoutKind(IDrawingLayout::ClassType(), &DrawingLayout::Save,
-                                                           &DrawingLayout::Make);
+const HostObjectRegistration<IExternalObject> s_viewportKind(DrawingViewport::Schema(), &DrawingViewport::Fresh);
+const HostObjectRegistration<IExternalObject> s_layoutKind(DrawingLayout::Schema(), &DrawingLayout::Fresh);
 
 class DrawingLayoutManager final : public IDrawingLayoutManager, public IDocumentService {
 public:

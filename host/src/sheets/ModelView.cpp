@@ -2,7 +2,7 @@
 
 #include "documents/ElementImpl.h"
 #include "files/ElementKinds.h"
-#include "files/HostValues.h"
+#include "files/HostObjects.h"
 #include "foundation/HostClassType.h"
 #include "kest/Parameter.h"
 #include "qim/BuiltInCategoryUniIdentities.h"
@@ -32,22 +32,19 @@ public:
             {[this] { return ScaleParameter(); }, [this](const IParameter& p) { return SetScaleFrom(p); }});
     }
 
+    void SaveHostData(NdbObjectMemoryModelGroupNode& values) const override { Schema().Save(*this, values); }
+    void LoadHostData(const NdbObjectMemoryModelGroupNode& values) override { Schema().Load(*this, values); }
     // The name is the element's; the view keeps the rest.
-    void SaveHostData(NdbObjectMemoryModelGroupNode& values) const override {
-        ElementImpl::SaveHostData(values);
-        PutHostValue(values, "ViewType", "std::wstring", m_viewType);
-        PutHostValue(values, "ViewScale", "double", m_scale);
-        PutHostValue(values, "RightDirection", "kest::Vector3d", m_right);
-        PutHostValue(values, "ViewDirection", "kest::Vector3d", m_view);
-        PutHostValue(values, "ModelExtent", "kest::Box3d", m_extent);
-    }
-    void LoadHostData(const NdbObjectMemoryModelGroupNode& values) override {
-        ElementImpl::LoadHostData(values);
-        TakeHostValue(values, "ViewType", m_viewType);
-        TakeHostValue(values, "ViewScale", m_scale);
-        TakeHostValue(values, "RightDirection", m_right);
-        TakeHostValue(values, "ViewDirection", m_view);
-        TakeHostValue(values, "ModelExtent", m_extent);
+    static const HostSchema<ModelView>& Schema() {
+        using V = ModelView;
+        static const HostSchema<V> s_schema = HostSchema<V>(IModelView::ClassType())
+                                                  .Include(BasicElementData())
+                                                  .Member("ViewType", &V::m_viewType)
+                                                  .Member("ViewScale", &V::m_scale)
+                                                  .Member("RightDirection", &V::m_right)
+                                                  .Member("ViewDirection", &V::m_view)
+                                                  .Member("ModelExtent", &V::m_extent);
+        return s_schema;
     }
 
     const std::wstring& GetName() const override { return GetBasicInformation()->GetName(); }
@@ -102,6 +99,7 @@ private:
 };
 
 const ElementKindRegistration<ModelView> s_modelViewKind(IModelView::ClassType());
+const ElementDataRegistration s_modelViewData(ModelView::Schema());
 
 }  // namespace
 
