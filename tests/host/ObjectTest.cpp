@@ -13,7 +13,7 @@ TEST(WeakPtr, ReadsNullOnceTheObjectIsGone) {
     auto document = kest::IDocument::Create(L"weak");
     kest::IGenericElement* element = kest::IGenericElement::Create(document.get(), L"e", kest::UniIdentity::InvalidUid);
     kest::WeakPtr<kest::IElement> weak(element);
-    kest::WeakPtr<kest::IElement> copy = weak;
+    kest::WeakPtr<kest::IElement> copy = weak;  // NOLINT(performance-unnecessary-copy-initialization)
     EXPECT_EQ(weak.Get(), element);
     document->DeleteElement(element->GetElementId());
     EXPECT_EQ(weak.Get(), nullptr);

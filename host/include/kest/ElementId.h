@@ -16,7 +16,7 @@ public:
     constexpr int64_t AsInt64() const { return m_id; }
     constexpr bool IsValid() const { return m_id >= 0; }
 
-    constexpr auto operator<=>(const ElementId&) const = default;
+    constexpr auto operator<=>(const ElementId&) const = default;  // NOLINT(modernize-use-nullptr)
 
 private:
     int64_t m_id = -1;

@@ -12,7 +12,8 @@ class KEST_API NdbObject {
 public:
     NdbObject();
     NdbObject(const NdbObject&);
-    NdbObject& operator=(const NdbObject&) { return *this; }
+    // An object's identity (its owner binding) is not copied.
+    NdbObject& operator=(const NdbObject&) { return *this; }  // NOLINT(bugprone-unhandled-self-assignment)
 
     static const char* ClassType();  // "kest::NdbObject"
 

@@ -101,7 +101,7 @@ RestoreResult RestoreNode(IElement& element, const std::string& slot, const std:
     if (slot == kShapeSlot) {
         IGraphicsElementShape* shape = ObjectCast<IGraphicsElementShape>(node.get());
         if (!shape) return RestoreResult::WrongKind;
-        node.release();
+        static_cast<void>(node.release());  // owned through `shape` from here
         modelShape->SetGraphicsElementShape(OwnerPtr<IGraphicsElementShape>(shape));
         return RestoreResult::Restored;
     }
