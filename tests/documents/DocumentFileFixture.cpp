@@ -27,6 +27,8 @@ void DocumentFileTest::TearDown() {
     DocumentTest::TearDown();
     std::error_code ec;
     fs::remove_all(m_folder, ec);
+    // The per-process folder goes once its last test folder is gone.
+    fs::remove(fs::path(m_folder).parent_path(), ec);
 }
 
 std::string DocumentFileTest::Path(const std::string& name) const { return (fs::path(m_folder) / name).string(); }
