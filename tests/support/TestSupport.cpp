@@ -1,18 +1,28 @@
 #include "TestSupport.h"
 
+#include "kest/GenericElement.h"
+#include "kest/ParameterDefinition.h"
+
 namespace qimtest {
+
+namespace {
+void RestoreHostFactories() {
+    kest::IGenericType::SetCreationFactory(nullptr);
+    kest::IParameterDefinition::SetCreationFactory(nullptr);
+}
+}  // namespace
 
 void DocumentTest::SetUp() {
     kest::DebugMessageMgr::GetDebugMessageMgr()->Clear();
     kest::AssertJournal().clear();
-    kest::HostFaults::Get().Reset();
+    RestoreHostFactories();
     kest::NdbDataChangeUtils::Journal().clear();
     m_document = kest::IDocument::Create(L"test");
 }
 
 void DocumentTest::TearDown() {
     m_document.reset();
-    kest::HostFaults::Get().Reset();
+    RestoreHostFactories();
     kest::NdbDataChangeUtils::SetJournalEnabled(false);
     kest::NdbDataChangeUtils::Journal().clear();
 }

@@ -4,14 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "HostStates.h"
 #include "kest/Diagnostics.h"
 #include "kest/Document.h"
 #include "kest/NdbDataChangeUtils.h"
 
 namespace qimtest {
 
-// A fresh document, with the host's warning list, assertion journal and
-// fault switches cleared around every test.
+// A fresh document, with the host's warning list and assertion journal
+// cleared and the host's own factories installed around every test.
 class DocumentTest : public ::testing::Test {
 protected:
     void SetUp() override;

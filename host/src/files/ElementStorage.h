@@ -1,6 +1,7 @@
 #pragma once
 // How the document file reaches an element: the hooks every element kind answers.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/HeldObject.h"
@@ -50,5 +51,10 @@ RestoreResult RestoreExternalData(IExternalDataComponent* component, const std::
 void ListComponents(const IElement& element, std::vector<HeldObject>& held);
 RestoreResult RestoreComponent(IElement& element, const std::string& slot, const std::string& kind,
                                const NdbObjectMemoryModelGroupNode& values);
+// Components that are persisted objects, by their class schema, in slots
+// "Component:<kind>"; components of other classes are not stored this way.
+void ListPersistedComponents(const std::vector<std::pair<const char*, const IElementComponent*>>& components,
+                             std::vector<HeldObject>& held);
+RestoreResult RestorePersistedComponent(IElement& element, const std::string& slot, OwnerPtr<NdbObject>& object);
 
 }  // namespace kest

@@ -1,0 +1,23 @@
+#pragma once
+#include "kest/KestApi.h"
+#include "kest/Object.h"
+
+namespace kest {
+
+class IElement;
+
+// A part of an element held in one of its component slots, keyed by the
+// interface kind the component answers (the interface's ClassType()).
+class KEST_API IElementComponent : public IObject {
+public:
+    ~IElementComponent() override;
+    static const char* ClassType();
+    void* QueryObject(const char* kind) const override;
+
+    // The element calls this when it takes the component (null when it lets go).
+    virtual bool SetOwnerElement(IElement* owner) = 0;
+    virtual IElement* GetOwnerElement() = 0;
+    virtual const IElement* GetOwnerElement() const = 0;
+};
+
+}  // namespace kest
