@@ -1,14 +1,15 @@
 #pragma once
+#include "kest/DbObject.h"
 #include "kest/KestApi.h"
-#include "kest/Object.h"
 
 namespace kest {
 
 class IElement;
 
 // A part of an element held in one of its component slots, keyed by the
-// interface kind the component answers (the interface's ClassType()).
-class KEST_API IElementComponent : public IObject {
+// interface kind the component answers (the interface's ClassType()). A
+// database object, so that a module's persisted class can be a component.
+class KEST_API IElementComponent : public IDbObject {
 public:
     ~IElementComponent() override;
     static const char* ClassType();

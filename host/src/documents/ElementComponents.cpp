@@ -10,11 +10,7 @@
 
 namespace kest {
 
-IElementComponent::~IElementComponent() = default;
-KEST_DEFINE_CLASS_TYPE(IElementComponent, "kest::IElementComponent")
-void* IElementComponent::QueryObject(const char* kind) const {
-    return kind == ClassType() ? const_cast<void*>(static_cast<const void*>(this)) : nullptr;
-}
+KEST_DEFINE_INTERFACE(IElementComponent, "kest::IElementComponent", IDbObject)
 
 KEST_DEFINE_INTERFACE(IElementBasicInformation, "kest::IElementBasicInformation", IElementComponent)
 KEST_DEFINE_INTERFACE(IExternalDataComponent, "kest::IExternalDataComponent", IElementComponent)

@@ -24,6 +24,10 @@ public:
     }
     IElement* GetOwnerElement() override { return m_owner; }
     const IElement* GetOwnerElement() const override { return m_owner; }
+    // Not persisted objects: the document file stores host components by their values.
+    Guid GetClassGuid() const override { return GuidUtils::GetInvalid(); }
+    const ISerializationBehavior* GetSerializationBehavior() const override { return nullptr; }
+    const ICloneBehavior* GetCloneBehavior() const override { return nullptr; }
 
 protected:
     void Changed() const {
