@@ -68,10 +68,12 @@ public:
     virtual IElementComponent* GetComponent(const char* kind) = 0;
     virtual const IElementComponent* GetComponent(const char* kind) const = 0;
     // Takes ownership and binds the component to this element; null removes
-    // the component of that kind. False, and nothing changes, when the
-    // component does not answer `kind`.
+    // the component of that kind. False, and nothing held changes, when the
+    // component does not answer `kind`. A component of a persisted class is
+    // saved and opened with the element.
     virtual bool SetComponent(const char* kind, OwnerPtr<IElementComponent> component) = 0;
 
+    // By the interface T, whose ClassType() is the kind.
     template <class T>
     T* GetComponent() {
         return ObjectCast<T>(GetComponent(T::ClassType()));

@@ -15,7 +15,7 @@ class IExternalDataComponent;
 
 // The hooks through which the document file stores an element. ElementImpl
 // answers them for every kind with the basic information, the host element
-// id, the external data and the objects kept unread. A kind with host data or
+// id, the external data, the components and the objects kept unread. A kind with host data or
 // objects of its own overrides the hook and calls the ElementImpl version:
 //   SaveHostData  appends its values (name, type string, value) to `values`;
 //                 a fresh element's values are the template a file is read by;
