@@ -35,11 +35,21 @@ IElementComponent* ComponentSlots::Find(const char* kind) const {
     return nullptr;
 }
 
+// Last set, first gone; a component being destroyed is no longer found.
+ComponentSlots::~ComponentSlots() {
+    while (!m_slots.empty()) {
+        OwnerPtr<IElementComponent> last = std::move(m_slots.back().second);
+        m_slots.pop_back();
+    }
+}
+
 bool ComponentSlots::Put(IElement* owner, const char* kind, OwnerPtr<IElementComponent> component) {
     if (!kind || (component && !component->QueryObject(kind))) return false;
     auto slot = std::find_if(m_slots.begin(), m_slots.end(), [&](const auto& s) { return s.first == kind; });
     if (!component) {
-        if (slot != m_slots.end()) m_slots.erase(slot);
+        if (slot == m_slots.end()) return true;
+        OwnerPtr<IElementComponent> removed = std::move(slot->second);
+        m_slots.erase(slot);
         return true;
     }
     if (auto* stored = ObjectCast<NdbObject>(component.get())) stored->SetHostElement__(owner);

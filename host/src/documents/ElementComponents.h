@@ -40,6 +40,10 @@ protected:
 // An element's components by kind, in the order they were first set.
 class ComponentSlots {
 public:
+    ComponentSlots() = default;
+    ComponentSlots(const ComponentSlots&) = delete;
+    ComponentSlots& operator=(const ComponentSlots&) = delete;
+    ~ComponentSlots();
     IElementComponent* Find(const char* kind) const;
     // Binds the component to `owner` and puts it in the slot of `kind`; null
     // empties the slot. False when the component does not answer `kind`.
