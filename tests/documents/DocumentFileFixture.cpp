@@ -11,7 +11,10 @@ namespace qimtest {
 
 namespace fs = std::filesystem;
 
-void DocumentFileTest::SetUpTestSuite() { StoredProbe::AddNdbSchema(); }
+void DocumentFileTest::SetUpTestSuite() {
+    StoredProbe::AddNdbSchema();
+    ComponentProbe::AddNdbSchema();
+}
 
 void DocumentFileTest::SetUp() {
     DocumentTest::SetUp();

@@ -2,6 +2,7 @@
 // A small persisted class of the tests' own with a property of every type
 // string the convention admits, declared with the module's convention.
 #include "QimPersistedClass.h"
+#include "kest/ElementComponent.h"
 #include "kest/ExternalObject.h"
 
 namespace qimtest {
@@ -56,6 +57,33 @@ public:
     void UpdateForWeakParentDeletion(const std::set<kest::ElementId>&) override {}
     void ReportParents(kest::IElementParentReporter&) const override {}
     bool FinishEditing() override { return true; }
+};
+
+// A component kind of the tests' own, as a later module's would be.
+class IProbeComponent : public kest::IElementComponent {
+public:
+    static const char* ClassType();
+    void* QueryObject(const char* kind) const override;
+};
+
+// A persisted component: stored with its element through its class schema.
+#define QIMTEST_COMPONENT_PROBE_PROPERTIES(P, C)                               \
+    P(C, OWNER, kest::IElement*, pOwnerElement, "kest::IElement*", NONE, NONE) \
+    P(C, PLAIN, double, Width, "double", VAL, SET)                             \
+    P(C, PLAIN, std::wstring, Label, "std::wstring", REF, SET)
+
+class ComponentProbe : public kest::NdbObjectSchematic, public IProbeComponent {
+    QIM_PERSISTED_CLASS(ComponentProbe)
+    QIM_PERSISTED_PROPERTIES(QIMTEST_COMPONENT_PROBE_PROPERTIES)
+
+public:
+    ComponentProbe() : Width(1.0) { pOwnerElement = nullptr; }
+    bool SetOwnerElement(kest::IElement* owner) override {
+        pOwnerElement = owner;
+        return true;
+    }
+    kest::IElement* GetOwnerElement() override { return pOwnerElement; }
+    const kest::IElement* GetOwnerElement() const override { return pOwnerElement; }
 };
 
 }  // namespace qimtest

@@ -43,6 +43,9 @@ kest::OwnerPtr<kest::IDocument> ProbeDocument() {
     probe->SetBox(kest::Box3d::Create({0, 0, 0}, {1, 2, 3}));
     probe->SetTarget(element->GetElementId());
     element->SetExternalObject(kest::TransferOwnership<kest::IExternalObject>(std::move(probe)));
+    auto component = kest::OwnerPtr<qimtest::ComponentProbe>(new qimtest::ComponentProbe());
+    component->SetLabel(L"组件");
+    element->SetComponent<qimtest::IProbeComponent>(std::move(component));
     return document;
 }
 
@@ -99,6 +102,7 @@ void RemoveScratchFolder() {
 
 std::vector<std::string> MakeSeedFiles() {
     qimtest::StoredProbe::AddNdbSchema();
+    qimtest::ComponentProbe::AddNdbSchema();
     fs::create_directories(ScratchFolder());
     std::atexit(RemoveScratchFolder);
     std::vector<std::string> paths;

@@ -99,7 +99,7 @@ TEST_F(Styles, TextStylesAreElementsAndEditsMarkThem) {
 
     m_document->DeleteElement(a->GetOwnerElementId());
     EXPECT_EQ(manager->GetTextStyleIds(), (std::vector<kest::ElementId>{b->GetOwnerElementId()}));
-    kest::HostFaults::Get().NoTextStyleManager = true;
+    qimtest::RemoveTextStyleManager(m_document.get());
     EXPECT_EQ(qim::TextStyleManager::Get(m_document.get()), nullptr);
     EXPECT_EQ(qim::ITextStyleManager::Get(m_document.get()), nullptr);
 }
@@ -118,7 +118,7 @@ TEST_F(Styles, ANewDocumentHoldsTheStandardGraphicsStyles) {
     EXPECT_EQ(manager->GetAllGraphicsStyleIds().size(), 5u);
     EXPECT_EQ(qim::IGraphicsStyleLibrary::GetStyle(m_document.get(), L"没有"), kest::ElementId::InvalidID);
 
-    kest::HostFaults::Get().NoGraphicsStyleManager = true;
+    qimtest::RemoveGraphicsStyleManager(m_document.get());
     EXPECT_EQ(kest::IGraphicsStyleManager::Get(m_document.get()), nullptr);
     EXPECT_EQ(qim::IGraphicsStyleLibrary::GetStyle(m_document.get(), L"qimViewportTitleUpLine"),
               kest::ElementId::InvalidID);

@@ -100,7 +100,7 @@ TEST_F(Sheets, DeletingAViewDeletesItsViewportsAndWhatHangsOnThem) {
 }
 
 TEST_F(Sheets, WithoutAManagerThereAreNoSheets) {
-    kest::HostFaults::Get().NoDrawingLayoutManager = true;
+    qimtest::RemoveDrawingLayoutManager(m_document.get());
     std::wstring error;
     EXPECT_EQ(kest::IDrawingLayoutManager::Get(m_document.get(), &error), nullptr);
     EXPECT_FALSE(error.empty());

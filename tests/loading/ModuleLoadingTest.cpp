@@ -93,14 +93,20 @@ const kest::IParameterDefinition* HostDefinition(const char* uidName) {
     return nullptr;
 }
 
+kest::OwnerPtr<kest::IParameterDefinition> RefuseDefinition(const kest::UniIdentity&, const std::wstring&,
+                                                            const std::wstring&, const std::wstring&,
+                                                            kest::ParameterStorageType, kest::ParameterUnitType,
+                                                            kest::ParameterDisplayType) {
+    return nullptr;
+}
+
 class ModuleLoading : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(IsMapped()) << "the module must not be loaded before the test";
-        kest::HostFaults::Get().Reset();
     }
     void TearDown() override {
-        kest::HostFaults::Get().Reset();
+        kest::IParameterDefinition::SetCreationFactory(nullptr);
         kest::TranslatorManager::Get()->SetRecording(false);
         kest::TranslatorManager::Get()->ClearRequests();
         kest::TranslatorManager::Get()->UnloadTable("QimDrawingLayout");
@@ -224,14 +230,14 @@ TEST_F(ModuleLoading, TextsComeFromTheModulesTranslationTable) {
 
 TEST_F(ModuleLoading, DefinitionsThatCannotBeMadeWarnOnEveryCall) {
     const size_t known = kest::BuiltInParameterDefinitions::Get()->GetAll().size();
-    kest::HostFaults::Get().NoParameterDefinition = true;
+    kest::IParameterDefinition::SetCreationFactory(&RefuseDefinition);
     LoadedModule module;
     ASSERT_TRUE(module.IsLoaded()) << module.Error();
     EXPECT_EQ(m_warnings.Count(L"IParameterDefinition为空"), 13);
     EXPECT_EQ(kest::BuiltInParameterDefinitions::Get()->GetAll().size(), known);
 
-    // Not retried: the fault is gone, the definition stays null.
-    kest::HostFaults::Get().NoParameterDefinition = false;
+    // Not retried: the host makes definitions again, the definition stays null.
+    kest::IParameterDefinition::SetCreationFactory(nullptr);
     DefinitionGetter getCode = module.Definition("GetParamDef_ViewportCodeBuiltInParameter");
     ASSERT_NE(getCode, nullptr);
     EXPECT_EQ(getCode(), nullptr);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "HostStates.h"
 #include "Recorders.h"
 #include "kest/Diagnostics.h"
 #include "kest/Document.h"
@@ -13,8 +14,8 @@
 namespace qimtest {
 
 // A fresh document, with recorders of the warnings, assertions and the
-// document's regeneration data installed for the test, and the fault
-// switches cleared around it.
+// document's regeneration data installed for the test, and the host's own
+// factories installed around it.
 class DocumentTest : public ::testing::Test {
 protected:
     void SetUp() override;

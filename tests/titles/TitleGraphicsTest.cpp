@@ -107,7 +107,7 @@ TEST_F(TitleGraphics, StylesWithoutLayoutDrawNothing) {
 }
 
 TEST_F(TitleGraphics, AMissingGraphicsStyleManagerDiscardsTheShape) {
-    kest::HostFaults::Get().NoGraphicsStyleManager = true;
+    qimtest::RemoveGraphicsStyleManager(m_document.get());
     EXPECT_EQ(Draw(ViewportTitleStyle::Style1, Box3d::Create({0, 0, 0}, {1, 1, 0})), nullptr);
     EXPECT_EQ(Warnings(), (Texts{L"pGraphicsStyleManager为空"}));
     ClearWarnings();

@@ -76,7 +76,7 @@ TEST_F(TitleLayout, WithoutASheetTheBoxHasNoWidth) {
 }
 
 TEST_F(TitleLayout, ATagThatCannotBeBuiltTakesNoRoom) {
-    kest::HostFaults::Get().NoGraphicsStyleManager = true;
+    qimtest::RemoveGraphicsStyleManager(m_document.get());
     EXPECT_DOUBLE_EQ(Length(ViewportTitleStyle::Style3), 46.0);
     EXPECT_EQ(Warnings(), (Texts{L"pGraphicsStyleManager为空"}));
 }

@@ -153,7 +153,7 @@ TEST_F(TitleTest, MissingSourcesGiveDefaultsAndWarnings) {
                                  L"pViewport为空", L"pElement为空", L"pLayout为空"}));
 
     SetUp();
-    kest::HostFaults::Get().NoTextStyleManager = true;
+    qimtest::RemoveTextStyleManager(m_document.get());
     EXPECT_EQ(m_title->GetNameCharSize(), 6.0);
     EXPECT_EQ(m_title->GetRatioCharSize(), 3.0);
     EXPECT_EQ(m_title->GetRatioTextStyle(), nullptr);
@@ -286,7 +286,7 @@ TEST_F(TitleTest, DeletingATextStyleSwitchesToAStyleThatStays) {
 
 TEST_F(TitleTest, WithoutATextStyleManagerADeletedStyleStays) {
     const ElementId name = m_nameStyle->GetOwnerElementId();
-    kest::HostFaults::Get().NoTextStyleManager = true;
+    qimtest::RemoveTextStyleManager(m_document.get());
     m_document->DeleteElement(name);
     EXPECT_EQ(m_title->GetNameTextStyleId(), name);
     EXPECT_EQ(Warnings(), (Texts{L"pTextStyleMgr为空"}));

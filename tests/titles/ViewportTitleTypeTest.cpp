@@ -76,18 +76,15 @@ TEST_F(TitleType, CreateMakesATypeElementThatGetTitleTypeFinds) {
 TEST_F(TitleType, CreateFailuresWarnAndLeaveTheElement) {
     struct Case {
         const char* what;
-        void (*fault)(kest::HostFaults&);
+        kest::IGenericType::Factory factory;
         std::vector<std::wstring> warnings;
         size_t elementsLeft;
     };
     const Case cases[] = {
-        {"no generic type", [](kest::HostFaults& f) { f.NoGenericType = true; }, {}, 0},
-        {"no basic information",
-         [](kest::HostFaults& f) { f.TypeWithoutBasicInformation = true; },
-         {L"pTypeBasicInfo无效"},
-         1},
+        {"no generic type", &qimtest::RefuseType, {}, 0},
+        {"no basic information", &qimtest::TypeWithout<kest::IElementBasicInformation>, {L"pTypeBasicInfo无效"}, 1},
         {"no external data",
-         [](kest::HostFaults& f) { f.TypeWithoutExternalData = true; },
+         &qimtest::TypeWithout<kest::IExternalDataComponent>,
          {L"不是一个pTypeExternalDataComponent"},
          1},
     };
@@ -95,7 +92,7 @@ TEST_F(TitleType, CreateFailuresWarnAndLeaveTheElement) {
         SCOPED_TRACE(c.what);
         SetUp();
         const size_t standardElements = m_document->GetAllElements().size();
-        c.fault(kest::HostFaults::Get());
+        const qimtest::ScopedTypeFactory factory(c.factory);
         EXPECT_EQ(qim::IViewportTitleType::Create(m_document.get(), L"t"), nullptr);
         EXPECT_EQ(Warnings(), c.warnings);
         EXPECT_EQ(m_document->GetAllElements().size() - standardElements, c.elementsLeft);

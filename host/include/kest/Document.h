@@ -41,9 +41,12 @@ public:
     // Host: removes exactly one element.
     virtual bool RemoveElement__(const ElementId& id) = 0;
 
-    // Host services by key; null when absent. SetService replaces and answers the new one.
+    // Host services by key; null when absent. SetService replaces and answers
+    // the new one; a null service removes it, and the host does not make a
+    // removed service again on its own (its getter answers null).
     virtual IDocumentService* GetService(const std::string& key) const = 0;
     virtual IDocumentService* SetService(const std::string& key, OwnerPtr<IDocumentService> service) = 0;
+    virtual bool IsServiceRemoved(const std::string& key) const = 0;
 
     virtual IRegenerator* GetRegenerator() = 0;
     virtual IParameterDefinitionLibrary* GetParameterDefinitionLibrary() = 0;
@@ -57,20 +60,6 @@ public:
     virtual int GetOpenChangeCount() const = 0;
     virtual void OpenChange() = 0;
     virtual void CloseChange() = 0;
-};
-
-// Ways to make the host's element and definition creation fail, so that callers' error
-// paths can be exercised. All off by default.
-struct KEST_API HostFaults {
-    static HostFaults& Get();
-    bool NoGenericType = false;                // IGenericType::Create answers null
-    bool TypeWithoutBasicInformation = false;  // new type elements lack basic information
-    bool TypeWithoutExternalData = false;      // new type elements lack an external-data component
-    bool NoParameterDefinition = false;        // IParameterDefinition::CreateParameterDefinition answers null
-    bool NoTextStyleManager = false;           // qim::TextStyleManager::Get answers null
-    bool NoGraphicsStyleManager = false;       // IGraphicsStyleManager::Get answers null
-    bool NoDrawingLayoutManager = false;       // IDrawingLayoutManager::Get answers null
-    void Reset() { *this = HostFaults(); }
 };
 
 }  // namespace kest

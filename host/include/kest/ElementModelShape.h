@@ -1,4 +1,5 @@
 #pragma once
+#include "kest/ElementComponent.h"
 #include "kest/KestApi.h"
 #include "kest/OwnerPtr.h"
 #include "kest/Regeneration.h"
@@ -8,9 +9,11 @@ namespace kest {
 class IGraphicsElementShape;
 
 // The element's graphics in the model.
-class KEST_API IElementModelShape {
+class KEST_API IElementModelShape : public IElementComponent {
 public:
-    virtual ~IElementModelShape();
+    ~IElementModelShape() override;
+    static const char* ClassType();
+    void* QueryObject(const char* kind) const override;
 
     // Null while the element has no graphics.
     virtual const IGraphicsElementShape* GetGraphicsElementShape() const = 0;

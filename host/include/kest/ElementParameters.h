@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "kest/ElementComponent.h"
 #include "kest/ElementId.h"
 #include "kest/Guid.h"
 #include "kest/KestApi.h"
@@ -24,9 +25,11 @@ public:
 
 // The element's parameter behaviour: the parameters it stores, and those the
 // element itself supplies (native parameters, such as a view's scale).
-class KEST_API IElementParameters {
+class KEST_API IElementParameters : public IElementComponent {
 public:
-    virtual ~IElementParameters();
+    ~IElementParameters() override;
+    static const char* ClassType();
+    void* QueryObject(const char* kind) const override;
 
     // Stored parameters, in the order they were added.
     virtual std::vector<const IParameter*> GetStoredParameters() const = 0;

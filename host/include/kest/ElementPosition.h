@@ -1,4 +1,5 @@
 #pragma once
+#include "kest/ElementComponent.h"
 #include "kest/ElementId.h"
 #include "kest/KestApi.h"
 #include "kest/OwnerPtr.h"
@@ -6,9 +7,11 @@
 namespace kest {
 
 // Where an element is placed: the element (a plane or a host) its position refers to.
-class KEST_API IElementPosition {
+class KEST_API IElementPosition : public IElementComponent {
 public:
-    virtual ~IElementPosition();
+    ~IElementPosition() override;
+    static const char* ClassType();
+    void* QueryObject(const char* kind) const override;
     static OwnerPtr<IElementPosition> Create(const ElementId& associatedPlaneId);
 
     virtual ElementId GetAssociatedPlaneId() const = 0;

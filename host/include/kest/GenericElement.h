@@ -33,8 +33,16 @@ public:
     void* QueryObject(const char* kind) const override;
     static const UniIdentity& GetImplementationUid();
 
-    // Creates a type element named `name`, or null without a document.
+    // Creates a type element named `name` through the installed factory, or
+    // null without a document or when the factory makes none.
     static IGenericType* Create(IDocument* document, const std::wstring& name);
+
+    // The host's own factory, the one Create uses until another is installed.
+    static IGenericType* CreateByHost(IDocument* document, const std::wstring& name);
+    using Factory = IGenericType* (*)(IDocument* document, const std::wstring& name);
+    // Installs the factory Create goes through (null: the host's own) and
+    // answers the one it replaces.
+    static Factory SetCreationFactory(Factory factory);
 };
 
 // A placed instance of a family type.

@@ -24,6 +24,19 @@ public:
                                                                     ParameterUnitType unitType,
                                                                     ParameterDisplayType displayType);
 
+    // The host's own factory, the one CreateParameterDefinition uses until another is installed.
+    static OwnerPtr<IParameterDefinition> CreateByHost(const UniIdentity& uid, const std::wstring& name,
+                                                       const std::wstring& groupName, const std::wstring& description,
+                                                       ParameterStorageType storageType, ParameterUnitType unitType,
+                                                       ParameterDisplayType displayType);
+    using Factory = OwnerPtr<IParameterDefinition> (*)(const UniIdentity& uid, const std::wstring& name,
+                                                       const std::wstring& groupName, const std::wstring& description,
+                                                       ParameterStorageType storageType, ParameterUnitType unitType,
+                                                       ParameterDisplayType displayType);
+    // Installs the factory CreateParameterDefinition goes through (null: the
+    // host's own) and answers the one it replaces.
+    static Factory SetCreationFactory(Factory factory);
+
     virtual const UniIdentity& GetUid() const = 0;
     virtual const std::wstring& GetName() const = 0;
     virtual const std::wstring& GetGroupName() const = 0;

@@ -125,7 +125,6 @@ ITextStyleManager::~ITextStyleManager() = default;
 ITextStyleManager* ITextStyleManager::Get(kest::IDocument* document) { return TextStyleManager::Get(document); }
 
 TextStyleManager* TextStyleManager::Get(kest::IDocument* document) {
-    if (kest::HostFaults::Get().NoTextStyleManager) return nullptr;
     return kest::GetOrCreateService<TextStyleManager>(document, "qim::TextStyleManager");
 }
 

@@ -122,8 +122,14 @@ IDocumentService* Document::GetService(const std::string& key) const {
     return it == m_services.end() ? nullptr : it->second.get();
 }
 
+// A removed service keeps its key, with no service, so that it is not made again.
 IDocumentService* Document::SetService(const std::string& key, OwnerPtr<IDocumentService> service) {
     return (m_services[key] = std::move(service)).get();
+}
+
+bool Document::IsServiceRemoved(const std::string& key) const {
+    auto it = m_services.find(key);
+    return it != m_services.end() && !it->second;
 }
 
 OwnerPtr<IDocument> IDocument::Create(const std::wstring& name) {

@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "parameters/ParameterDefinitionLibrary.h"
-#include "regeneration/Regenerator.h"
 #include "kest/Document.h"
 #include "kest/Element.h"
+#include "parameters/ParameterDefinitionLibrary.h"
+#include "regeneration/Regenerator.h"
 
 namespace kest {
 
@@ -38,6 +38,7 @@ public:
 
     IDocumentService* GetService(const std::string& key) const override;
     IDocumentService* SetService(const std::string& key, OwnerPtr<IDocumentService> service) override;
+    bool IsServiceRemoved(const std::string& key) const override;
 
     IRegenerator* GetRegenerator() override { return &m_regenerator; }
     IParameterDefinitionLibrary* GetParameterDefinitionLibrary() override { return &m_parameterLibrary; }

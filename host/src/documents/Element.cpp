@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include "documents/ElementImpl.h"
 #include "files/ElementKinds.h"
 #include "files/HostObjects.h"
@@ -5,12 +7,8 @@
 
 namespace kest {
 
-void ElementBasicInformation::Change() {
-    if (IDocument* document = m_owner.GetDocument()) document->RecordElementChange(m_owner.GetElementId());
-}
-
 IElement* ElementBasicInformation::GetType() {
-    IDocument* document = m_owner.GetDocument();
+    IDocument* document = m_owner ? m_owner->GetDocument() : nullptr;
     return document && m_typeId.IsValid() ? document->GetElement(m_typeId) : nullptr;
 }
 
@@ -24,10 +22,20 @@ void BindToElement(IElement* element, IDbObject* object) {
     if (element && element->GetDocument()) element->GetDocument()->RecordElementChange(element->GetElementId());
 }
 
+// Data moved with the component follows it to its new element.
+bool ExternalDataComponent::SetOwnerElement(IElement* owner) {
+    m_owner = owner;
+    for (auto& [key, data] : m_data) {
+        BindToElement(owner, data.get());
+        data->SetOwnerElement(owner);
+    }
+    return true;
+}
+
 bool ExternalDataComponent::SetExternalData(const std::wstring& key, OwnerPtr<IExternalData> data) {
     if (!data) return false;
-    BindToElement(&m_owner, data.get());
-    data->SetOwnerElement(&m_owner);
+    BindToElement(m_owner, data.get());
+    data->SetOwnerElement(m_owner);
     m_data[key] = std::move(data);
     return true;
 }
@@ -44,7 +52,7 @@ const IExternalData* ExternalDataComponent::GetExternalData(const std::wstring& 
 
 bool ExternalDataComponent::DeleteExternalData(const std::wstring& key) {
     if (m_data.erase(key) == 0) return false;
-    if (IDocument* document = m_owner.GetDocument()) document->RecordElementChange(m_owner.GetElementId());
+    Changed();
     return true;
 }
 
@@ -127,20 +135,24 @@ IGenericElement* IGenericElement::Create(IDocument* document, const std::wstring
     return element;
 }
 
+namespace {
+std::atomic<IGenericType::Factory> s_typeFactory{&IGenericType::CreateByHost};
+}  // namespace
+
 IGenericType* IGenericType::Create(IDocument* document, const std::wstring& name) {
-    HostFaults& faults = HostFaults::Get();
-    if (!document || faults.NoGenericType) return nullptr;
+    return document ? s_typeFactory.load()(document, name) : nullptr;
+}
+
+IGenericType* IGenericType::CreateByHost(IDocument* document, const std::wstring& name) {
+    if (!document) return nullptr;
     GenericType* element = AddNew<GenericType>(document);
     element->GetBasicInformation()->SetName(name);
     element->GetBasicInformation()->SetImplementationUid(IGenericType::GetImplementationUid());
-    if (faults.TypeWithoutBasicInformation) element->DropBasicInformation__();
-    if (faults.TypeWithoutExternalData) element->DropExternalDataComponent__();
     return element;
 }
 
-HostFaults& HostFaults::Get() {
-    static HostFaults s_faults;
-    return s_faults;
+IGenericType::Factory IGenericType::SetCreationFactory(Factory factory) {
+    return s_typeFactory.exchange(factory ? factory : &CreateByHost);
 }
 
 }  // namespace kest

@@ -1,15 +1,71 @@
 #include "documents/ElementComponents.h"
 
+#include <algorithm>
+
+#include "foundation/HostClassType.h"
 #include "kest/Document.h"
 #include "kest/Element.h"
+#include "kest/NdbObject.h"
 #include "kest/ParameterDefinition.h"
 
 namespace kest {
 
-IElementPosition::~IElementPosition() = default;
-IElementModelShape::~IElementModelShape() = default;
+KEST_DEFINE_INTERFACE(IElementComponent, "kest::IElementComponent", IDbObject)
+
+KEST_DEFINE_INTERFACE(IElementBasicInformation, "kest::IElementBasicInformation", IElementComponent)
+KEST_DEFINE_INTERFACE(IExternalDataComponent, "kest::IExternalDataComponent", IElementComponent)
+KEST_DEFINE_INTERFACE(IElementPosition, "kest::IElementPosition", IElementComponent)
+KEST_DEFINE_INTERFACE(IElementModelShape, "kest::IElementModelShape", IElementComponent)
+KEST_DEFINE_INTERFACE(IElementParameters, "kest::IElementParameters", IElementComponent)
 IElementParameterBindings::~IElementParameterBindings() = default;
-IElementParameters::~IElementParameters() = default;
+
+IElementPosition* IElement::GetElementPosition() { return GetComponent<IElementPosition>(); }
+const IElementPosition* IElement::GetElementPosition() const { return GetComponent<IElementPosition>(); }
+bool IElement::SetElementPosition(OwnerPtr<IElementPosition> position) {
+    return SetComponent<IElementPosition>(std::move(position));
+}
+IElementModelShape* IElement::GetElementModelShape() { return GetComponent<IElementModelShape>(); }
+const IElementModelShape* IElement::GetElementModelShape() const { return GetComponent<IElementModelShape>(); }
+IElementParameters* IElement::GetElementParameters() { return GetComponent<IElementParameters>(); }
+const IElementParameters* IElement::GetElementParameters() const { return GetComponent<IElementParameters>(); }
+
+IElementComponent* ComponentSlots::Find(const char* kind) const {
+    for (const auto& [slotKind, component] : m_slots)
+        if (slotKind == kind) return component.get();
+    return nullptr;
+}
+
+// Last set, first gone; a component being destroyed is no longer found.
+ComponentSlots::~ComponentSlots() {
+    while (!m_slots.empty()) {
+        OwnerPtr<IElementComponent> last = std::move(m_slots.back().second);
+        m_slots.pop_back();
+    }
+}
+
+bool ComponentSlots::Put(IElement* owner, const char* kind, OwnerPtr<IElementComponent> component) {
+    if (!kind || (component && !component->QueryObject(kind))) return false;
+    auto slot = std::find_if(m_slots.begin(), m_slots.end(), [&](const auto& s) { return s.first == kind; });
+    if (!component) {
+        if (slot == m_slots.end()) return true;
+        OwnerPtr<IElementComponent> removed = std::move(slot->second);
+        m_slots.erase(slot);
+        return true;
+    }
+    if (auto* stored = ObjectCast<NdbObject>(component.get())) stored->SetHostElement__(owner);
+    component->SetOwnerElement(owner);
+    if (slot != m_slots.end())
+        slot->second = std::move(component);
+    else
+        m_slots.emplace_back(kind, std::move(component));
+    return true;
+}
+
+std::vector<std::pair<const char*, const IElementComponent*>> ComponentSlots::List() const {
+    std::vector<std::pair<const char*, const IElementComponent*>> list;
+    for (const auto& [kind, component] : m_slots) list.emplace_back(kind, component.get());
+    return list;
+}
 
 OwnerPtr<IElementPosition> IElementPosition::Create(const ElementId& associatedPlaneId) {
     return OwnerPtr<IElementPosition>(new ElementPosition(associatedPlaneId));
@@ -17,13 +73,13 @@ OwnerPtr<IElementPosition> IElementPosition::Create(const ElementId& associatedP
 
 void ElementModelShape::SetGraphicsElementShape(OwnerPtr<IGraphicsElementShape> shape) {
     m_shape = std::move(shape);
-    if (IDocument* document = m_owner.GetDocument()) document->RecordElementChange(m_owner.GetElementId());
+    Changed();
 }
 
 RegenDataId ElementModelShape::GetGraphicsElementShapeRdId() const {
     static const int s_index =
         IRegeneratorDataIdCreator::CreateRegenDataId("GraphicsElementShape", "ElementModelShape");
-    return {m_owner.GetElementId().AsInt64(), s_index, -1};
+    return {m_owner ? m_owner->GetElementId().AsInt64() : -1, s_index, -1};
 }
 
 std::vector<const IParameter*> ElementParameters::GetStoredParameters() const {
@@ -76,12 +132,8 @@ void ElementParameters::AddNative__(const UniIdentity& uid, NativeParameter nati
 }
 
 int ElementParameters::IdOf(const UniIdentity& uid) const {
-    IParameterDefinitionLibrary* library = IParameterDefinitionLibrary::Get(m_owner.GetDocument());
+    IParameterDefinitionLibrary* library = IParameterDefinitionLibrary::Get(m_owner ? m_owner->GetDocument() : nullptr);
     return library ? library->GetParameterDefinitionIdByUid(uid) : -1;
-}
-
-void ElementParameters::Changed() {
-    if (IDocument* document = m_owner.GetDocument()) document->RecordElementChange(m_owner.GetElementId());
 }
 
 }  // namespace kest

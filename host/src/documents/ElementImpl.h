@@ -14,44 +14,41 @@
 
 namespace kest {
 
-class ElementBasicInformation final : public IElementBasicInformation {
+class ElementBasicInformation final : public HostComponent<IElementBasicInformation> {
 public:
-    explicit ElementBasicInformation(IElement& owner) : m_owner(owner) {}
     const std::wstring& GetName() const override { return m_name; }
     void SetName(const std::wstring& name) override {
-        Change();
+        Changed();
         m_name = name;
     }
     const UniIdentity& GetCategoryUid() const override { return m_category; }
     void SetCategoryUid(const UniIdentity& uid) override {
-        Change();
+        Changed();
         m_category = uid;
     }
     const UniIdentity& GetImplementationUid() const override { return m_implementation; }
     void SetImplementationUid(const UniIdentity& uid) override {
-        Change();
+        Changed();
         m_implementation = uid;
     }
     ElementId GetTypeId() const override { return m_typeId; }
     void SetTypeId(const ElementId& id) override {
-        Change();
+        Changed();
         m_typeId = id;
     }
     IElement* GetType() override;
     const IElement* GetType() const override;
 
 private:
-    void Change();
-    IElement& m_owner;
     std::wstring m_name;
     UniIdentity m_category;
     UniIdentity m_implementation;
     ElementId m_typeId;
 };
 
-class ExternalDataComponent final : public IExternalDataComponent {
+class ExternalDataComponent final : public HostComponent<IExternalDataComponent> {
 public:
-    explicit ExternalDataComponent(IElement& owner) : m_owner(owner) {}
+    bool SetOwnerElement(IElement* owner) override;
     bool SetExternalData(const std::wstring& key, OwnerPtr<IExternalData> data) override;
     IExternalData* GetExternalData(const std::wstring& key) override;
     const IExternalData* GetExternalData(const std::wstring& key) const override;
@@ -59,9 +56,13 @@ public:
     std::vector<std::wstring> GetKeys() const override;
 
 private:
-    IElement& m_owner;
     std::map<std::wstring, OwnerPtr<IExternalData>> m_data;
 };
+
+template <class Component>
+OwnerPtr<IElementComponent> MakeComponent() {
+    return OwnerPtr<IElementComponent>(new Component());
+}
 
 // Binds a module object to the element that now owns it.
 void BindToElement(IElement* element, IDbObject* object);
@@ -71,10 +72,10 @@ template <class Interface>
 class ElementImpl : public NdbObject, public Interface, public IElementStorage {
 public:
     ElementImpl(IDocument* document, ElementId id) : m_document(document), m_id(id) {
-        m_basicInformation = std::make_unique<ElementBasicInformation>(*this);
-        m_externalData = std::make_unique<ExternalDataComponent>(*this);
-        m_modelShape = std::make_unique<ElementModelShape>(*this);
-        m_parameters = std::make_unique<ElementParameters>(*this);
+        m_components.Put(this, IElementBasicInformation::ClassType(), MakeComponent<ElementBasicInformation>());
+        m_components.Put(this, IExternalDataComponent::ClassType(), MakeComponent<ExternalDataComponent>());
+        m_components.Put(this, IElementModelShape::ClassType(), MakeComponent<ElementModelShape>());
+        m_components.Put(this, IElementParameters::ClassType(), MakeComponent<ElementParameters>());
     }
 
     // Both faces answer the element kind.
@@ -95,25 +96,21 @@ public:
 
     ElementId GetElementId() const override { return m_id; }
     IDocument* GetDocument() const override { return m_document; }
-    IElementBasicInformation* GetBasicInformation() override { return m_basicInformation.get(); }
-    const IElementBasicInformation* GetBasicInformation() const override { return m_basicInformation.get(); }
-    IExternalDataComponent* GetExternalDataComponent() override { return m_externalData.get(); }
-    const IExternalDataComponent* GetExternalDataComponent() const override { return m_externalData.get(); }
     ElementId GetHostElementId() const override { return m_hostElementId; }
     void SetHostElementId(const ElementId& id) override {
         m_hostElementId = id;
         RecordChange();
     }
-    IElementPosition* GetElementPosition() override { return m_position.get(); }
-    const IElementPosition* GetElementPosition() const override { return m_position.get(); }
-    void SetElementPosition(OwnerPtr<IElementPosition> position) override {
-        m_position = std::move(position);
+
+    using IElement::GetComponent;
+    using IElement::SetComponent;
+    IElementComponent* GetComponent(const char* kind) override { return m_components.Find(kind); }
+    const IElementComponent* GetComponent(const char* kind) const override { return m_components.Find(kind); }
+    bool SetComponent(const char* kind, OwnerPtr<IElementComponent> component) override {
+        if (!m_components.Put(this, kind, std::move(component))) return false;
         RecordChange();
+        return true;
     }
-    IElementModelShape* GetElementModelShape() override { return m_modelShape.get(); }
-    const IElementModelShape* GetElementModelShape() const override { return m_modelShape.get(); }
-    ElementParameters* GetElementParameters() override { return m_parameters.get(); }
-    const ElementParameters* GetElementParameters() const override { return m_parameters.get(); }
 
     // Storage hooks (ElementStorage.h): basic information, host element id,
     // external data and the objects kept unread.
@@ -121,12 +118,14 @@ public:
     void LoadHostData(const NdbObjectMemoryModelGroupNode& values) override { LoadBasicHostData(*this, values); }
     std::vector<HeldObject> ListObjects() const override {
         std::vector<HeldObject> held;
-        ListExternalData(m_externalData.get(), held);
+        ListExternalData(this->GetExternalDataComponent(), held);
         ListComponents(*this, held);
+        ListPersistedComponents(m_components.List(), held);
         return held;
     }
     RestoreResult RestoreObject(const std::string& slot, OwnerPtr<NdbObject>& object) override {
-        return RestoreExternalData(m_externalData.get(), slot, object);
+        const RestoreResult data = RestoreExternalData(this->GetExternalDataComponent(), slot, object);
+        return data == RestoreResult::UnknownSlot ? RestorePersistedComponent(*this, slot, object) : data;
     }
     RestoreResult RestoreHostObject(const std::string& slot, const std::string& kind,
                                     const NdbObjectMemoryModelGroupNode& values) override {
@@ -135,24 +134,19 @@ public:
     std::vector<StoredObject>& GetUnreadObjects() override { return m_unreadObjects; }
     const std::vector<StoredObject>& GetUnreadObjects() const override { return m_unreadObjects; }
 
-    void DropBasicInformation__() { m_basicInformation.reset(); }
-    void DropExternalDataComponent__() { m_externalData.reset(); }
-
 protected:
     void RecordChange() {
         if (m_document) m_document->RecordElementChange(m_id);
     }
+    // The host's own parameter behaviour, for kinds that add native parameters.
+    ElementParameters* HostParameters() { return dynamic_cast<ElementParameters*>(this->GetElementParameters()); }
 
 private:
     IDocument* m_document;
     ElementId m_id;
     ElementId m_hostElementId;
-    std::unique_ptr<ElementBasicInformation> m_basicInformation;
-    std::unique_ptr<ExternalDataComponent> m_externalData;
+    ComponentSlots m_components;
     std::vector<StoredObject> m_unreadObjects;
-    OwnerPtr<IElementPosition> m_position;
-    std::unique_ptr<ElementModelShape> m_modelShape;
-    std::unique_ptr<ElementParameters> m_parameters;
 };
 
 class GenericElement final : public ElementImpl<IGenericElement> {

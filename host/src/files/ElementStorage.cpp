@@ -5,6 +5,8 @@
 #include "foundation/HostClassType.h"
 #include "kest/Diagnostics.h"
 #include "kest/ExternalData.h"
+#include "kest/NdbObject.h"
+#include "kest/UniqueString.h"
 
 namespace kest {
 
@@ -12,9 +14,11 @@ const char* const kExternalObjectSlot = "ExternalObject";
 
 namespace {
 const std::string kExternalDataPrefix = "ExternalData:";
-}
+const std::string kComponentPrefix = "Component:";
+}  // namespace
 
 std::string ExternalDataSlot(const std::wstring& key) { return kExternalDataPrefix + ToUtf8(key); }
+std::string ComponentSlot(const char* kind) { return kComponentPrefix + kind; }
 
 IElementStorage::~IElementStorage() = default;
 KEST_DEFINE_CLASS_TYPE(IElementStorage, "kest::IElementStorage")
@@ -55,6 +59,24 @@ RestoreResult RestoreExternalData(IExternalDataComponent* component, const std::
     object.release();
     component->SetExternalData(FromUtf8(slot.substr(kExternalDataPrefix.size())), OwnerPtr<IExternalData>(data));
     return RestoreResult::Restored;
+}
+
+void ListPersistedComponents(const std::vector<std::pair<const char*, const IElementComponent*>>& components,
+                             std::vector<HeldObject>& held) {
+    for (const auto& [kind, component] : components)
+        if (const NdbObject* object = ObjectCast<NdbObject>(component))
+            held.push_back({ComponentSlot(kind), object, {}, {}});
+}
+
+// The kind is interned from the slot name: the class is known, so its kinds are texts it answers.
+RestoreResult RestorePersistedComponent(IElement& element, const std::string& slot, OwnerPtr<NdbObject>& object) {
+    if (slot.compare(0, kComponentPrefix.size(), kComponentPrefix) != 0) return RestoreResult::UnknownSlot;
+    const char* kind = UniqueString::Find(slot.substr(kComponentPrefix.size()), true)->c_str();
+    auto* component = ObjectCast<IElementComponent>(object.get());
+    if (!component || !component->QueryObject(kind)) return RestoreResult::WrongKind;
+    object.release();
+    return element.SetComponent(kind, OwnerPtr<IElementComponent>(component)) ? RestoreResult::Restored
+                                                                              : RestoreResult::WrongKind;
 }
 
 }  // namespace kest

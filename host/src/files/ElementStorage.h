@@ -1,6 +1,7 @@
 #pragma once
 // How the document file reaches an element: the hooks every element kind answers.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/HeldObject.h"
@@ -14,7 +15,7 @@ class IExternalDataComponent;
 
 // The hooks through which the document file stores an element. ElementImpl
 // answers them for every kind with the basic information, the host element
-// id, the external data and the objects kept unread. A kind with host data or
+// id, the external data, the components and the objects kept unread. A kind with host data or
 // objects of its own overrides the hook and calls the ElementImpl version:
 //   SaveHostData  appends its values (name, type string, value) to `values`;
 //                 a fresh element's values are the template a file is read by;
@@ -50,5 +51,10 @@ RestoreResult RestoreExternalData(IExternalDataComponent* component, const std::
 void ListComponents(const IElement& element, std::vector<HeldObject>& held);
 RestoreResult RestoreComponent(IElement& element, const std::string& slot, const std::string& kind,
                                const NdbObjectMemoryModelGroupNode& values);
+// Components that are persisted objects, by their class schema, in slots
+// "Component:<kind>"; components of other classes are not stored this way.
+void ListPersistedComponents(const std::vector<std::pair<const char*, const IElementComponent*>>& components,
+                             std::vector<HeldObject>& held);
+RestoreResult RestorePersistedComponent(IElement& element, const std::string& slot, OwnerPtr<NdbObject>& object);
 
 }  // namespace kest

@@ -22,9 +22,10 @@ struct HeldObject {
 
 enum class RestoreResult { Restored, UnknownSlot, WrongKind, BadValue };
 
-// Slot names of the objects an element holds. Later kinds add their own
-// ("Component:Position" and the like).
+// Slot names of the objects an element holds. The host's own components
+// have theirs ("Component:Position" and the like).
 extern const char* const kExternalObjectSlot;           // "ExternalObject"
 std::string ExternalDataSlot(const std::wstring& key);  // "ExternalData:<key>"
+std::string ComponentSlot(const char* kind);            // "Component:<kind>", a persisted component
 
 }  // namespace kest

@@ -37,8 +37,6 @@ ICalculatorCollection::~ICalculatorCollection() = default;
 ICopyContext::~ICopyContext() = default;
 ICopyStrategyReporter::~ICopyStrategyReporter() = default;
 IElementParentReporter::~IElementParentReporter() = default;
-IElementBasicInformation::~IElementBasicInformation() = default;
-IExternalDataComponent::~IExternalDataComponent() = default;
 
 KEST_DEFINE_INTERFACE(IExternalObject, "kest::IExternalObject", IDbObject)
 

@@ -108,10 +108,7 @@ GraphicsStyleManager* ManagerOf(IDocument* document) {
 
 }  // namespace
 
-IGraphicsStyleManager* IGraphicsStyleManager::Get(IDocument* document) {
-    if (HostFaults::Get().NoGraphicsStyleManager) return nullptr;
-    return ManagerOf(document);
-}
+IGraphicsStyleManager* IGraphicsStyleManager::Get(IDocument* document) { return ManagerOf(document); }
 
 void CreateStandardGraphicsStyles(IDocument* document) {
     GraphicsStyleManager* manager = ManagerOf(document);

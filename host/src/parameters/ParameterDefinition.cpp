@@ -1,5 +1,6 @@
 #include "kest/ParameterDefinition.h"
 
+#include <atomic>
 #include <map>
 
 #include "kest/Document.h"
@@ -46,12 +47,25 @@ private:
 
 }  // namespace
 
+namespace {
+std::atomic<IParameterDefinition::Factory> s_definitionFactory{&IParameterDefinition::CreateByHost};
+}  // namespace
+
 OwnerPtr<IParameterDefinition> IParameterDefinition::CreateParameterDefinition(
     const UniIdentity& uid, const std::wstring& name, const std::wstring& groupName, const std::wstring& description,
     ParameterStorageType storageType, ParameterUnitType unitType, ParameterDisplayType displayType) {
-    if (HostFaults::Get().NoParameterDefinition) return nullptr;
+    return s_definitionFactory.load()(uid, name, groupName, description, storageType, unitType, displayType);
+}
+
+OwnerPtr<IParameterDefinition> IParameterDefinition::CreateByHost(
+    const UniIdentity& uid, const std::wstring& name, const std::wstring& groupName, const std::wstring& description,
+    ParameterStorageType storageType, ParameterUnitType unitType, ParameterDisplayType displayType) {
     return OwnerPtr<IParameterDefinition>(
         new ParameterDefinition(uid, name, groupName, description, storageType, unitType, displayType));
+}
+
+IParameterDefinition::Factory IParameterDefinition::SetCreationFactory(Factory factory) {
+    return s_definitionFactory.exchange(factory ? factory : &CreateByHost);
 }
 
 BuiltInParameterDefinitions* BuiltInParameterDefinitions::Get() {

@@ -232,11 +232,9 @@ private:
 }  // namespace
 
 IDrawingLayoutManager* IDrawingLayoutManager::Get(IDocument* document, std::wstring* errorText) {
-    if (HostFaults::Get().NoDrawingLayoutManager || !document) {
-        if (errorText) *errorText = L"没有图纸管理器";
-        return nullptr;
-    }
-    return GetOrCreateService<DrawingLayoutManager>(document, "kest::DrawingLayoutManager");
+    IDrawingLayoutManager* manager = GetOrCreateService<DrawingLayoutManager>(document, "kest::DrawingLayoutManager");
+    if (!manager && errorText) *errorText = L"没有图纸管理器";
+    return manager;
 }
 
 }  // namespace kest

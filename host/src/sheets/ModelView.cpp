@@ -27,7 +27,7 @@ public:
     ModelView(IDocument* document, ElementId id) : ModelView(document, id, std::wstring(), 1.0) {}
     ModelView(IDocument* document, ElementId id, std::wstring viewType, double scale)
         : ElementImpl(document, id), m_viewType(std::move(viewType)), m_scale(scale) {
-        GetElementParameters()->AddNative__(
+        HostParameters()->AddNative__(
             GetParamDef_ViewScaleBuiltInParameter()->GetUid(),
             {[this] { return ScaleParameter(); }, [this](const IParameter& p) { return SetScaleFrom(p); }});
     }
