@@ -11,8 +11,10 @@
 // and withdrawing drops them without calling them.
 //
 // Open documents: unloading is refused while an open document holds an
-// object of one of the module's classes, since such an object runs the
-// module's code (its virtual functions, its destructor). Close those
+// object of one of the module's classes (an object whose virtual table lies
+// in the module's library), since such an object runs the module's code (its
+// virtual functions, its destructor). Keeping such objects as unknown-class
+// data instead would mean taking them apart while they are in use. Close those
 // documents first; saved objects of classes no module registers are kept as
 // stored when the file is opened again and are read normally once the module
 // is loaded again.

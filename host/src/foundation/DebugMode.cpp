@@ -52,5 +52,4 @@ size_t DebugModes::WithdrawModule(int module) {
     return before - m_modes.size();
 }
 
-
 }  // namespace kest

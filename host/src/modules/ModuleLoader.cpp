@@ -30,35 +30,29 @@ const link_map* LinkMapOf(void* library) {
     return dlinfo(library, RTLD_DI_LINKMAP, &map) == 0 ? map : nullptr;
 }
 
-// Whether the object's virtual table, and so its code, lies in the library:
-// catches objects of the library's classes whose schema another module has
-// registered again since.
+// Whether the object is of one of the library's classes: its virtual table
+// lies in the library. Asks nothing of the object, so that it holds even for a
+// class whose schema was registered again since (and for one never registered).
 bool CodeLiesIn(const NdbObject* object, const link_map* library) {
+    if (!object) return false;
     const void* table = *reinterpret_cast<const void* const*>(object);
     Dl_info info;
-    void* extra = nullptr;
-    if (!library || dladdr1(table, &info, &extra, RTLD_DL_LINKMAP) == 0) return false;
-    return static_cast<const link_map*>(extra) == library;
+    void* found = nullptr;
+    if (dladdr1(table, &info, &found, RTLD_DL_LINKMAP) == 0) return false;
+    return static_cast<const link_map*>(found) == library;
 }
 
-bool IsModuleObject(const NdbObject* object, int module, const link_map* library) {
-    if (!object) return false;
-    const NdbClassSchema* schema = object->GetClassSchema();
-    if (schema && NdbClassSchemaLibraryOfCode::GetInstance()->GetRegisteringModule(schema->GetClassId()) == module)
-        return true;
-    return CodeLiesIn(object, library);
-}
-
-// The first object of the module held by an open document, as a reason for
+// The first object of the library held by an open document, as a reason for
 // refusing to unload; empty when there is none.
-std::wstring FindHeldObject(int module, void* library) {
+std::wstring FindHeldObject(void* library) {
     const link_map* map = LinkMapOf(library);
+    if (!map) return L"its library cannot be told apart from others: " + LastLibraryError();
     for (Document* document : OpenDocuments())
         for (const IElement* element : document->GetAllElements()) {
             const IElementStorage* storage = ObjectCast<IElementStorage>(element);
             if (!storage) continue;
             for (const HeldObject& held : storage->ListObjects()) {
-                if (!IsModuleObject(held.Object, module, map)) continue;
+                if (!CodeLiesIn(held.Object, map)) continue;
                 return L"document \"" + document->GetName() + L"\" holds an object of the module in element " +
                        std::to_wstring(element->GetElementId().AsInt64()) + L" (" + FromUtf8(held.Slot) + L")";
             }
@@ -95,7 +89,8 @@ ModuleLoader::LoadResult ModuleLoader::Load(const std::string& path) {
         WithdrawRegistrations(id);
         return {0, L"cannot load " + FromUtf8(path) + L": " + LastLibraryError()};
     }
-    auto known = std::find_if(m_modules.begin(), m_modules.end(), [&](const Module& m) { return m.Library == library; });
+    auto known =
+        std::find_if(m_modules.begin(), m_modules.end(), [&](const Module& m) { return m.Library == library; });
     if (known != m_modules.end()) {
         dlclose(library);
         return {0, FromUtf8(path) + L" is loaded already, as module " + std::to_wstring(known->Id)};
@@ -107,7 +102,7 @@ ModuleLoader::LoadResult ModuleLoader::Load(const std::string& path) {
 ModuleLoader::UnloadResult ModuleLoader::Unload(Handle module) {
     auto it = std::find_if(m_modules.begin(), m_modules.end(), [&](const Module& m) { return m.Id == module; });
     if (it == m_modules.end()) return {false, L"no module " + std::to_wstring(module) + L" is loaded"};
-    const std::wstring held = FindHeldObject(module, it->Library);
+    const std::wstring held = FindHeldObject(it->Library);
     if (!held.empty()) return {false, L"module " + FromUtf8(it->Path) + L" is in use: " + held};
 
     // Withdrawn while the library is still mapped, so that destroying what
