@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kModulePath = QIM_MODULE_PATH;
+const char* const kProbePath = QIM_PROBE_MODULE_PATH;
 const char* const kTitleClassId = "A4A93C6C - CB6A - 4914 - AD60 - 5C3ABB151778";
 const char* const kTitleTypeClassId = "52A1BA16 - 08AC - 4BC1 - 95BF - 7D8363D5B6D1";
 const std::wstring kTitleTypeKey = L"QvEntityExternalDataId";
@@ -343,6 +345,64 @@ TEST_F(ModuleLoaderTest, AnObjectHoldsTheModuleAfterItsClassIsRegisteredAgain) {
     m_documents.clear();
     EXPECT_TRUE(Loader()->Unload(module).Unloaded);
     EXPECT_NE(Schema(kTitleTypeClassId), nullptr) << "the application's registration is not the module's to withdraw";
+}
+
+// What the probe module registers, each with how to find it.
+struct ProbeRegistration {
+    const char* What;
+    std::function<bool()> IsThere;
+};
+const std::vector<ProbeRegistration> kProbeRegistrations = {
+    {"schema", [] { return Schema("0B5E0A11 - 0000 - 4000 - 8000 - 00000000A001") != nullptr; }},
+    {"layout change",
+     [] {
+         return kest::NdbUpgradeManager::GetInstance()->GetCurrentVersion(
+                    kest::ClassId("0B5E0A11 - 0000 - 4000 - 8000 - 00000000A001")) == 2;
+     }},
+    {"implementation",
+     [] {
+         return kest::IImplementationUidTreeManager::Get()
+             ->GetParent(kest::UniIdentity(kest::GuidUtils::FromString("{0B5E0A11-0000-4000-8000-00000000A002}"), ""))
+             .IsValid();
+     }},
+    {"document upgrader",
+     [] {
+         return kest::NdbDocUpgradeManager::GetInstance()->Find(
+                    kest::GuidUtils::FromString("{0B5E0A11-0000-4000-8000-00000000A003}")) != nullptr;
+     }},
+    {"parameter definition",
+     [] {
+         return kest::BuiltInParameterDefinitions::Get()->Find(kest::UniIdentity(
+                    kest::GuidUtils::FromString("{0B5E0A11-0000-4000-8000-00000000A004}"), "")) != nullptr;
+     }},
+    {"debug mode", [] { return kest::DebugModes::Get()->Find(L"ProbeMode") != nullptr; }},
+};
+
+// Two modules loaded together: each unload withdraws that module's
+// registrations only, and waits only for documents holding its own objects.
+TEST_F(ModuleLoaderTest, EachModuleWithdrawsOnlyItsOwn) {
+    const RegistrySizes before = Measure();
+    const kest::ModuleLoader::Handle qim = Load();
+    const RegistrySizes withQim = Measure();
+    for (const auto& r : kProbeRegistrations) ASSERT_FALSE(r.IsThere()) << r.What;
+
+    const kest::ModuleLoader::LoadResult probe = Loader()->Load(kProbePath);
+    ASSERT_TRUE(probe.Succeeded()) << kest::ToUtf8(probe.Error);
+    for (const auto& r : kProbeRegistrations) EXPECT_TRUE(r.IsThere()) << r.What;
+    EXPECT_NE(Schema("0B5E0A11 - 0000 - 4000 - 8000 - 00000000A001")->CreateObject(), nullptr);
+    EXPECT_EQ(Loader()->GetLoadedModules(), (std::vector<kest::ModuleLoader::Handle>{qim, probe.Module}));
+
+    ASSERT_NE(CreateDocumentWithModuleObjects(L"图纸"), nullptr);
+    const kest::ModuleLoader::UnloadResult unloaded = Loader()->Unload(probe.Module);
+    EXPECT_TRUE(unloaded.Unloaded) << kest::ToUtf8(unloaded.Reason);
+    for (const auto& r : kProbeRegistrations) EXPECT_FALSE(r.IsThere()) << r.What;
+    EXPECT_EQ(Measure(), withQim);
+    ExpectModuleObjects(m_documents.back().get());
+
+    EXPECT_FALSE(Loader()->Unload(qim).Unloaded);
+    m_documents.clear();
+    EXPECT_TRUE(Loader()->Unload(qim).Unloaded);
+    EXPECT_EQ(Measure(), before);
 }
 
 }  // namespace

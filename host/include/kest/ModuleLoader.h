@@ -25,6 +25,7 @@
 
 namespace kest {
 
+// Loads and unloads on the application's thread, one call at a time.
 class KEST_API ModuleLoader {
 public:
     // A loaded module; 0 is none. Handles are never reused.
