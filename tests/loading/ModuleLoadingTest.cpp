@@ -171,7 +171,8 @@ TEST_F(ModuleLoading, RegistersInOrderAndUnloadingWithdrawsTheDebugMode) {
     module.Unload();
     EXPECT_EQ(kest::DebugModes::Get()->Find(kDebugModeName), nullptr);
     EXPECT_FALSE(IsMapped()) << "something keeps the library loaded after dlclose";
-    // What the host keeps by design: schemas, implementations and its copies of the definitions.
+    // Closed without the host's module loader, the host keeps schemas, implementations and its
+    // copies of the definitions (the loader withdraws them: ModuleLoaderTest.cpp).
     EXPECT_NE(kest::NdbClassSchemaLibraryOfCode::GetInstance()->GetSchemaByText(kTitleTypeClassId), nullptr);
     EXPECT_TRUE(tree->IsDerivedFrom(TitleTypeImplementation(), kest::IGenericType::GetImplementationUid()));
     EXPECT_NE(HostDefinition("PD - Viewport Title Style"), nullptr);

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -57,10 +58,14 @@ public:
     const std::vector<DebugMode*>& GetAll() const { return m_modes; }
     // Switches every mode of that name; answers whether there was one.
     bool SetOn(const std::wstring& name, bool on);
+    // Drops from the list the modes created while `module` was loading (see
+    // ModuleLoader) that still exist; answers how many. Touches no mode.
+    size_t WithdrawModule(int module);
 
 private:
     friend class DebugMode;
     std::vector<DebugMode*> m_modes;
+    std::map<const DebugMode*, int> m_modules;
 };
 
 }  // namespace kest

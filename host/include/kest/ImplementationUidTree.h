@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <vector>
 
 #include "kest/Guid.h"
@@ -35,6 +36,9 @@ public:
     virtual UniIdentity GetParent(const UniIdentity& uid) const = 0;
     // Every child with its parent, in the order of first registration.
     virtual std::vector<Registration> GetRegistrations() const = 0;
+    // Removes the registrations made while `module` was loading (see
+    // ModuleLoader); answers how many. A manager that does not track modules keeps them.
+    virtual size_t WithdrawModule(int module);
 };
 
 // Registers the implementation `child` under `parent` when constructed, and

@@ -106,9 +106,17 @@ public:
     // In the order of registration.
     const std::vector<NdbClassSchema*>& GetSchemas() const { return m_order; }
 
+    // The module (ModuleLoader) whose loading registered the class's schema;
+    // 0 for the application or an unknown class.
+    int GetRegisteringModule(const ClassId& classId) const;
+    // Removes the schemas `module` registered; answers how many. Calls no
+    // code of the module.
+    size_t WithdrawModule(int module);
+
 private:
     std::map<ClassId, OwnerPtr<NdbClassSchema>> m_schemas;
     std::vector<NdbClassSchema*> m_order;
+    std::map<ClassId, int> m_modules;
 };
 
 // Storage kind deduced from a member's type.

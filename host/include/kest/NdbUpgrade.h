@@ -77,12 +77,19 @@ public:
     struct InsertRecord {
         ClassId Class;
         int Version;
+        int Module = 0;  // the module being loaded (see ModuleLoader), 0 for the application
     };
     // Every insertion in order, for inspection of the registration order.
     const std::vector<InsertRecord>& GetInsertions() const { return m_insertions; }
 
+    // Removes the changes `module` registered and its insertion records;
+    // answers how many changes. A change registered again since by another
+    // module stays.
+    size_t WithdrawModule(int module);
+
 private:
     std::map<ClassId, std::map<int, OwnerPtr<NdbClassSchemaChange>>> m_changes;
+    std::map<ClassId, std::map<int, int>> m_changeModules;
     std::vector<InsertRecord> m_insertions;
 };
 
@@ -128,8 +135,12 @@ public:
     const std::vector<OwnerPtr<NdbDocUpgrader>>& GetUpgraders() const { return m_upgraders; }
     const NdbDocUpgrader* Find(const Guid& id) const;
 
+    // Removes the upgraders `module` registered; answers how many.
+    size_t WithdrawModule(int module);
+
 private:
     std::vector<OwnerPtr<NdbDocUpgrader>> m_upgraders;
+    std::map<Guid, int> m_modules;
 };
 
 }  // namespace kest

@@ -57,9 +57,13 @@ public:
     const IParameterDefinition* Find(const UniIdentity& uid) const;
     // In the order of first registration.
     std::vector<const IParameterDefinition*> GetAll() const;
+    // Removes the definitions added while `module` was loading (see
+    // ModuleLoader); answers how many.
+    size_t WithdrawModule(int module);
 
 private:
     std::vector<OwnerPtr<IParameterDefinition>> m_definitions;
+    std::vector<int> m_modules;  // who added each, by index
 };
 
 // Registers one built-in definition with the host when constructed.

@@ -4,6 +4,7 @@
 
 #include "documents/ElementDeletion.h"
 #include "graphics/GraphicsStyleSetup.h"
+#include "modules/OpenDocuments.h"
 
 #include "kest/NdbUpgrade.h"
 
@@ -24,9 +25,12 @@ std::vector<Document::DoneUpgrader> AllRegisteredUpgraders() {
 Document::Document(std::wstring name) : Document(std::move(name), AllRegisteredUpgraders()) {}
 
 Document::Document(std::wstring name, std::vector<DoneUpgrader> doneUpgraders)
-    : m_name(std::move(name)), m_doneUpgraders(std::move(doneUpgraders)) {}
+    : m_name(std::move(name)), m_doneUpgraders(std::move(doneUpgraders)) {
+    NoteDocumentOpened(this);
+}
 
 Document::~Document() {
+    NoteDocumentClosed(this);
     // Newest first, so that nothing outlives what it was created after.
     while (!m_order.empty()) {
         const ElementId id = m_order.back();

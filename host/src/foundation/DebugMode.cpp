@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "modules/LoadingModule.h"
+
 namespace kest {
 
 DebugMode::DebugMode(std::wstring name, std::wstring title, DebugModeGroup::EnDebugModeGroupType group,
@@ -13,11 +15,13 @@ DebugMode::DebugMode(std::wstring name, std::wstring title, DebugModeGroup::EnDe
       m_date(std::move(date)),
       m_description(std::move(description)) {
     DebugModes::Get()->m_modes.push_back(this);
+    DebugModes::Get()->m_modules[this] = LoadingModule();
 }
 
 DebugMode::~DebugMode() {
     auto& modes = DebugModes::Get()->m_modes;
     modes.erase(std::remove(modes.begin(), modes.end(), this), modes.end());
+    DebugModes::Get()->m_modules.erase(this);
 }
 
 DebugModes* DebugModes::Get() {
@@ -38,6 +42,14 @@ bool DebugModes::SetOn(const std::wstring& name, bool on) {
             found = true;
         }
     return found;
+}
+
+size_t DebugModes::WithdrawModule(int module) {
+    if (module == 0) return 0;
+    const size_t before = m_modes.size();
+    std::erase_if(m_modes, [&](const DebugMode* m) { return m_modules[m] == module; });
+    std::erase_if(m_modules, [&](const auto& entry) { return entry.second == module; });
+    return before - m_modes.size();
 }
 
 }  // namespace kest

@@ -3,10 +3,13 @@
 #include <algorithm>
 
 #include "kest/Diagnostics.h"
+#include "modules/LoadingModule.h"
 
 namespace kest {
 
 IImplementationUidTreeManager::~IImplementationUidTreeManager() = default;
+
+size_t IImplementationUidTreeManager::WithdrawModule(int) { return 0; }
 
 namespace {
 
@@ -18,10 +21,24 @@ public:
         if (known != m_registrations.end()) {
             known->Parent = parent;
             known->Child = child;
+            m_modules[known - m_registrations.begin()] = LoadingModule();
             return false;
         }
         m_registrations.push_back({parent, child});
+        m_modules.push_back(LoadingModule());
         return true;
+    }
+
+    size_t WithdrawModule(int module) override {
+        if (module == 0) return 0;
+        size_t withdrawn = 0;
+        for (size_t i = m_registrations.size(); i-- > 0;) {
+            if (m_modules[i] != module) continue;
+            m_registrations.erase(m_registrations.begin() + static_cast<std::ptrdiff_t>(i));
+            m_modules.erase(m_modules.begin() + static_cast<std::ptrdiff_t>(i));
+            ++withdrawn;
+        }
+        return withdrawn;
     }
 
     bool IsDerivedFrom(const UniIdentity& uid, const UniIdentity& base) const override {
@@ -51,6 +68,7 @@ private:
     }
 
     std::vector<Registration> m_registrations;
+    std::vector<int> m_modules;  // who registered each, by index
 };
 
 OwnerPtr<IImplementationUidTreeManager>& Installed() {

@@ -1,7 +1,10 @@
 #include "kest/NdbClassSchema.h"
 
+#include <algorithm>
+
 #include "kest/Diagnostics.h"
 #include "kest/NdbUpgrade.h"
+#include "modules/LoadingModule.h"
 
 namespace kest {
 
@@ -61,7 +64,30 @@ NdbClassSchema* NdbClassSchemaLibraryOfCode::CreateClassSchema(const ClassId& pa
         m_order.push_back(raw);
         m_schemas.emplace(classId, std::move(schema));
     }
+    m_modules[classId] = LoadingModule();
     return raw;
+}
+
+int NdbClassSchemaLibraryOfCode::GetRegisteringModule(const ClassId& classId) const {
+    auto it = m_modules.find(classId);
+    return it == m_modules.end() ? 0 : it->second;
+}
+
+size_t NdbClassSchemaLibraryOfCode::WithdrawModule(int module) {
+    if (module == 0) return 0;
+    size_t withdrawn = 0;
+    for (auto it = m_modules.begin(); it != m_modules.end();) {
+        if (it->second != module) {
+            ++it;
+            continue;
+        }
+        const NdbClassSchema* schema = GetSchema(it->first);
+        m_order.erase(std::remove(m_order.begin(), m_order.end(), schema), m_order.end());
+        m_schemas.erase(it->first);
+        it = m_modules.erase(it);
+        ++withdrawn;
+    }
+    return withdrawn;
 }
 
 const NdbClassSchema* NdbClassSchemaLibraryOfCode::GetSchema(const ClassId& classId) const {

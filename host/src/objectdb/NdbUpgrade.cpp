@@ -1,6 +1,9 @@
 #include "kest/NdbUpgrade.h"
 
+#include <algorithm>
+
 #include "kest/Diagnostics.h"
+#include "modules/LoadingModule.h"
 
 namespace kest {
 
@@ -16,9 +19,33 @@ NdbUpgradeManager* NdbUpgradeManager::GetInstance() {
 void NdbUpgradeManager::InsertClassSchemaChange(const ClassId& classId, OwnerPtr<NdbClassSchemaChange> change) {
     if (!change) return;
     const int version = change->GetVersion();
-    m_insertions.push_back({classId, version});
+    m_insertions.push_back({classId, version, LoadingModule()});
     // Registered again on a second load: the newer registration stands.
     m_changes[classId][version] = std::move(change);
+    m_changeModules[classId][version] = LoadingModule();
+}
+
+size_t NdbUpgradeManager::WithdrawModule(int module) {
+    if (module == 0) return 0;
+    m_insertions.erase(std::remove_if(m_insertions.begin(), m_insertions.end(),
+                                      [&](const InsertRecord& r) { return r.Module == module; }),
+                       m_insertions.end());
+    size_t withdrawn = 0;
+    for (auto& [classId, versions] : m_changeModules) {
+        auto& changes = m_changes[classId];
+        for (auto it = versions.begin(); it != versions.end();) {
+            if (it->second != module) {
+                ++it;
+                continue;
+            }
+            changes.erase(it->first);
+            it = versions.erase(it);
+            ++withdrawn;
+        }
+        if (changes.empty()) m_changes.erase(classId);
+    }
+    std::erase_if(m_changeModules, [](const auto& entry) { return entry.second.empty(); });
+    return withdrawn;
 }
 
 std::vector<const NdbClassSchemaChange*> NdbUpgradeManager::GetChanges(const ClassId& classId) const {
@@ -57,11 +84,21 @@ bool NdbDocUpgradeManager::AddDocUpgrader(OwnerPtr<NdbDocUpgrader> upgrader) {
         if (known->GetId() == upgrader->GetId()) {
             // A module loaded again registers the same upgrader: the new
             // function replaces the one of the unloaded copy.
+            m_modules[known->GetId()] = LoadingModule();
             known = std::move(upgrader);
             return false;
         }
+    m_modules[upgrader->GetId()] = LoadingModule();
     m_upgraders.push_back(std::move(upgrader));
     return true;
+}
+
+size_t NdbDocUpgradeManager::WithdrawModule(int module) {
+    if (module == 0) return 0;
+    const size_t before = m_upgraders.size();
+    std::erase_if(m_upgraders, [&](const OwnerPtr<NdbDocUpgrader>& u) { return m_modules[u->GetId()] == module; });
+    std::erase_if(m_modules, [&](const auto& entry) { return entry.second == module; });
+    return before - m_upgraders.size();
 }
 
 const NdbDocUpgrader* NdbDocUpgradeManager::Find(const Guid& id) const {

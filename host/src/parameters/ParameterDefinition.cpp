@@ -4,6 +4,7 @@
 #include <map>
 
 #include "kest/Document.h"
+#include "modules/LoadingModule.h"
 
 namespace kest {
 
@@ -74,12 +75,26 @@ BuiltInParameterDefinitions* BuiltInParameterDefinitions::Get() {
 }
 
 void BuiltInParameterDefinitions::Add(const IParameterDefinition& definition) {
-    for (auto& known : m_definitions)
-        if (known->GetUid().HasSameGUID(definition.GetUid())) {
-            known = definition.Clone();
+    for (size_t i = 0; i < m_definitions.size(); ++i)
+        if (m_definitions[i]->GetUid().HasSameGUID(definition.GetUid())) {
+            m_definitions[i] = definition.Clone();
+            m_modules[i] = LoadingModule();
             return;
         }
     m_definitions.push_back(definition.Clone());
+    m_modules.push_back(LoadingModule());
+}
+
+size_t BuiltInParameterDefinitions::WithdrawModule(int module) {
+    if (module == 0) return 0;
+    size_t withdrawn = 0;
+    for (size_t i = m_definitions.size(); i-- > 0;) {
+        if (m_modules[i] != module) continue;
+        m_definitions.erase(m_definitions.begin() + static_cast<std::ptrdiff_t>(i));
+        m_modules.erase(m_modules.begin() + static_cast<std::ptrdiff_t>(i));
+        ++withdrawn;
+    }
+    return withdrawn;
 }
 
 const IParameterDefinition* BuiltInParameterDefinitions::Find(const UniIdentity& uid) const {
