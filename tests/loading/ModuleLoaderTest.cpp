@@ -22,6 +22,7 @@
 #include "kest/NdbClassSchema.h"
 #include "kest/NdbUpgrade.h"
 #include "kest/NdbValue.h"
+#include "kest/OwnerCast.h"
 #include "kest/ParameterDefinition.h"
 
 namespace {
@@ -94,10 +95,7 @@ kest::OwnerPtr<Interface> MakeObject(const char* classId, const std::vector<kest
         const kest::NdbPropertySchema* property = schema->FindProperty(v.Name);
         if (!property || !kest::NdbSchemaAccess::Write(object.get(), *property, v.Value)) return nullptr;
     }
-    Interface* face = kest::ObjectCast<Interface>(object.get());
-    if (!face) return nullptr;
-    object.release();
-    return kest::OwnerPtr<Interface>(face);
+    return kest::OwnerCast<Interface>(object);
 }
 
 kest::NdbValue ValueOf(const kest::NdbObject* object, const std::string& name) {

@@ -109,7 +109,7 @@ class KEST_API NdbDocUpgrader {
 public:
     using Function = void (*)(void* document);  // a plain pointer, as NdbCustomizedUpgrader
     NdbDocUpgrader(const Guid& id, std::wstring name, Function function)
-        : m_id(id), m_name(std::move(name)), m_function(std::move(function)) {}
+        : m_id(id), m_name(std::move(name)), m_function(function) {}
 
     void AddPreId(const Guid& id) { m_preIds.push_back(id); }
     const Guid& GetId() const { return m_id; }

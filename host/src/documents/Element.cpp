@@ -4,6 +4,7 @@
 #include "files/ElementKinds.h"
 #include "files/HostObjects.h"
 #include "kest/ExternalObject.h"
+#include "kest/OwnerCast.h"
 
 namespace kest {
 
@@ -92,10 +93,9 @@ std::vector<HeldObject> GenericElement::ListObjects() const {
 
 RestoreResult GenericElement::RestoreObject(const std::string& slot, OwnerPtr<NdbObject>& object) {
     if (slot != kExternalObjectSlot) return ElementImpl::RestoreObject(slot, object);
-    IExternalObject* external = ObjectCast<IExternalObject>(object.get());
+    OwnerPtr<IExternalObject> external = OwnerCast<IExternalObject>(object);
     if (!external) return RestoreResult::WrongKind;
-    object.release();
-    SetExternalObject(OwnerPtr<IExternalObject>(external));
+    SetExternalObject(std::move(external));
     return RestoreResult::Restored;
 }
 

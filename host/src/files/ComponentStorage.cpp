@@ -11,6 +11,7 @@
 #include "kest/ElementModelShape.h"
 #include "kest/ElementParameters.h"
 #include "kest/ElementPosition.h"
+#include "kest/OwnerCast.h"
 #include "kest/ParameterDefinition.h"
 
 namespace kest {
@@ -99,10 +100,9 @@ RestoreResult RestoreNode(IElement& element, const std::string& slot, const std:
     if (!modelShape) return RestoreResult::UnknownSlot;
     if (!node) return RestoreResult::WrongKind;
     if (slot == kShapeSlot) {
-        IGraphicsElementShape* shape = ObjectCast<IGraphicsElementShape>(node.get());
+        OwnerPtr<IGraphicsElementShape> shape = OwnerCast<IGraphicsElementShape>(node);
         if (!shape) return RestoreResult::WrongKind;
-        static_cast<void>(node.release());  // owned through `shape` from here
-        modelShape->SetGraphicsElementShape(OwnerPtr<IGraphicsElementShape>(shape));
+        modelShape->SetGraphicsElementShape(std::move(shape));
         return RestoreResult::Restored;
     }
     OwnerPtr<IGraphicsElementShape> root = modelShape->TransferGraphicsElementShape();

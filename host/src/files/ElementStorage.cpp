@@ -6,6 +6,7 @@
 #include "kest/Diagnostics.h"
 #include "kest/ExternalData.h"
 #include "kest/NdbObject.h"
+#include "kest/OwnerCast.h"
 #include "kest/UniqueString.h"
 
 namespace kest {
@@ -54,10 +55,9 @@ RestoreResult RestoreExternalData(IExternalDataComponent* component, const std::
                                   OwnerPtr<NdbObject>& object) {
     if (!component || slot.compare(0, kExternalDataPrefix.size(), kExternalDataPrefix) != 0)
         return RestoreResult::UnknownSlot;
-    IExternalData* data = ObjectCast<IExternalData>(object.get());
+    OwnerPtr<IExternalData> data = OwnerCast<IExternalData>(object);
     if (!data) return RestoreResult::WrongKind;
-    object.release();
-    component->SetExternalData(FromUtf8(slot.substr(kExternalDataPrefix.size())), OwnerPtr<IExternalData>(data));
+    component->SetExternalData(FromUtf8(slot.substr(kExternalDataPrefix.size())), std::move(data));
     return RestoreResult::Restored;
 }
 
@@ -72,11 +72,10 @@ void ListPersistedComponents(const std::vector<std::pair<const char*, const IEle
 RestoreResult RestorePersistedComponent(IElement& element, const std::string& slot, OwnerPtr<NdbObject>& object) {
     if (slot.compare(0, kComponentPrefix.size(), kComponentPrefix) != 0) return RestoreResult::UnknownSlot;
     const char* kind = UniqueString::Find(slot.substr(kComponentPrefix.size()), true)->c_str();
-    auto* component = ObjectCast<IElementComponent>(object.get());
-    if (!component || !component->QueryObject(kind)) return RestoreResult::WrongKind;
-    object.release();
-    return element.SetComponent(kind, OwnerPtr<IElementComponent>(component)) ? RestoreResult::Restored
-                                                                              : RestoreResult::WrongKind;
+    const auto* face = ObjectCast<IElementComponent>(object.get());
+    if (!face || !face->QueryObject(kind)) return RestoreResult::WrongKind;
+    return element.SetComponent(kind, OwnerCast<IElementComponent>(object)) ? RestoreResult::Restored
+                                                                            : RestoreResult::WrongKind;
 }
 
 }  // namespace kest

@@ -15,7 +15,7 @@ NdbClassSchema::NdbClassSchema(const ClassId& parentId, const ClassId& classId, 
       m_classId(classId),
       m_parentName(std::move(parentName)),
       m_className(std::move(className)),
-      m_factory(std::move(factory)),
+      m_factory(factory),
       m_moduleGuid(moduleGuid),
       m_moduleName(std::move(moduleName)),
       m_objectSize(objectSize) {}
@@ -52,7 +52,7 @@ NdbClassSchema* NdbClassSchemaLibraryOfCode::CreateClassSchema(const ClassId& pa
     // A class registered again (a module loaded a second time) gets a fresh
     // schema: its properties are registered anew right after.
     auto schema = OwnerPtr<NdbClassSchema>(new NdbClassSchema(parentId, classId, parentName, className,
-                                                              std::move(factory), moduleGuid, moduleName, objectSize));
+                                                              factory, moduleGuid, moduleName, objectSize));
     NdbClassSchema* raw = schema.get();
     raw->m_layoutVersion = NdbUpgradeManager::GetInstance()->GetCurrentVersion(classId);
     auto it = m_schemas.find(classId);
