@@ -24,9 +24,13 @@ std::vector<Document::DoneUpgrader> AllRegisteredUpgraders() {
 Document::Document(std::wstring name) : Document(std::move(name), AllRegisteredUpgraders()) {}
 
 Document::Document(std::wstring name, std::vector<DoneUpgrader> doneUpgraders)
-    : m_name(std::move(name)), m_doneUpgraders(std::move(doneUpgraders)) {}
+    : m_name(std::move(name)), m_doneUpgraders(std::move(doneUpgraders)) {
+    m_regenerator.SetEngine(&m_regeneration);
+}
 
 Document::~Document() {
+    m_regenerator.SetEngine(nullptr);
+    m_regeneration.Clear();
     // Newest first, so that nothing outlives what it was created after.
     while (!m_order.empty()) {
         const ElementId id = m_order.back();
@@ -87,6 +91,7 @@ bool Document::RemoveElement__(const ElementId& id) {
     m_elements.erase(it);
     m_changed.erase(id);
     m_deleted.insert(id);
+    m_regeneration.OnElementRemoved(id);
     return true;
 }
 

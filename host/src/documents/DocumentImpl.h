@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "parameters/ParameterDefinitionLibrary.h"
+#include "regeneration/RegenerationEngine.h"
 #include "regeneration/Regenerator.h"
 #include "kest/Document.h"
 #include "kest/Element.h"
@@ -40,9 +41,18 @@ public:
     IDocumentService* SetService(const std::string& key, OwnerPtr<IDocumentService> service) override;
 
     IRegenerator* GetRegenerator() override { return &m_regenerator; }
+    void Regenerate() override { m_regeneration.Regenerate(); }
+    void SetRegenerationChecking(bool checking) override { m_regeneration.SetChecking(checking); }
+    void AddRegenerationObserver(IRegenerationObserver* observer) override { m_regeneration.AddObserver(observer); }
+    void RemoveRegenerationObserver(IRegenerationObserver* observer) override {
+        m_regeneration.RemoveObserver(observer);
+    }
     IParameterDefinitionLibrary* GetParameterDefinitionLibrary() override { return &m_parameterLibrary; }
 
-    void RecordElementChange(const ElementId& id) override { m_changed.insert(id); }
+    void RecordElementChange(const ElementId& id) override {
+        m_changed.insert(id);
+        m_regeneration.OnElementChanged(id);
+    }
     const std::unordered_set<ElementId>& GetChangedElementIds() const override { return m_changed; }
     const std::unordered_set<ElementId>& GetDeletedElementIds() const override { return m_deleted; }
     void ClearChangeRecords() override;
@@ -80,6 +90,7 @@ private:
     std::unordered_set<ElementId> m_changed;
     std::unordered_set<ElementId> m_deleted;
     int m_openChanges = 0;
+    RegenerationEngine m_regeneration{*this};
     Regenerator m_regenerator;
     ParameterDefinitionLibrary m_parameterLibrary;
     std::map<std::string, OwnerPtr<IDocumentService>> m_services;

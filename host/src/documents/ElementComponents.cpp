@@ -17,7 +17,12 @@ OwnerPtr<IElementPosition> IElementPosition::Create(const ElementId& associatedP
 
 void ElementModelShape::SetGraphicsElementShape(OwnerPtr<IGraphicsElementShape> shape) {
     m_shape = std::move(shape);
-    if (IDocument* document = m_owner.GetDocument()) document->RecordElementChange(m_owner.GetElementId());
+    IDocument* document = m_owner.GetDocument();
+    if (!document) return;
+    document->RecordElementChange(m_owner.GetElementId());
+    // New graphics: a write of the graphics data, and what reads it must follow.
+    document->GetRegenerator()->ValidateDataUse(GetGraphicsElementShapeRdId(), true);
+    document->GetRegenerator()->MarkRegenDataId(GetGraphicsElementShapeRdId());
 }
 
 RegenDataId ElementModelShape::GetGraphicsElementShapeRdId() const {
