@@ -4,11 +4,11 @@
 #include <utility>
 #include <vector>
 
+#include "kest/Document.h"
+#include "kest/Element.h"
 #include "parameters/ParameterDefinitionLibrary.h"
 #include "regeneration/RegenerationEngine.h"
 #include "regeneration/Regenerator.h"
-#include "kest/Document.h"
-#include "kest/Element.h"
 
 namespace kest {
 

@@ -48,4 +48,3 @@ void MarkFlusher::Close(uint64_t run, DependencyGraph& graph, RelationBuilder& b
 }
 
 }  // namespace kest
-

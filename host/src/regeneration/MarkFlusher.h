@@ -33,8 +33,8 @@ public:
     void Flush(const std::vector<RegenDataId>& ids, uint64_t run, DependencyGraph& graph, RelationBuilder& builder,
                std::vector<NodeIndex>& scheduled);
     // Schedules `roots` themselves and what reads their outputs.
-    void FlushFrom(const std::vector<NodeIndex>& roots, uint64_t run, DependencyGraph& graph,
-                   RelationBuilder& builder, std::vector<NodeIndex>& scheduled);
+    void FlushFrom(const std::vector<NodeIndex>& roots, uint64_t run, DependencyGraph& graph, RelationBuilder& builder,
+                   std::vector<NodeIndex>& scheduled);
 
 private:
     void Schedule(NodeIndex node, uint64_t run, DependencyGraph& graph, RelationBuilder& builder,

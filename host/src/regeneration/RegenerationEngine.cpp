@@ -16,8 +16,7 @@ void RegenerationEngine::OnMarked(const RegenDataId& id) {
 }
 
 void RegenerationEngine::OnElementChanged(const ElementId& id) {
-    if (m_context && m_context->Current >= 0 &&
-        m_graph.Node(static_cast<NodeIndex>(m_context->Current)).Element == id)
+    if (m_context && m_context->Current >= 0 && m_graph.Node(static_cast<NodeIndex>(m_context->Current)).Element == id)
         return;
     if (m_dirty.insert(id).second) m_dirtyOrder.push_back(id);
 }

@@ -61,7 +61,7 @@ private:
     std::vector<NodeIndex> m_roots;
     std::vector<NodeIndex> m_scheduled;
     std::vector<IRegenerationObserver*> m_observers;
-    RunContext* m_context = nullptr;      // set while running
+    RunContext* m_context = nullptr;  // set while running
     uint64_t m_run = 0;
     bool m_running = false;
     bool m_checking = false;
