@@ -72,18 +72,30 @@ TEST_F(Engine, ACycleIsReportedAndSkippedWhileTheRestRuns) {
     AddScripted({{L"T", Data("t"), {Data("t")}}});  // reads its own output
     Mark(Data("x"));
     Mark(Data("t"));
-    EXPECT_EQ(Regenerate(), (Names{L"R", L"S"}));
+    Names ran = Regenerate();
+    std::sort(ran.begin(), ran.end());
+    EXPECT_EQ(ran, (Names{L"R", L"S"}));
 
-    ASSERT_EQ(m_cycles.size(), 2u);
-    std::sort(m_cycles[0].begin(), m_cycles[0].end());
-    EXPECT_EQ(m_cycles[0], (Names{L"P", L"Q"}));
-    std::sort(m_cycleIds[0].begin(), m_cycleIds[0].end(), [](auto& a, auto& b) { return a.DataId < b.DataId; });
-    auto expectedIds = std::vector<kest::RegenDataId>{Data("p"), Data("q")};
-    std::sort(expectedIds.begin(), expectedIds.end(), [](auto& a, auto& b) { return a.DataId < b.DataId; });
-    EXPECT_EQ(m_cycleIds[0], expectedIds);
-    EXPECT_EQ(m_cycles[1], (Names{L"T"}));
-    const Names warnings = Warnings();
+    // Each cycle once, in any order: its calculators and the ids they pass round.
+    auto byData = [](const kest::RegenDataId& a, const kest::RegenDataId& b) { return a.DataId < b.DataId; };
+    std::vector<std::pair<Names, std::vector<kest::RegenDataId>>> cycles;
+    for (size_t i = 0; i < m_cycles.size(); ++i) {
+        std::sort(m_cycles[i].begin(), m_cycles[i].end());
+        std::sort(m_cycleIds[i].begin(), m_cycleIds[i].end(), byData);
+        cycles.emplace_back(m_cycles[i], m_cycleIds[i]);
+    }
+    std::sort(cycles.begin(), cycles.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<kest::RegenDataId> pq{Data("p"), Data("q")};
+    std::sort(pq.begin(), pq.end(), byData);
+    ASSERT_EQ(cycles.size(), 2u);
+    EXPECT_EQ(cycles[0].first, (Names{L"P", L"Q"}));
+    EXPECT_EQ(cycles[0].second, pq);
+    EXPECT_EQ(cycles[1].first, (Names{L"T"}));
+    EXPECT_EQ(cycles[1].second, std::vector<kest::RegenDataId>{Data("t")});
+
+    Names warnings = Warnings();
     ASSERT_EQ(warnings.size(), 2u);
+    if (warnings[0].find(L"T#") != std::wstring::npos) std::swap(warnings[0], warnings[1]);
     EXPECT_NE(warnings[0].find(L"P#"), std::wstring::npos);
     EXPECT_NE(warnings[0].find(L"Q#"), std::wstring::npos);
     EXPECT_NE(warnings[1].find(L"T#"), std::wstring::npos);

@@ -35,7 +35,11 @@ void DependencyGraph::SetInputs(NodeIndex index, std::vector<RegenDataId> inputs
 
 void DependencyGraph::Index(NodeIndex index) {
     const CalculatorNode& node = m_nodes[index];
-    for (const RegenDataId& id : node.Inputs) m_readers[id].Entries.push_back({index, node.Stamp});
+    for (const RegenDataId& id : node.Inputs) {
+        auto [it, added] = m_readers.try_emplace(id);
+        if (added) ++m_bucketEpoch;
+        it->second.Entries.push_back({index, node.Stamp});
+    }
 }
 
 // The entries for `ids` have just gone stale; compact the lists that are half stale.
@@ -49,7 +53,9 @@ void DependencyGraph::Unindex(const std::vector<RegenDataId>& ids) {
         entries.erase(std::remove_if(entries.begin(), entries.end(), [&](const Entry& e) { return !IsCurrent(e); }),
                       entries.end());
         bucket.Stale = 0;
-        if (entries.empty()) m_readers.erase(it);
+        if (!entries.empty()) continue;
+        m_readers.erase(it);
+        ++m_bucketEpoch;
     }
 }
 
@@ -77,13 +83,31 @@ void DependencyGraph::DropElement(const ElementId& element) {
 
 void DependencyGraph::Clear() {
     m_readers.clear();
+    ++m_bucketEpoch;
     m_byElement.clear();
     m_free.clear();
     m_nodes.clear();
 }
 
 void DependencyGraph::AppendReaders(const RegenDataId& id, std::vector<NodeIndex>& readers) {
-    ForEachReader(id, [&](NodeIndex node) { readers.push_back(node); });
+    auto it = m_readers.find(id);
+    if (it == m_readers.end()) return;
+    for (const Entry& e : it->second.Entries)
+        if (IsCurrent(e)) readers.push_back(e.Node);
+}
+
+void DependencyGraph::AppendReadersOfOutput(NodeIndex node, std::vector<NodeIndex>& readers) {
+    ForEachReaderOfOutput(node, [&](NodeIndex reader) { readers.push_back(reader); });
+}
+
+const DependencyGraph::Bucket* DependencyGraph::OutputBucket(NodeIndex index) {
+    CalculatorNode& node = m_nodes[index];
+    if (node.OutputReadersEpoch != m_bucketEpoch) {
+        auto it = m_readers.find(node.Output);
+        node.OutputReaders = it == m_readers.end() ? nullptr : &it->second;
+        node.OutputReadersEpoch = m_bucketEpoch;
+    }
+    return static_cast<const Bucket*>(node.OutputReaders);
 }
 
 }  // namespace kest

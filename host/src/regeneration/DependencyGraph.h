@@ -24,10 +24,13 @@ struct CalculatorNode {
     uint64_t ScheduledRun = 0;  // the run that must execute it
     uint64_t DoneRun = 0;       // the run that executed or skipped it
     // Ordering pass (Evaluator).
-    uint64_t OrderPass = 0;
+    uint64_t VisitPass = 0;
     uint32_t VisitIndex = 0;
     uint32_t LowLink = 0;
     bool OnStack = false;
+    // The index list of the output's readers, found once while no list comes or goes.
+    const void* OutputReaders = nullptr;
+    uint64_t OutputReadersEpoch = 0;
 };
 
 // The calculators of a document by element, and for every data id the
@@ -49,12 +52,14 @@ public:
     CalculatorNode& Node(NodeIndex node) { return m_nodes[node]; }
     // Appends the live calculators whose current inputs contain `id`.
     void AppendReaders(const RegenDataId& id, std::vector<NodeIndex>& readers);
-    // Calls f(node) for each live reader of `id`; f must not change the graph.
+    // Appends the live calculators that read the node's output.
+    void AppendReadersOfOutput(NodeIndex node, std::vector<NodeIndex>& readers);
+    // Calls f(reader) for each live reader of the node's output; f must not change the graph.
     template <class F>
-    void ForEachReader(const RegenDataId& id, F&& f) const {
-        auto it = m_readers.find(id);
-        if (it == m_readers.end()) return;
-        for (const Entry& e : it->second.Entries)
+    void ForEachReaderOfOutput(NodeIndex node, F&& f) {
+        const Bucket* bucket = OutputBucket(node);
+        if (!bucket) return;
+        for (const Entry& e : bucket->Entries)
             if (IsCurrent(e)) f(e.Node);
     }
 
@@ -68,6 +73,7 @@ private:
         size_t Stale = 0;
     };
     bool IsCurrent(const Entry& e) const { return m_nodes[e.Node].Alive && m_nodes[e.Node].Stamp == e.Stamp; }
+    const Bucket* OutputBucket(NodeIndex node);
     void Index(NodeIndex node);
     void Unindex(const std::vector<RegenDataId>& ids);
 
@@ -76,6 +82,7 @@ private:
     std::unordered_map<RegenDataId, Bucket> m_readers;
     std::unordered_map<ElementId, std::vector<NodeIndex>> m_byElement;
     uint64_t m_nextStamp = 1;
+    uint64_t m_bucketEpoch = 1;  // changes whenever a list is added or removed
 };
 
 }  // namespace kest

@@ -26,7 +26,10 @@ void Evaluator::Run(RunContext& context, const std::vector<NodeIndex>& scheduled
         node.Calculator->Execute();
         context.Current = -1;
         for (IRegenerationObserver* observer : context.Observers) observer->OnCalculatorExecuted(*node.Calculator);
-        if (context.MarksInRun.empty()) continue;
+        // Its own output's readers are scheduled already.
+        auto& marks = context.MarksInRun;
+        marks.erase(std::remove(marks.begin(), marks.end(), node.Output), marks.end());
+        if (marks.empty()) continue;
 
         // A mark made while running schedules the readers that have not run yet.
         m_newlyScheduled.clear();
@@ -41,38 +44,35 @@ void Evaluator::Run(RunContext& context, const std::vector<NodeIndex>& scheduled
     m_plan.clear();
 }
 
-// Tarjan's strongly connected components over the nodes of this pass: each
-// component comes out after everything it feeds, so the reversed list puts
-// writers first. Roots are taken last to first so that independent
-// calculators keep their scheduling order.
+// Tarjan's strongly connected components over the calculators scheduled in
+// this run and not yet executed: each component comes out after everything it
+// feeds, so the reversed list puts writers first. Roots are taken last to
+// first so that independent calculators keep their scheduling order.
 void Evaluator::Order(RunContext& context, const std::vector<NodeIndex>& nodes) {
     ++m_pass;
     m_visitIndex = 0;
-    for (NodeIndex index : nodes) {
-        CalculatorNode& node = context.Graph.Node(index);
-        if (!node.Alive || node.DoneRun == context.Run) continue;
-        node.OrderPass = m_pass;
-        node.VisitIndex = 0;
-        node.OnStack = false;
-    }
     m_plan.clear();
-    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-        const CalculatorNode& node = context.Graph.Node(*it);
-        if (node.OrderPass == m_pass && node.VisitIndex == 0) StrongConnect(context, *it);
-    }
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+        if (IsOpen(context, *it) && context.Graph.Node(*it).VisitPass != m_pass) StrongConnect(context, *it);
     std::reverse(m_plan.begin(), m_plan.end());
+}
+
+bool Evaluator::IsOpen(const RunContext& context, NodeIndex index) const {
+    const CalculatorNode& node = context.Graph.Node(index);
+    return node.Alive && node.ScheduledRun == context.Run && node.DoneRun != context.Run;
 }
 
 void Evaluator::StrongConnect(RunContext& context, NodeIndex root) {
     DependencyGraph& graph = context.Graph;
     auto enter = [&](NodeIndex index) {
         CalculatorNode& node = graph.Node(index);
+        node.VisitPass = m_pass;
         node.VisitIndex = node.LowLink = ++m_visitIndex;
         node.OnStack = true;
         m_stack.push_back(index);
         const size_t begin = m_successors.size();
-        graph.ForEachReader(node.Output, [&](NodeIndex reader) {
-            if (graph.Node(reader).OrderPass == m_pass) m_successors.push_back(reader);
+        graph.ForEachReaderOfOutput(index, [&](NodeIndex reader) {
+            if (IsOpen(context, reader)) m_successors.push_back(reader);
         });
         m_frames.push_back({index, begin, begin, m_successors.size()});
     };
@@ -82,7 +82,7 @@ void Evaluator::StrongConnect(RunContext& context, NodeIndex root) {
         if (frame.Next < frame.End) {
             const NodeIndex next = m_successors[frame.Next++];
             CalculatorNode& successor = graph.Node(next);
-            if (successor.VisitIndex == 0) {
+            if (successor.VisitPass != m_pass) {
                 enter(next);
             } else if (successor.OnStack) {
                 CalculatorNode& node = graph.Node(frame.Node);

@@ -30,8 +30,10 @@ public:
     void Run(RunContext& context, const std::vector<NodeIndex>& scheduled);
 
 private:
-    // Puts the not yet executed `nodes` in dependency order into m_plan.
+    // Puts the open `nodes` in dependency order into m_plan.
     void Order(RunContext& context, const std::vector<NodeIndex>& nodes);
+    // Scheduled in this run, not yet executed or skipped.
+    bool IsOpen(const RunContext& context, NodeIndex node) const;
     void StrongConnect(RunContext& context, NodeIndex root);
     void EmitComponent(RunContext& context, NodeIndex root);
     void ReportCycle(RunContext& context, const std::vector<NodeIndex>& nodes);

@@ -1,11 +1,13 @@
 #include "regeneration/MarkFlusher.h"
 
+#include <iterator>
+
 namespace kest {
 
 void PendingMarks::TakeInto(std::vector<RegenDataId>& ids) {
     ids.clear();
     ids.swap(m_ids);
-    m_seen.clear();
+    if (!m_seen.empty()) m_seen.clear();
 }
 
 void PendingMarks::Clear() {
@@ -15,36 +17,41 @@ void PendingMarks::Clear() {
 
 void MarkFlusher::Flush(const std::vector<RegenDataId>& ids, uint64_t run, DependencyGraph& graph,
                         RelationBuilder& builder, std::vector<NodeIndex>& scheduled) {
-    m_queue.assign(ids.begin(), ids.end());
+    m_readers.clear();
+    for (const RegenDataId& id : ids) graph.AppendReaders(id, m_readers);
+    StackClaimed(run, graph);
     Close(run, graph, builder, scheduled);
 }
 
 void MarkFlusher::FlushFrom(const std::vector<NodeIndex>& roots, uint64_t run, DependencyGraph& graph,
                             RelationBuilder& builder, std::vector<NodeIndex>& scheduled) {
-    m_queue.clear();
-    for (NodeIndex node : roots) Schedule(node, run, graph, builder, scheduled);
+    m_readers.assign(roots.begin(), roots.end());
+    StackClaimed(run, graph);
     Close(run, graph, builder, scheduled);
 }
 
-void MarkFlusher::Schedule(NodeIndex index, uint64_t run, DependencyGraph& graph, RelationBuilder& builder,
-                           std::vector<NodeIndex>& scheduled) {
-    CalculatorNode& node = graph.Node(index);
-    if (!node.Alive || node.ScheduledRun == run) return;
-    node.ScheduledRun = run;
-    builder.RefreshInputs(graph, index, run);
-    scheduled.push_back(index);
-    m_queue.push_back(graph.Node(index).Output);
+void MarkFlusher::StackClaimed(uint64_t run, DependencyGraph& graph) {
+    auto end = m_readers.begin();
+    for (NodeIndex index : m_readers) {
+        CalculatorNode& node = graph.Node(index);
+        if (!node.Alive || node.ScheduledRun == run) continue;
+        node.ScheduledRun = run;
+        *end++ = index;
+    }
+    m_stack.insert(m_stack.end(), std::make_reverse_iterator(end), m_readers.rend());
 }
 
-// Breadth first over data ids: each scheduled calculator's output is queued in turn.
 void MarkFlusher::Close(uint64_t run, DependencyGraph& graph, RelationBuilder& builder,
                         std::vector<NodeIndex>& scheduled) {
-    for (size_t head = 0; head < m_queue.size(); ++head) {
+    while (!m_stack.empty()) {
+        const NodeIndex index = m_stack.back();
+        m_stack.pop_back();
+        builder.RefreshInputs(graph, index, run);
+        scheduled.push_back(index);
         m_readers.clear();
-        graph.AppendReaders(m_queue[head], m_readers);
-        for (NodeIndex reader : m_readers) Schedule(reader, run, graph, builder, scheduled);
+        graph.AppendReadersOfOutput(index, m_readers);
+        StackClaimed(run, graph);
     }
-    m_queue.clear();
 }
 
 }  // namespace kest

@@ -25,8 +25,10 @@ private:
 };
 
 // Turns marks into calculators to run: the readers of the marked ids, closed
-// over their outputs, each scheduled once per run. Scheduled calculators have
-// their inputs collected again.
+// over their outputs, each scheduled once per run. The closure is depth
+// first, so that what reads a calculator's output follows it closely (the
+// next steps often use the same element), and readers of one id keep their
+// order. Scheduled calculators have their inputs collected again.
 class MarkFlusher {
 public:
     // Schedules the readers of `ids` and what reads their outputs; appends the newly scheduled to `scheduled`.
@@ -37,12 +39,12 @@ public:
                    std::vector<NodeIndex>& scheduled);
 
 private:
-    void Schedule(NodeIndex node, uint64_t run, DependencyGraph& graph, RelationBuilder& builder,
-                  std::vector<NodeIndex>& scheduled);
+    // Claims the not yet scheduled of m_readers and stacks them, first on top.
+    void StackClaimed(uint64_t run, DependencyGraph& graph);
     void Close(uint64_t run, DependencyGraph& graph, RelationBuilder& builder, std::vector<NodeIndex>& scheduled);
 
-    std::vector<RegenDataId> m_queue;
     std::vector<NodeIndex> m_readers;
+    std::vector<NodeIndex> m_stack;
 };
 
 }  // namespace kest

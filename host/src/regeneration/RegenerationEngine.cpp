@@ -63,6 +63,7 @@ void RegenerationEngine::Regenerate() {
 
 // Elements changed since the last run get new calculators; deleted ones lose theirs.
 void RegenerationEngine::Rebuild(std::vector<NodeIndex>& runWhenAdded) {
+    if (m_dirtyOrder.empty()) return;
     std::vector<ElementId> dirty;
     dirty.swap(m_dirtyOrder);
     m_dirty.clear();
