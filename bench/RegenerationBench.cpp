@@ -177,9 +177,15 @@ struct Model {
 
 struct Measured {
     double RegenerationNs = 0;  // per run
-    double CalculatorsNs = 0;   // the same calculators' work alone, per run
+    double EngineShare = 0;     // the engine's own time over the calculators' time
     double PerElementNs = 0;
 };
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
 std::map<std::string, std::map<int, Measured>> g_results;
 
 // Editing the shared data: every element's three calculators run. Each
@@ -192,7 +198,7 @@ void BM_EditShared(benchmark::State& state) {
     for (kest::IElement* element : model.Elements)
         element->GetExternalDataComponent()->GetExternalData(DataKey())->GetCalculators(&own);
     std::vector<kest::RegenDataId> inputs;
-    double regeneration = 0, alone = 0;
+    std::vector<double> regeneration, share;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         model.Edit(SharedId());
@@ -205,14 +211,17 @@ void BM_EditShared(benchmark::State& state) {
         const auto t2 = Clock::now();
         // The regenerator's record lists are a diagnostic of their own; they are emptied untimed.
         model.Document->GetRegenerator()->ClearRecords();
-        regeneration += std::chrono::duration<double, std::nano>(t1 - t0).count();
-        alone += std::chrono::duration<double, std::nano>(t2 - t1).count();
+        const double run = std::chrono::duration<double, std::nano>(t1 - t0).count();
+        const double alone = std::chrono::duration<double, std::nano>(t2 - t1).count();
+        regeneration.push_back(run);
+        share.push_back((run - alone) / alone);
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
-    const double runs = static_cast<double>(state.iterations());
+    // Medians: the machine is shared, and a run and its twin see the same load.
     Measured& m = g_results["EditShared"][n];
-    m = {regeneration / runs, alone / runs, regeneration / runs / n};
-    state.counters["engine_share"] = (m.RegenerationNs - m.CalculatorsNs) / m.CalculatorsNs;
+    m.EngineShare = Median(share);
+    m.PerElementNs = Median(regeneration) / n;
+    state.counters["engine_share"] = m.EngineShare;
     state.counters["ns_per_element"] = m.PerElementNs;
 }
 BENCHMARK(BM_EditShared)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -230,34 +239,34 @@ void BM_EditOne(benchmark::State& state) {
 }
 BENCHMARK(BM_EditOne)->Arg(10)->Arg(10000)->Unit(benchmark::kNanosecond);
 
-void Record(benchmark::State& state, const char* name, double total) {
-    g_results[name][static_cast<int>(state.range(0))].RegenerationNs = total / state.iterations();
+void Record(benchmark::State& state, const char* name, const std::vector<double>& times) {
+    g_results[name][static_cast<int>(state.range(0))].RegenerationNs = Median(times);
 }
 
 // A mark that nothing reads, then a regeneration.
 void BM_MarkNothingReads(benchmark::State& state) {
     Model model(static_cast<int>(state.range(0)));
-    double total = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         model.Edit(UnreadId());
-        total += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+        times.push_back(std::chrono::duration<double, std::nano>(Clock::now() - t0).count());
         model.Document->GetRegenerator()->ClearRecords();
     }
-    Record(state, "MarkNothingReads", total);
+    Record(state, "MarkNothingReads", times);
 }
 BENCHMARK(BM_MarkNothingReads)->Arg(10)->Arg(10000)->Unit(benchmark::kNanosecond);
 
 // A regeneration with nothing marked.
 void BM_NothingMarked(benchmark::State& state) {
     Model model(static_cast<int>(state.range(0)));
-    double total = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         model.Document->Regenerate();
-        total += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+        times.push_back(std::chrono::duration<double, std::nano>(Clock::now() - t0).count());
     }
-    Record(state, "NothingMarked", total);
+    Record(state, "NothingMarked", times);
 }
 BENCHMARK(BM_NothingMarked)->Arg(10)->Arg(10000)->Unit(benchmark::kNanosecond);
 
@@ -266,7 +275,7 @@ void PrintRatios() {
     std::printf("\nRegeneration ratios\n");
     for (const auto& [n, m] : shared)
         std::printf("  edit shared, N=%5d: engine's own time / calculators' time = %.3f (%.0f ns per element)\n", n,
-                    (m.RegenerationNs - m.CalculatorsNs) / m.CalculatorsNs, m.PerElementNs);
+                    m.EngineShare, m.PerElementNs);
     if (shared.count(100) && shared.count(10000))
         std::printf("  time per element N=10000 / N=100 = %.3f\n",
                     shared[10000].PerElementNs / shared[100].PerElementNs);

@@ -25,10 +25,19 @@ NodeIndex DependencyGraph::Add(OwnerPtr<ICalculator> calculator, const ElementId
     return index;
 }
 
+uint64_t DependencyGraph::Fingerprint(const std::vector<RegenDataId>& ids) {
+    uint64_t h = 1469598103934665603ull ^ ids.size();
+    for (const RegenDataId& id : ids)
+        for (int64_t field : {id.ObjectId, id.DataId, id.ExtendedDataId})
+            h = (h ^ static_cast<uint64_t>(field)) * 1099511628211ull + (h >> 29);
+    return h;
+}
+
 void DependencyGraph::SetInputs(NodeIndex index, std::vector<RegenDataId> inputs) {
     CalculatorNode& node = m_nodes[index];
     Unindex(node.Inputs);
     node.Inputs = std::move(inputs);
+    node.InputsFingerprint = Fingerprint(node.Inputs);
     node.Stamp = m_nextStamp++;
     Index(index);
 }

@@ -11,26 +11,32 @@ namespace kest {
 
 using NodeIndex = uint32_t;
 
-// One calculator in the graph, with the bookkeeping of the run it was last part of.
-struct CalculatorNode {
+// Numbers runs, ordering passes and flushes; wrapping takes 2^32 runs.
+using RunNumber = uint32_t;
+
+// One calculator in the graph. The first cache line holds what a run reads
+// for every calculator; the second what changes rarely.
+struct alignas(64) CalculatorNode {
     OwnerPtr<ICalculator> Calculator;
-    ElementId Element;
-    RegenDataId Output;
-    std::vector<RegenDataId> Inputs;  // as last reported, each once
-    uint64_t Stamp = 0;               // changes with every new input list; index entries carry it
-    bool Alive = false;               // false for a free slot and once the element is deleted
-    bool RunWhenAdded = false;
-    uint64_t InputsRun = 0;     // the run that collected Inputs
-    uint64_t ScheduledRun = 0;  // the run that must execute it
-    uint64_t DoneRun = 0;       // the run that executed or skipped it
-    // Ordering pass (Evaluator).
-    uint64_t VisitPass = 0;
+    const void* OutputReaders = nullptr;  // the readers' index list, found once per epoch
+    uint64_t Stamp = 0;                   // changes with every new input list; index entries carry it
+    uint64_t InputsFingerprint = 0;       // of Inputs, to see at once that a report is unchanged
+    RunNumber InputsRun = 0;              // the run that collected Inputs
+    RunNumber ScheduledRun = 0;           // the run that put it in its plan
+    RunNumber DoneRun = 0;                // the run that executed or skipped it
+    RunNumber VisitPass = 0;              // ordering pass (Evaluator)
     uint32_t VisitIndex = 0;
     uint32_t LowLink = 0;
+    RunNumber OutputReadersEpoch = 0;
+    bool Alive = false;  // false for a free slot and once the element is deleted
     bool OnStack = false;
-    // The index list of the output's readers, found once while no list comes or goes.
-    const void* OutputReaders = nullptr;
-    uint64_t OutputReadersEpoch = 0;
+    bool ReadsItself = false;
+    bool RunWhenAdded = false;
+
+    RegenDataId Output;
+    ElementId Element;
+    std::vector<RegenDataId> Inputs;  // as last reported, each once
+    RunNumber FlushSerial = 0;        // the mark flush that took it last (MarkFlusher)
 };
 
 // The calculators of a document by element, and for every data id the
@@ -40,6 +46,8 @@ struct CalculatorNode {
 class DependencyGraph {
 public:
     NodeIndex Add(OwnerPtr<ICalculator> calculator, const ElementId& element, bool runWhenAdded);
+    // A hash of the list, equal for equal lists.
+    static uint64_t Fingerprint(const std::vector<RegenDataId>& ids);
     // Replaces the node's input list and indexes it.
     void SetInputs(NodeIndex node, std::vector<RegenDataId> inputs);
     // Destroys the element's calculators.
@@ -82,7 +90,7 @@ private:
     std::unordered_map<RegenDataId, Bucket> m_readers;
     std::unordered_map<ElementId, std::vector<NodeIndex>> m_byElement;
     uint64_t m_nextStamp = 1;
-    uint64_t m_bucketEpoch = 1;  // changes whenever a list is added or removed
+    RunNumber m_bucketEpoch = 1;  // changes whenever a list is added or removed
 };
 
 }  // namespace kest

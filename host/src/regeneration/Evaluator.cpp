@@ -16,8 +16,8 @@ std::wstring Describe(const RegenDataId& id) {
 
 }  // namespace
 
-void Evaluator::Run(RunContext& context, const std::vector<NodeIndex>& scheduled) {
-    Order(context, scheduled);
+void Evaluator::Run(RunContext& context, const std::vector<NodeIndex>& roots) {
+    Plan(context, roots);
     for (size_t i = 0; i < m_plan.size(); ++i) {
         CalculatorNode& node = context.Graph.Node(m_plan[i]);
         if (!node.Alive || node.DoneRun == context.Run) continue;
@@ -26,79 +26,89 @@ void Evaluator::Run(RunContext& context, const std::vector<NodeIndex>& scheduled
         node.Calculator->Execute();
         context.Current = -1;
         for (IRegenerationObserver* observer : context.Observers) observer->OnCalculatorExecuted(*node.Calculator);
-        // Its own output's readers are scheduled already.
+        // The readers of its own output are planned already.
         auto& marks = context.MarksInRun;
         marks.erase(std::remove(marks.begin(), marks.end(), node.Output), marks.end());
-        if (marks.empty()) continue;
-
-        // A mark made while running schedules the readers that have not run yet.
-        m_newlyScheduled.clear();
-        context.Flusher.Flush(context.MarksInRun, context.Run, context.Graph, context.Builder, m_newlyScheduled);
-        context.MarksInRun.clear();
-        if (m_newlyScheduled.empty()) continue;
-        m_pending.assign(m_plan.begin() + static_cast<std::ptrdiff_t>(i) + 1, m_plan.end());
-        m_pending.insert(m_pending.end(), m_newlyScheduled.begin(), m_newlyScheduled.end());
-        Order(context, m_pending);
-        i = static_cast<size_t>(-1);
+        if (!marks.empty() && TakeMarks(context, i + 1)) i = static_cast<size_t>(-1);
     }
     m_plan.clear();
 }
 
-// Tarjan's strongly connected components over the calculators scheduled in
-// this run and not yet executed: each component comes out after everything it
-// feeds, so the reversed list puts writers first. Roots are taken last to
-// first so that independent calculators keep their scheduling order.
-void Evaluator::Order(RunContext& context, const std::vector<NodeIndex>& nodes) {
+bool Evaluator::TakeMarks(RunContext& context, size_t next) {
+    m_marked.clear();
+    context.Flusher.Flush(context.MarksInRun, context.Run, context.Graph, m_marked);
+    context.MarksInRun.clear();
+    const bool added = std::any_of(m_marked.begin(), m_marked.end(), [&](NodeIndex index) {
+        return context.Graph.Node(index).ScheduledRun != context.Run;
+    });
+    if (!added) return false;
+    m_roots.assign(m_plan.begin() + static_cast<std::ptrdiff_t>(next), m_plan.end());
+    m_roots.insert(m_roots.end(), m_marked.begin(), m_marked.end());
+    Plan(context, m_roots);
+    return true;
+}
+
+// Tarjan's strongly connected components over what the roots reach: each
+// component comes out after everything it feeds, so the reversed list puts
+// writers first. Roots and successors are taken last to first so that
+// independent calculators keep their order; a calculator's readers follow it
+// closely, which keeps the data of one element warm.
+void Evaluator::Plan(RunContext& context, const std::vector<NodeIndex>& roots) {
     ++m_pass;
     m_visitIndex = 0;
     m_plan.clear();
-    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
-        if (IsOpen(context, *it) && context.Graph.Node(*it).VisitPass != m_pass) StrongConnect(context, *it);
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+        const CalculatorNode& node = context.Graph.Node(*it);
+        if (node.Alive && node.DoneRun != context.Run && node.VisitPass != m_pass) StrongConnect(context, *it);
+    }
     std::reverse(m_plan.begin(), m_plan.end());
 }
 
-bool Evaluator::IsOpen(const RunContext& context, NodeIndex index) const {
-    const CalculatorNode& node = context.Graph.Node(index);
-    return node.Alive && node.ScheduledRun == context.Run && node.DoneRun != context.Run;
+// A first visit collects the calculator's inputs again and lists its open readers.
+void Evaluator::Enter(RunContext& context, NodeIndex index) {
+    DependencyGraph& graph = context.Graph;
+    context.Builder.RefreshInputs(graph, index, context.Run);
+    CalculatorNode& node = graph.Node(index);
+    node.ScheduledRun = context.Run;
+    node.VisitPass = m_pass;
+    node.VisitIndex = node.LowLink = ++m_visitIndex;
+    node.OnStack = true;
+    node.ReadsItself = false;
+    m_stack.push_back(index);
+    const size_t begin = m_successors.size();
+    graph.ForEachReaderOfOutput(index, [&](NodeIndex reader) {
+        if (reader == index) node.ReadsItself = true;
+        if (graph.Node(reader).DoneRun != context.Run) m_successors.push_back(reader);
+    });
+    std::reverse(m_successors.begin() + static_cast<std::ptrdiff_t>(begin), m_successors.end());
+    m_frames.push_back({index, begin, m_successors.size()});
 }
 
 void Evaluator::StrongConnect(RunContext& context, NodeIndex root) {
     DependencyGraph& graph = context.Graph;
-    auto enter = [&](NodeIndex index) {
-        CalculatorNode& node = graph.Node(index);
-        node.VisitPass = m_pass;
-        node.VisitIndex = node.LowLink = ++m_visitIndex;
-        node.OnStack = true;
-        m_stack.push_back(index);
-        const size_t begin = m_successors.size();
-        graph.ForEachReaderOfOutput(index, [&](NodeIndex reader) {
-            if (IsOpen(context, reader)) m_successors.push_back(reader);
-        });
-        m_frames.push_back({index, begin, begin, m_successors.size()});
-    };
-    enter(root);
+    Enter(context, root);
     while (!m_frames.empty()) {
         Frame& frame = m_frames.back();
         if (frame.Next < frame.End) {
             const NodeIndex next = m_successors[frame.Next++];
             CalculatorNode& successor = graph.Node(next);
             if (successor.VisitPass != m_pass) {
-                enter(next);
+                Enter(context, next);
             } else if (successor.OnStack) {
                 CalculatorNode& node = graph.Node(frame.Node);
                 node.LowLink = std::min(node.LowLink, successor.VisitIndex);
             }
             continue;
         }
-        const Frame done = frame;
+        const NodeIndex done = frame.Node;
         m_frames.pop_back();
-        m_successors.resize(done.Begin);
-        CalculatorNode& node = graph.Node(done.Node);
+        m_successors.resize(m_frames.empty() ? 0 : m_frames.back().End);
+        CalculatorNode& node = graph.Node(done);
         if (!m_frames.empty()) {
             CalculatorNode& parent = graph.Node(m_frames.back().Node);
             parent.LowLink = std::min(parent.LowLink, node.LowLink);
         }
-        if (node.LowLink == node.VisitIndex) EmitComponent(context, done.Node);
+        if (node.LowLink == node.VisitIndex) EmitComponent(context, done);
     }
 }
 
@@ -114,10 +124,7 @@ void Evaluator::EmitComponent(RunContext& context, NodeIndex root) {
         graph.Node(top).OnStack = false;
         m_component.push_back(top);
     } while (top != root);
-    const CalculatorNode& single = graph.Node(root);
-    const bool readsItself =
-        std::find(single.Inputs.begin(), single.Inputs.end(), single.Output) != single.Inputs.end();
-    if (m_component.size() == 1 && !readsItself) {
+    if (m_component.size() == 1 && !graph.Node(root).ReadsItself) {
         m_plan.push_back(root);
         return;
     }

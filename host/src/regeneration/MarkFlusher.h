@@ -4,7 +4,6 @@
 
 #include "kest/Regeneration.h"
 #include "regeneration/DependencyGraph.h"
-#include "regeneration/RelationBuilder.h"
 
 namespace kest {
 
@@ -24,27 +23,18 @@ private:
     std::unordered_set<RegenDataId> m_seen;
 };
 
-// Turns marks into calculators to run: the readers of the marked ids, closed
-// over their outputs, each scheduled once per run. The closure is depth
-// first, so that what reads a calculator's output follows it closely (the
-// next steps often use the same element), and readers of one id keep their
-// order. Scheduled calculators have their inputs collected again.
+// Turns marks into the calculators a run starts from: the readers of the
+// marked ids that have not run in this run, each once, in marking order and
+// then in the order they were indexed. What reads their outputs the
+// evaluator finds itself.
 class MarkFlusher {
 public:
-    // Schedules the readers of `ids` and what reads their outputs; appends the newly scheduled to `scheduled`.
-    void Flush(const std::vector<RegenDataId>& ids, uint64_t run, DependencyGraph& graph, RelationBuilder& builder,
-               std::vector<NodeIndex>& scheduled);
-    // Schedules `roots` themselves and what reads their outputs.
-    void FlushFrom(const std::vector<NodeIndex>& roots, uint64_t run, DependencyGraph& graph, RelationBuilder& builder,
-                   std::vector<NodeIndex>& scheduled);
+    void Flush(const std::vector<RegenDataId>& ids, RunNumber run, DependencyGraph& graph,
+               std::vector<NodeIndex>& roots);
 
 private:
-    // Claims the not yet scheduled of m_readers and stacks them, first on top.
-    void StackClaimed(uint64_t run, DependencyGraph& graph);
-    void Close(uint64_t run, DependencyGraph& graph, RelationBuilder& builder, std::vector<NodeIndex>& scheduled);
-
     std::vector<NodeIndex> m_readers;
-    std::vector<NodeIndex> m_stack;
+    RunNumber m_flush = 0;
 };
 
 }  // namespace kest

@@ -49,13 +49,11 @@ void RegenerationEngine::Regenerate() {
     m_roots.clear();
     Rebuild(m_roots);
     m_pending.TakeInto(m_marks);
-    m_scheduled.clear();
-    m_flusher.FlushFrom(m_roots, m_run, m_graph, m_builder, m_scheduled);
-    m_flusher.Flush(m_marks, m_run, m_graph, m_builder, m_scheduled);
+    m_flusher.Flush(m_marks, m_run, m_graph, m_roots);
 
     RunContext context{m_graph, m_builder, m_flusher, m_marksInRun, m_observers, m_run};
     m_context = &context;
-    m_evaluator.Run(context, m_scheduled);
+    m_evaluator.Run(context, m_roots);
     m_context = nullptr;
     m_marksInRun.clear();
     m_running = false;

@@ -59,10 +59,9 @@ private:
     std::unordered_set<ElementId> m_dirty;
     std::vector<ElementId> m_dirtyOrder;
     std::vector<NodeIndex> m_roots;
-    std::vector<NodeIndex> m_scheduled;
     std::vector<IRegenerationObserver*> m_observers;
     RunContext* m_context = nullptr;  // set while running
-    uint64_t m_run = 0;
+    RunNumber m_run = 0;
     bool m_running = false;
     bool m_checking = false;
 };

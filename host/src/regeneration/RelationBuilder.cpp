@@ -18,7 +18,7 @@ void CollectElementCalculators(const IElement& element, ICalculatorCollection& c
         if (const IExternalData* data = component->GetExternalData(key)) data->GetCalculators(&collection);
 }
 
-void RelationBuilder::RebuildElement(IDocument& document, DependencyGraph& graph, const ElementId& id, uint64_t run,
+void RelationBuilder::RebuildElement(IDocument& document, DependencyGraph& graph, const ElementId& id, RunNumber run,
                                      std::vector<NodeIndex>& runWhenAdded) {
     const bool known = graph.HasElement(id);
     graph.DropElement(id);
@@ -33,7 +33,7 @@ void RelationBuilder::RebuildElement(IDocument& document, DependencyGraph& graph
     }
 }
 
-void RelationBuilder::RefreshInputs(DependencyGraph& graph, NodeIndex index, uint64_t run) {
+void RelationBuilder::RefreshInputs(DependencyGraph& graph, NodeIndex index, RunNumber run) {
     CalculatorNode& node = graph.Node(index);
     if (node.InputsRun == run) return;
     node.InputsRun = run;
@@ -44,7 +44,10 @@ void RelationBuilder::RefreshInputs(DependencyGraph& graph, NodeIndex index, uin
     for (auto it = m_scratch.begin(); it != m_scratch.end(); ++it)
         if (std::find(m_scratch.begin(), end, *it) == end) *end++ = *it;
     m_scratch.erase(end, m_scratch.end());
-    if (m_scratch == node.Inputs) return;
+    // The fingerprint spares reading the old list in the common case; equal
+    // fingerprints of different lists of one length are left to chance.
+    if (m_scratch.size() == node.Inputs.size() && DependencyGraph::Fingerprint(m_scratch) == node.InputsFingerprint)
+        return;
     graph.SetInputs(index, m_scratch);
 }
 

@@ -32,10 +32,10 @@ public:
     // Replaces the element's calculators by new ones, or drops them when the
     // document no longer has the element. New calculators of an element the
     // graph did not know that asked to run when added go to `runWhenAdded`.
-    void RebuildElement(IDocument& document, DependencyGraph& graph, const ElementId& element, uint64_t run,
+    void RebuildElement(IDocument& document, DependencyGraph& graph, const ElementId& element, RunNumber run,
                         std::vector<NodeIndex>& runWhenAdded);
     // Collects the node's inputs again, once per run.
-    void RefreshInputs(DependencyGraph& graph, NodeIndex node, uint64_t run);
+    void RefreshInputs(DependencyGraph& graph, NodeIndex node, RunNumber run);
 
 private:
     std::vector<RegenDataId> m_scratch;
