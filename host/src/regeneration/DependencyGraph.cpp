@@ -38,6 +38,7 @@ void DependencyGraph::SetInputs(NodeIndex index, std::vector<RegenDataId> inputs
     Unindex(node.Inputs);
     node.Inputs = std::move(inputs);
     node.InputsFingerprint = Fingerprint(node.Inputs);
+    node.InputCount = static_cast<uint16_t>(std::min<size_t>(node.Inputs.size(), CalculatorNode::kManyInputs));
     node.Stamp = m_nextStamp++;
     Index(index);
 }

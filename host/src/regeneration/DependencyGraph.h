@@ -28,16 +28,20 @@ struct alignas(64) CalculatorNode {
     uint32_t VisitIndex = 0;
     uint32_t LowLink = 0;
     RunNumber OutputReadersEpoch = 0;
-    bool Alive = false;  // false for a free slot and once the element is deleted
-    bool OnStack = false;
-    bool ReadsItself = false;
-    bool RunWhenAdded = false;
+    bool Alive : 1 = false;  // false for a free slot and once the element is deleted
+    bool OnStack : 1 = false;
+    bool ReadsItself : 1 = false;
+    bool RunWhenAdded : 1 = false;
+    uint16_t InputCount = 0;  // of Inputs, saturated at kManyInputs
 
     RegenDataId Output;
     ElementId Element;
     std::vector<RegenDataId> Inputs;  // as last reported, each once
     RunNumber FlushSerial = 0;        // the mark flush that took it last (MarkFlusher)
+
+    static constexpr uint16_t kManyInputs = 0xFFFF;
 };
+static_assert(sizeof(CalculatorNode) == 128, "a calculator node is two cache lines");
 
 // The calculators of a document by element, and for every data id the
 // calculators that read it. Entries of replaced input lists and dropped

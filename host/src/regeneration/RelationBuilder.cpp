@@ -46,8 +46,8 @@ void RelationBuilder::RefreshInputs(DependencyGraph& graph, NodeIndex index, Run
     m_scratch.erase(end, m_scratch.end());
     // The fingerprint spares reading the old list in the common case; equal
     // fingerprints of different lists of one length are left to chance.
-    if (m_scratch.size() == node.Inputs.size() && DependencyGraph::Fingerprint(m_scratch) == node.InputsFingerprint)
-        return;
+    const size_t count = node.InputCount < CalculatorNode::kManyInputs ? node.InputCount : node.Inputs.size();
+    if (m_scratch.size() == count && DependencyGraph::Fingerprint(m_scratch) == node.InputsFingerprint) return;
     graph.SetInputs(index, m_scratch);
 }
 
