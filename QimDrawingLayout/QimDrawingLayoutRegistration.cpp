@@ -2,8 +2,10 @@
 // sequence, so that the order never depends on how the linker orders static
 // objects of different files.
 #include "QimDrawingLayoutBuiltInParameterDefinitions.h"
+#include "QimDrawingLayoutComponent.h"
 #include "QimDrawingLayoutDebugMode.h"
 #include "QimViewportTitle.h"
+#include "QimViewportTitleGripPointBehavior.h"
 #include "QimViewportTitleType.h"
 #include "QimViewportTitleTypeUpgrade.h"
 #include "kest/GenericElement.h"
@@ -65,6 +67,10 @@ class ModuleRegistration {
 public:
     ModuleRegistration() {
         // 1. Class schemas of the title's components.
+        ViewportTitleRegenerationComponent::AddNdbSchema();
+        ViewportTitleViewSpecificShapeComponent::AddNdbSchema();
+        ViewportTitleTransformationComponent::AddNdbSchema();
+        ViewportTitleGripPointBehavior::AddNdbSchema();
         // 2. Class schemas of the frame's view-specific shape and of the frame.
         // 3. Implementation of the frame under kest::IInstance.
         // 4. Class schemas of the frame's parameter override, the frame's

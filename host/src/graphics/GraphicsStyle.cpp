@@ -118,6 +118,7 @@ void CreateStandardGraphicsStyles(IDocument* document) {
     manager->CreateGraphicsStyle(L"qimViewportTitleUpLine", UniIdentity::InvalidUid)->SetLineWidth(0.5);
     manager->CreateGraphicsStyle(L"qimViewportTitleDownLine", UniIdentity::InvalidUid)->SetLineWidth(0.25);
     manager->CreateGraphicsStyle(L"qimDrawingViewport", Categories::BICU_DRAWING_VIEWPORT);
+    manager->CreateGraphicsStyle(L"qimViewSymbolAuxiliaryBorder", Categories::BICU_VIEW_SYMBOL_AUXILIARY_BORDER);
 }
 
 }  // namespace kest
