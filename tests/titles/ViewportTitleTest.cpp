@@ -182,6 +182,19 @@ TEST_F(TitleTest, RatioTextOfTheViewScale) {
         // Near a whole number but far beyond rounding error: truncated.
         {1.0 / 99.99999999, L"1:99"},
         {1.0 / 999999999.7, L"1:999999999"},
+        {1.0, L"1:1"},
+        // Enlarged: the scale itself, under the same whole-number rule.
+        {2.0, L"2:1"},
+        {1.5, L"1:1"},
+        {2.5, L"2:1"},
+        {100.0, L"100:1"},
+        {std::nextafter(3.0, 0.0), L"3:1"},
+        {2.9999, L"2:1"},
+        {3e9, L""},
+        // A negative scale has no ratio.
+        {-0.01, L""},
+        {-2.0, L""},
+        {-1.0, L""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
