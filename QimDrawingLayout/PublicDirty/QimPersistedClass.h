@@ -77,31 +77,66 @@ constexpr bool IsAdmittedPointer = std::is_same_v<T, kest::IElement*> || std::is
 // One direct base and the kinds it answers after its own, each reached through it.
 template <class Base, class... Ancestors>
 struct Face {
+    static constexpr size_t KindCount = 1 + sizeof...(Ancestors);
+
+    static void Fill(const char** kinds) {
+        *kinds++ = Base::ClassType();
+        ((*kinds++ = Ancestors::ClassType()), ...);
+    }
+
+    // `kinds` holds this face's kinds in Fill's order.
     template <class Self>
-    static void* Query(const Self* self, const char* kind) {
+    static void* Query(const Self* self, const char* kind, const char* const* kinds) {
         const Base* base = self;
-        if (kind == kest::CachedClassType<Base>()) return const_cast<void*>(static_cast<const void*>(base));
+        if (kind == kinds[0]) return const_cast<void*>(static_cast<const void*>(base));
+        size_t i = 1;
         void* found = nullptr;
-        ((found = found ? found : Reach<Ancestors>(base, kind)), ...);
+        ((found = found ? found : Reach<Ancestors>(base, kind == kinds[i++])), ...);
         return found;
     }
 
 private:
     template <class Ancestor>
-    static void* Reach(const Base* base, const char* kind) {
-        if (kind != kest::CachedClassType<Ancestor>()) return nullptr;
-        return const_cast<void*>(static_cast<const void*>(static_cast<const Ancestor*>(base)));
+    static void* Reach(const Base* base, bool match) {
+        return match ? const_cast<void*>(static_cast<const void*>(static_cast<const Ancestor*>(base))) : nullptr;
     }
 };
 
-// The class's own kind, then each face in declaration order; pointers are
-// compared with the interned strings cached in this library's data.
+// The interned kinds of a class and of its faces, in query order, built once.
+template <class Self, class... Faces>
+struct KindTable {
+    static inline std::atomic<const char* const*> Ready{nullptr};
+
+    static const char* const* Get() {
+        if (const char* const* kinds = Ready.load(std::memory_order_acquire)) return kinds;
+        return Build();
+    }
+
+private:
+    [[gnu::noinline, gnu::cold]] static const char* const* Build() {
+        static const char* s_kinds[1 + (Faces::KindCount + ...)];
+        static const bool s_filled = [] {
+            const char** next = s_kinds;
+            *next++ = Self::ClassType();
+            ((Faces::Fill(next), next += Faces::KindCount), ...);
+            return true;
+        }();
+        (void)s_filled;
+        Ready.store(s_kinds, std::memory_order_release);
+        return s_kinds;
+    }
+};
+
+// The class's own kind, then each face in declaration order, compared by
+// pointer with the kinds of the table.
 template <class Self, class... Faces>
 void* FlatQuery(const Self* self, const char* kind) {
     if (kind == nullptr) return nullptr;
-    if (kind == kest::CachedClassType<Self>()) return const_cast<void*>(static_cast<const void*>(self));
+    const char* const* kinds = KindTable<Self, Faces...>::Get();
+    if (kind == kinds[0]) return const_cast<void*>(static_cast<const void*>(self));
+    size_t next = 1;
     void* found = nullptr;
-    ((found = found ? found : Faces::Query(self, kind)), ...);
+    ((found = found ? found : Faces::Query(self, kind, kinds + next), next += Faces::KindCount), ...);
     return found;
 }
 
