@@ -124,7 +124,8 @@ TEST_F(TitleTest, ValuesComeFromTheTypeTheStylesAndTheViewport) {
     m_type->SetIndexCharSize(4.5);
     EXPECT_EQ(m_title->GetIndexCharSize(), 4.5);
     EXPECT_EQ(m_title->GetNameTextStyle(), m_nameStyle);
-    EXPECT_EQ(m_title->GetRatioCharSize(), 3.0);
+    EXPECT_EQ(m_title->GetNameCharSize(), 5.0);
+    EXPECT_EQ(m_title->GetRatioCharSize(), 2.5);
     EXPECT_EQ(m_title->GetViewport(), m_viewport);
     EXPECT_EQ(m_title->GetViewportModelView(), m_view);
     EXPECT_EQ(m_title->GetDrawingLayout(), m_layout);
@@ -219,9 +220,9 @@ TEST_F(TitleTest, DefaultHeightsGripAndSnapPointsByStyle) {
         ViewportTitleStyle style;
         double height;
     };
-    const Case cases[] = {{ViewportTitleStyle::Style1, 10.0},
+    const Case cases[] = {{ViewportTitleStyle::Style1, 9.0},
                           {ViewportTitleStyle::Style2, 0.0},
-                          {ViewportTitleStyle::Style3, 12.0},
+                          {ViewportTitleStyle::Style3, 11.0},
                           {ViewportTitleStyle(7), 0.0}};
     m_title->SetBoundingBox(kest::Box3d::Create({100, 39, 0}, {146, 51, 0}));
     for (const Case& c : cases) {
