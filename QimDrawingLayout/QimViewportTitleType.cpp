@@ -25,8 +25,7 @@ const char* IViewportTitleType::ClassType() {
 }
 
 void* IViewportTitleType::QueryObject(const char* kind) const {
-    if (kind != nullptr && kind == ClassType()) return const_cast<void*>(static_cast<const void*>(this));
-    return ITypeEntity::QueryObject(kind);
+    return KEST_QUERY_SELF_THEN(IViewportTitleType, ITypeEntity, kind);
 }
 
 IViewportTitleType::~IViewportTitleType() = default;

@@ -11,6 +11,7 @@
 //          OWNER      the owner link pOwnerElement, a stored kest::IElement*; generates the
 //                     owner face (SetOwnerElement, GetOwnerElement), GetDocument, GetOwnerElementId
 //          WEAK_OWNER a weak reference to the owner, not stored; generates the owner face
+//          RAW_OWNER  a plain pointer to the owner, not stored; generates the owner face
 //          NOATTR     stored with attribute word 0 and without the raw-pointer check
 // getter:  VAL (const, by value), VAL_MUT (non-const, by value), REF (const reference), NONE
 // setter:  SET (void), SET_BOOL (answers true), NONE (no public setter, or one written by hand)
@@ -65,9 +66,9 @@ QIM_DRAWING_LAYOUT_EXPORT void ValidateDataUse(const kest::IElement* owner, cons
 QIM_DRAWING_LAYOUT_EXPORT void MarkData(const kest::IElement* owner, const kest::RegenDataId& id);
 
 // The kinds of a property-table line.
-enum class Kind { PLAIN, RD, OWNER, WEAK_OWNER, NOATTR };
+enum class Kind { PLAIN, RD, OWNER, WEAK_OWNER, RAW_OWNER, NOATTR };
 
-constexpr bool IsStored(Kind kind) { return kind != Kind::WEAK_OWNER; }
+constexpr bool IsStored(Kind kind) { return kind != Kind::WEAK_OWNER && kind != Kind::RAW_OWNER; }
 
 template <class T>
 constexpr bool IsAdmittedPointer = std::is_same_v<T, kest::IElement*> || std::is_same_v<T, kest::IDocument*>;
@@ -200,6 +201,7 @@ void Write(Self* self, T& member, const T& value) {
 template <Kind K, class T, class Self>
 void AddProperty(const char* name, const char* typeString, size_t offset, const char* file, int line) {
     static_assert(K != Kind::OWNER || std::is_same_v<T, kest::IElement*>, "the owner link is a kest::IElement*");
+    static_assert(IsStored(K), "an unstored owner has no property");
     const int schemaType = kest::InferTypeAndAddPropertySchema<T>(Self::GetStaticClassSchema(), name, typeString,
                                                                   offset, K == Kind::NOATTR ? 0u : 0x111u);
     if constexpr (K != Kind::NOATTR && !IsAdmittedPointer<T>)
@@ -341,6 +343,7 @@ public:
 #define QIM_PP_INDEX_OWNER(N) NdbIndex_##N,
 #define QIM_PP_INDEX_NOATTR(N) NdbIndex_##N,
 #define QIM_PP_INDEX_WEAK_OWNER(N)
+#define QIM_PP_INDEX_RAW_OWNER(N)
 
 // The property name as a type, for the templates.
 #define QIM_PP_NAME(C, kind, T, N, ts, get, set, def) \
@@ -359,6 +362,7 @@ public:
 #define QIM_PP_MEMBER_OWNER(T, N, init) QIM_PP_T(T) N{init};
 #define QIM_PP_MEMBER_NOATTR(T, N, init) QIM_PP_T(T) N{init};
 #define QIM_PP_MEMBER_WEAK_OWNER(T, N, init) kest::WeakPtr<std::remove_pointer_t<T>> N;
+#define QIM_PP_MEMBER_RAW_OWNER(T, N, init) QIM_PP_T(T) N{init};
 
 #define QIM_PP_DECLARE(C, kind, T, N, ts, get, set, def) QIM_PP_DECLARE_##kind(T, N, get, set)
 #define QIM_PP_DECLARE_STORED(T, N, get, set)              \
@@ -390,6 +394,9 @@ public:
 #define QIM_PP_DECLARE_WEAK_OWNER(T, N, get, set)          \
     QIM_PP_DECLARE_OWNER_FACE()                            \
     kest::IElement* NdbOwner__() const { return N.Get(); }
+#define QIM_PP_DECLARE_RAW_OWNER(T, N, get, set)           \
+    QIM_PP_DECLARE_OWNER_FACE()                            \
+    kest::IElement* NdbOwner__() const { return N; }
 #define QIM_PP_DECLARE_OWNER_FACE()                        \
 public:                                                    \
     bool SetOwnerElement(kest::IElement* owner) override;  \
@@ -412,6 +419,7 @@ public:                                                    \
 #define QIM_PP_CHAIN_OWNER(C, N) &C::AddNdb##N##Property,
 #define QIM_PP_CHAIN_NOATTR(C, N) &C::AddNdb##N##Property,
 #define QIM_PP_CHAIN_WEAK_OWNER(C, N)
+#define QIM_PP_CHAIN_RAW_OWNER(C, N)
 
 #define QIM_PP_INITIALIZE(C, kind, T, N, ts, get, set, def) \
     QIM_PP_EXPAND(QIM_PP_INIT_WITH QIM_PP_EXPAND((N, QIM_PP_DEF_##def)))
@@ -445,6 +453,7 @@ public:                                                    \
     kest::IDocument* C::GetDocument() const { return qim::persisted::OwnerDocument(N); }                \
     kest::ElementId C::GetOwnerElementId() const { return qim::persisted::OwnerElementId(N); }
 #define QIM_PP_DEFINE_WEAK_OWNER(C, kind, T, N, ts, get, set) QIM_PP_DEFINE_OWNER_FACE(C, N)
+#define QIM_PP_DEFINE_RAW_OWNER(C, kind, T, N, ts, get, set) QIM_PP_DEFINE_OWNER_FACE(C, N)
 #define QIM_PP_DEFINE_OWNER_FACE(C, N)                                                                  \
     bool C::SetOwnerElement(kest::IElement* owner) {                                                    \
         qim::persisted::BindOwner(N, owner);                                                            \

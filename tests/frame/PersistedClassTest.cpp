@@ -303,6 +303,22 @@ TEST_F(PersistedClass, WeakOwnerReadsNullOnceTheElementIsGone) {
     EXPECT_EQ(probe.GetOwnerElement(), nullptr);
 }
 
+TEST_F(PersistedClass, UnstoredRawOwnerIsNoProperty) {
+    qimtest::RawOwnerProbe::AddNdbSchema();
+    const auto& properties = qimtest::RawOwnerProbe::GetStaticClassSchema()->GetProperties();
+    ASSERT_EQ(properties.size(), 1u);
+    EXPECT_EQ(properties[0].Name, "Width");
+
+    auto* element = kest::IGenericElement::Create(m_document.get(), L"owner", kest::UniIdentity::InvalidUid);
+    qimtest::RawOwnerProbe probe;
+    EXPECT_EQ(probe.GetWidth(), 4.0);
+    EXPECT_EQ(probe.GetOwnerElement(), nullptr);
+    kest::NdbDataChangeUtils::SetJournalEnabled(true);
+    EXPECT_TRUE(probe.SetOwnerElement(element));
+    EXPECT_TRUE(kest::NdbDataChangeUtils::Journal().empty());
+    EXPECT_EQ(static_cast<const qimtest::RawOwnerProbe&>(probe).GetOwnerElement(), element);
+}
+
 TEST_F(PersistedClass, PropertyBeforeItsSchemaRegistersNothing) {
     const int type = kest::InferTypeAndAddPropertySchema<double>(nullptr, "Width", "double", 8, 0x111);
     EXPECT_EQ(type, 0);

@@ -70,6 +70,21 @@ public:
     bool FinishEditing() override { return true; }
 };
 
+#define QIMTEST_RAW_OWNER(P, C)                                     \
+    P(C, RAW_OWNER, kest::IElement*, m_owner, "", NONE, NONE, NONE) \
+    P(C, PLAIN, double, Width, "double", VAL, SET, INIT(4.0))
+
+// A component-like object that keeps its owner by plain pointer, unstored, and one value.
+class RawOwnerProbe : public kest::NdbObjectSchematic, public kest::IExternalObject {
+    QIM_PERSISTED_CLASS(RawOwnerProbe, QIMTEST_RAW_OWNER)
+
+public:
+    RawOwnerProbe() { InitializeObject(); }
+    void UpdateForWeakParentDeletion(const std::set<kest::ElementId>&) override {}
+    void ReportParents(kest::IElementParentReporter&) const override {}
+    bool FinishEditing() override { return true; }
+};
+
 #define QIMTEST_BAD_POINTER_PROPERTIES(P, C) P(C, PLAIN, int*, Counter, "int*", NONE, NONE, NONE)
 
 // Declared under a name that is not its run-time name, with a raw pointer
