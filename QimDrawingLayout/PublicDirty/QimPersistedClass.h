@@ -92,14 +92,14 @@ struct Face {
         if (kind == kinds[0]) return const_cast<void*>(static_cast<const void*>(base));
         size_t i = 1;
         void* found = nullptr;
-        ((found = found ? found : Reach<Ancestors>(base, kind == kinds[i++])), ...);
+        ((found = kind == kinds[i++] && !found ? Reach<Ancestors>(base) : found), ...);
         return found;
     }
 
 private:
     template <class Ancestor>
-    static void* Reach(const Base* base, bool match) {
-        return match ? const_cast<void*>(static_cast<const void*>(static_cast<const Ancestor*>(base))) : nullptr;
+    static void* Reach(const Base* base) {
+        return const_cast<void*>(static_cast<const void*>(static_cast<const Ancestor*>(base)));
     }
 };
 
