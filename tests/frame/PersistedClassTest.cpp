@@ -176,7 +176,7 @@ TEST_F(PersistedClass, DefaultColumnGivesEachWayOfDefault) {
     EXPECT_EQ(probe->GetLevel(), qimtest::Watched(0.0));
     EXPECT_EQ(probe->GetBox(), kest::Box3d());
     EXPECT_EQ(probe->GetOwnerElement(), nullptr);
-    // One notifying write per INIT line, in table order.
+    // One notifying write per INIT line, none for the others.
     std::vector<Phase> threeWrites;
     for (int i = 0; i < 3; ++i)
         threeWrites.insert(threeWrites.end(), {Phase::Validate, Phase::PreChange, Phase::PostChange});
