@@ -20,7 +20,7 @@ const char* const kAfterOld = "{D0C00000-0000-4000-8000-000000000004}";
 const char* const kCycleA = "{D0C00000-0000-4000-8000-00000000000A}";
 const char* const kCycleB = "{D0C00000-0000-4000-8000-00000000000B}";
 const char* const kOrphan = "{D0C00000-0000-4000-8000-00000000000C}";
-// Recorded as done by an earlier session, no longer registered.
+// Recorded as done by an earlier open of the document, no longer registered.
 const char* const kOld = "{D0C00000-0000-4000-8000-0000000000FF}";
 
 // Upgrade functions are plain functions; each slot records the name it was registered with.
