@@ -180,26 +180,23 @@ public:
 
 // ---- regeneration component -------------------------------------------------------
 
-QIM_PERSISTED_CLASS_DEFINE(qim, ViewportTitleRegenerationComponent, "D8C91C79 - 9D06 - 49AA - A9EE - ED0EFD6728A6")
-QIM_PERSISTED_QUERY_OBJECT(ViewportTitleRegenerationComponent, kest::NdbObjectSchematic,
-                           kest::IElementRegenerationComponent)
-QIM_PERSISTED_NO_PROPERTIES_DEFINE(ViewportTitleRegenerationComponent)
+QIM_PERSISTED_CLASS_DEFINE(qim, ViewportTitleRegenerationComponent, "D8C91C79 - 9D06 - 49AA - A9EE - ED0EFD6728A6",
+                           QIM_TITLE_COMPONENT_PROPERTIES, QIM_FACE(kest::NdbObjectSchematic, kest::NdbObject),
+                           QIM_FACE(kest::IElementRegenerationComponent, kest::IElementComponent,
+                                    kest::INoElementIdDbObject, kest::IDbObject))
 
-ViewportTitleRegenerationComponent::ViewportTitleRegenerationComponent() = default;
-ViewportTitleRegenerationComponent::ViewportTitleRegenerationComponent(kest::IElement* owner) : m_owner(owner) {}
+ViewportTitleRegenerationComponent::ViewportTitleRegenerationComponent() { InitializeObject(); }
+ViewportTitleRegenerationComponent::ViewportTitleRegenerationComponent(kest::IElement* owner) {
+    InitializeObject();
+    SetOwnerElement(owner);
+}
 ViewportTitleRegenerationComponent::~ViewportTitleRegenerationComponent() = default;
 
-bool ViewportTitleRegenerationComponent::SetOwnerElement(kest::IElement* owner) {
-    m_owner.Reset(owner);
-    return true;
-}
-kest::IElement* ViewportTitleRegenerationComponent::GetOwnerElement() { return m_owner.Get(); }
-const kest::IElement* ViewportTitleRegenerationComponent::GetOwnerElement() const { return m_owner.Get(); }
 bool ViewportTitleRegenerationComponent::AreCalculatorsEnabled() const { return true; }
 bool ViewportTitleRegenerationComponent::IsCopiedWithElement() const { return true; }
 
 void ViewportTitleRegenerationComponent::GetCalculators(kest::ICalculatorCollection* calculators) const {
-    auto* element = kest::ObjectCast<kest::IGenericElement>(m_owner.Get());
+    auto* element = kest::ObjectCast<kest::IGenericElement>(GetOwnerElement());
     QIM_CHECK_RETURN(element, L"pGenericElement为空", );
     kest::IDocument* document = element->GetDocument();
     QIM_CHECK_RETURN(document, L"pDoc为空", );
@@ -223,20 +220,13 @@ void ViewportTitleRegenerationComponent::GetCalculators(kest::ICalculatorCollect
 
 // ---- view-specific shape component --------------------------------------------------
 
-QIM_PERSISTED_CLASS_DEFINE(qim, ViewportTitleViewSpecificShapeComponent, "39C8A1E8 - 8114 - 458A - 9796 - 255F82C761C8")
-QIM_PERSISTED_QUERY_OBJECT(ViewportTitleViewSpecificShapeComponent, kest::NdbObjectSchematic,
-                           kest::IElementViewSpecificShapeComponent)
-QIM_PERSISTED_NO_PROPERTIES_DEFINE(ViewportTitleViewSpecificShapeComponent)
+QIM_PERSISTED_CLASS_DEFINE(qim, ViewportTitleViewSpecificShapeComponent, "39C8A1E8 - 8114 - 458A - 9796 - 255F82C761C8",
+                           QIM_TITLE_COMPONENT_PROPERTIES, QIM_FACE(kest::NdbObjectSchematic, kest::NdbObject),
+                           QIM_FACE(kest::IElementViewSpecificShapeComponent, kest::IElementComponent,
+                                    kest::INoElementIdDbObject, kest::IDbObject))
 
-ViewportTitleViewSpecificShapeComponent::ViewportTitleViewSpecificShapeComponent() = default;
+ViewportTitleViewSpecificShapeComponent::ViewportTitleViewSpecificShapeComponent() { InitializeObject(); }
 ViewportTitleViewSpecificShapeComponent::~ViewportTitleViewSpecificShapeComponent() = default;
-
-bool ViewportTitleViewSpecificShapeComponent::SetOwnerElement(kest::IElement* owner) {
-    m_owner.Reset(owner);
-    return true;
-}
-kest::IElement* ViewportTitleViewSpecificShapeComponent::GetOwnerElement() { return m_owner.Get(); }
-const kest::IElement* ViewportTitleViewSpecificShapeComponent::GetOwnerElement() const { return m_owner.Get(); }
 
 namespace {
 

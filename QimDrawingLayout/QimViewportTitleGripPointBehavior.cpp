@@ -17,20 +17,13 @@ namespace qim {
 
 // ---- transformation component ---------------------------------------------------------
 
-QIM_PERSISTED_CLASS_DEFINE(qim, ViewportTitleTransformationComponent, "CF4BC378 - C073 - 461C - 9ADA - A6A2B462F600")
-QIM_PERSISTED_QUERY_OBJECT(ViewportTitleTransformationComponent, kest::NdbObjectSchematic,
-                           kest::IElementTransformationComponent)
-QIM_PERSISTED_NO_PROPERTIES_DEFINE(ViewportTitleTransformationComponent)
+QIM_PERSISTED_CLASS_DEFINE(qim, ViewportTitleTransformationComponent, "CF4BC378 - C073 - 461C - 9ADA - A6A2B462F600",
+                           QIM_TITLE_COMPONENT_PROPERTIES, QIM_FACE(kest::NdbObjectSchematic, kest::NdbObject),
+                           QIM_FACE(kest::IElementTransformationComponent, kest::IElementComponent,
+                                    kest::INoElementIdDbObject, kest::IDbObject))
 
-ViewportTitleTransformationComponent::ViewportTitleTransformationComponent() = default;
+ViewportTitleTransformationComponent::ViewportTitleTransformationComponent() { InitializeObject(); }
 ViewportTitleTransformationComponent::~ViewportTitleTransformationComponent() = default;
-
-bool ViewportTitleTransformationComponent::SetOwnerElement(kest::IElement* owner) {
-    m_owner.Reset(owner);
-    return true;
-}
-kest::IElement* ViewportTitleTransformationComponent::GetOwnerElement() { return m_owner.Get(); }
-const kest::IElement* ViewportTitleTransformationComponent::GetOwnerElement() const { return m_owner.Get(); }
 
 namespace {
 // How far below the point it is given the box's top is put when the box is recomputed.
@@ -40,7 +33,7 @@ constexpr double kRecomputedBoxDrop = 1.0;
 // The stored offset is the one the box recomputation turns back into the
 // moved box, whatever the title's TopOffset.
 bool ViewportTitleTransformationComponent::Translate(const kest::IElementMoveContext& context) {
-    auto* element = kest::ObjectCast<kest::IGenericElement>(m_owner.Get());
+    auto* element = kest::ObjectCast<kest::IGenericElement>(GetOwnerElement());
     QIM_CHECK_RETURN(element, L"pGenericElement为空", false);
     auto* title = kest::ObjectCast<ViewportTitle>(element->GetExternalObject());
     QIM_CHECK_RETURN(title, L"pTitle为空", false);
@@ -65,19 +58,17 @@ bool ViewportTitleTransformationComponent::CanBeScaled() const { return false; }
 
 // ---- grip behaviour ---------------------------------------------------------------------
 
-QIM_PERSISTED_CLASS_DEFINE(qim, ViewportTitleGripPointBehavior, "BB0DFE9F - A7EF - 4F06 - 83FE - 416D96E6ED28")
-QIM_PERSISTED_QUERY_OBJECT(ViewportTitleGripPointBehavior, kest::NdbObjectSchematic, kest::IElementShapeHandleBehavior)
-QIM_PERSISTED_PROPERTIES_DEFINE(ViewportTitleGripPointBehavior, QIM_VIEWPORT_TITLE_GRIP_POINT_BEHAVIOR_PROPERTIES)
+QIM_PERSISTED_CLASS_DEFINE(qim, ViewportTitleGripPointBehavior, "BB0DFE9F - A7EF - 4F06 - 83FE - 416D96E6ED28",
+                           QIM_VIEWPORT_TITLE_GRIP_POINT_BEHAVIOR_PROPERTIES,
+                           QIM_FACE(kest::NdbObjectSchematic, kest::NdbObject),
+                           QIM_FACE(kest::IElementShapeHandleBehavior, kest::IDbObject))
 
 ViewportTitleGripPointBehavior::ViewportTitleGripPointBehavior(kest::IDocument* document)
     : ViewportTitleGripPointBehavior() {
     Document = document;
 }
 
-ViewportTitleGripPointBehavior::ViewportTitleGripPointBehavior()
-    : Document(nullptr), ElementShapeHandleId(kest::ElementId::InvalidID) {
-    InitializeObject();
-}
+ViewportTitleGripPointBehavior::ViewportTitleGripPointBehavior() { InitializeObject(); }
 
 ViewportTitleGripPointBehavior::ViewportTitleGripPointBehavior(const ViewportTitleGripPointBehavior& other)
     : kest::NdbObjectSchematic(other),
@@ -86,11 +77,6 @@ ViewportTitleGripPointBehavior::ViewportTitleGripPointBehavior(const ViewportTit
       ElementShapeHandleId(other.ElementShapeHandleId) {}
 
 ViewportTitleGripPointBehavior::~ViewportTitleGripPointBehavior() = default;
-
-void ViewportTitleGripPointBehavior::InitializeObject() {
-    SetDocument__(nullptr);
-    SetElementShapeHandleId__(kest::ElementId::InvalidID);
-}
 
 void ViewportTitleGripPointBehavior::SetDocument(kest::IDocument* document) { SetDocument__(document); }
 kest::IDocument* ViewportTitleGripPointBehavior::GetDocument() const { return Document; }

@@ -5,16 +5,15 @@
 
 namespace qim {
 
-#define QIM_VIEWPORT_TITLE_GRIP_POINT_BEHAVIOR_PROPERTIES(P, C)               \
-    P(C, POINTER, kest::IDocument*, Document, "kest::IDocument*", NONE, NONE) \
-    P(C, PLAIN, kest::ElementId, ElementShapeHandleId, "ElementId", NONE, NONE)
+#define QIM_VIEWPORT_TITLE_GRIP_POINT_BEHAVIOR_PROPERTIES(P, C)                            \
+    P(C, PLAIN, kest::IDocument*, Document, "kest::IDocument*", NONE, NONE, INIT(nullptr)) \
+    P(C, PLAIN, kest::ElementId, ElementShapeHandleId, "ElementId", NONE, NONE, INIT(kest::ElementId::InvalidID))
 
 // The grip handle of a title in its sheet view: draws the title's outline and
 // moves nothing itself.
 class QIM_DRAWING_LAYOUT_EXPORT ViewportTitleGripPointBehavior : public kest::NdbObjectSchematic,
                                                                  public kest::IElementShapeHandleBehavior {
-    QIM_PERSISTED_CLASS(ViewportTitleGripPointBehavior)
-    QIM_PERSISTED_PROPERTIES(QIM_VIEWPORT_TITLE_GRIP_POINT_BEHAVIOR_PROPERTIES)
+    QIM_PERSISTED_CLASS(ViewportTitleGripPointBehavior, QIM_VIEWPORT_TITLE_GRIP_POINT_BEHAVIOR_PROPERTIES)
 
 public:
     explicit ViewportTitleGripPointBehavior(kest::IDocument* document);
@@ -22,7 +21,6 @@ public:
     ViewportTitleGripPointBehavior(const ViewportTitleGripPointBehavior& other);
     ViewportTitleGripPointBehavior& operator=(const ViewportTitleGripPointBehavior&) = delete;
     ~ViewportTitleGripPointBehavior() override;
-    void InitializeObject();
 
     void SetDocument(kest::IDocument* document);
     kest::IDocument* GetDocument() const override;
