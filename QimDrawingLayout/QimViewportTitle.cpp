@@ -27,7 +27,7 @@ ViewportTitleInput::ViewportTitleInput()
       NameTextStyleId(kest::ElementId::InvalidID),
       RatioTextStyleId(kest::ElementId::InvalidID) {}
 
-ViewportTitleInput::~ViewportTitleInput() {}
+ViewportTitleInput::~ViewportTitleInput() = default;
 
 QIM_PERSISTED_CLASS_DEFINE(qim, ViewportTitle, "A4A93C6C - CB6A - 4914 - AD60 - 5C3ABB151778",
                            QIM_VIEWPORT_TITLE_PROPERTIES, QIM_FACE(kest::NdbObjectSchematic, kest::NdbObject),

@@ -32,7 +32,7 @@ enum class ViewportTitlePositionType : int32_t {
 // What a new title is made from.
 struct QIM_DRAWING_LAYOUT_EXPORT ViewportTitleInput {
     ViewportTitleInput();
-    ~ViewportTitleInput();
+    ~ViewportTitleInput();  // NOLINT(performance-trivially-destructible): defined in the library
 
     kest::IDocument* Document;
     kest::ElementCreationOptions CreationOptions;

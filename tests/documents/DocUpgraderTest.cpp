@@ -58,8 +58,8 @@ protected:
     static std::vector<std::wstring> OursOnly(const std::vector<std::wstring>& names) {
         std::vector<std::wstring> ours;
         for (const auto& n : names)
-            if (n == L"甲" || n == L"乙" || n == L"丙" || n == L"丁" || n.find(L"环") != std::wstring::npos ||
-                n.find(L"孤") != std::wstring::npos)
+            if (n == L"甲" || n == L"乙" || n == L"丙" || n == L"丁" || n.find(L'环') != std::wstring::npos ||
+                n.find(L'孤') != std::wstring::npos)
                 ours.push_back(n);
         return ours;
     }

@@ -88,13 +88,20 @@ std::vector<const char*> KnownKinds() {
             kest::UniqueString::Find("qim::Unknown", true)->c_str()};
 }
 
+// One base's own kind query, called without virtual dispatch. (clang 14 does
+// not expand a qualified call inside a fold expression.)
+template <class Base, class Self>
+void* AskBase(const Self& object, const char* kind) {
+    return object.Base::QueryObject(kind);
+}
+
 // The flat query answers what asking the class and then each base in turn answers.
 template <class Self, class... Bases>
 void ExpectFlatQueryAsTheChain(const Self& object) {
     for (const char* kind : KnownKinds()) {
         SCOPED_TRACE(kind);
         void* chained = kind == Self::ClassType() ? const_cast<Self*>(&object) : nullptr;
-        ((chained = chained ? chained : object.Bases::QueryObject(kind)), ...);
+        ((chained = chained ? chained : AskBase<Bases>(object, kind)), ...);
         EXPECT_EQ(object.QueryObject(kind), chained);
     }
 }

@@ -12,7 +12,6 @@
 
 namespace {
 
-using qimtest::Step;
 using Names = std::vector<std::wstring>;
 
 // The host's data that a sheet's drawings read, each watched by one calculator.

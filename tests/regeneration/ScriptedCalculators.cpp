@@ -57,6 +57,7 @@ void RegenerationTest::OnCalculatorExecuted(const kest::ICalculator& calculator)
 void RegenerationTest::OnCycleSkipped(const std::vector<const kest::ICalculator*>& calculators,
                                       const std::vector<kest::RegenDataId>& ids) {
     std::vector<std::wstring> names;
+    names.reserve(calculators.size());
     for (const kest::ICalculator* calculator : calculators) names.push_back(calculator->GetCalculatorName());
     m_cycles.push_back(names);
     m_cycleIds.push_back(ids);

@@ -159,7 +159,7 @@ TEST_F(TitleType, EachPublicSetterMarksItsOwnData) {
          &ViewportTitleType::GetDistanceBetweenNameRatioRdId},
     };
     ViewportTitleType* type = CreateType();
-    std::set<int> dataIndices;
+    std::set<int64_t> dataIndices;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_regen->Clear();

@@ -12,6 +12,8 @@ class KEST_API WeakReferenceable {
 public:
     WeakReferenceable();
     WeakReferenceable(const WeakReferenceable&);
+    // The alive flag is the object's own: assignment keeps it.
+    // NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
     WeakReferenceable& operator=(const WeakReferenceable&) { return *this; }
     virtual ~WeakReferenceable();
 
