@@ -186,6 +186,22 @@ TEST_F(TitleRegeneration, CalculatorsWarnAndWriteNothingWhenTheirTitleIsMissing)
     }
 }
 
+TEST_F(TitleRegeneration, CalculatorsWarnForAMissingStyleOrModelShape) {
+    behaviourtest::CalculatorList list = Calculators(m_title);
+    m_title->SetNameTextStyleId(ViewportId());  // names no text style
+    ClearWarnings();
+    Ids reported;
+    list.ByName(kName)->ReportInputDataIds(reported);
+    EXPECT_TRUE(reported.empty());
+    EXPECT_EQ(Warnings().back(), L"pStyle为空");
+
+    kest::IElement* element = m_title->GetOwnerElement();
+    ASSERT_TRUE(element->SetComponent<kest::IElementModelShape>(nullptr));
+    ClearWarnings();
+    list.ByName(kGrep)->Execute();
+    EXPECT_EQ(Warnings().back(), L"pGenericElementModelShape为空");
+}
+
 TEST_F(TitleRegeneration, TheComponentAddsNothingWithoutATitleOrOwner) {
     behaviourtest::CalculatorList list;
     qim::ViewportTitleRegenerationComponent unbound;

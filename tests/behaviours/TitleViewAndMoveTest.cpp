@@ -249,6 +249,11 @@ TEST_F(TitleGrip, FailedLookupsDrawNothing) {
     ClearWarnings();
     EXPECT_EQ(ofNothing->GetBehavior()->CreateGrahicsElementShapeInModelView(sheetView), nullptr);
     EXPECT_TRUE(Warnings().empty()) << "a missing master element is silent";
+
+    qimtest::RemoveGraphicsStyleManager(m_document.get());
+    ClearWarnings();
+    EXPECT_EQ(m_handle->GetBehavior()->CreateGrahicsElementShapeInModelView(sheetView), nullptr);
+    EXPECT_EQ(Warnings(), Messages{L"pGraphicsStyleManager指针无效"});
 }
 
 }  // namespace
