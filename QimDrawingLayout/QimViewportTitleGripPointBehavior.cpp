@@ -70,11 +70,7 @@ ViewportTitleGripPointBehavior::ViewportTitleGripPointBehavior(kest::IDocument* 
 
 ViewportTitleGripPointBehavior::ViewportTitleGripPointBehavior() { InitializeObject(); }
 
-ViewportTitleGripPointBehavior::ViewportTitleGripPointBehavior(const ViewportTitleGripPointBehavior& other)
-    : kest::NdbObjectSchematic(other),
-      kest::IElementShapeHandleBehavior(other),
-      Document(other.Document),
-      ElementShapeHandleId(other.ElementShapeHandleId) {}
+ViewportTitleGripPointBehavior::ViewportTitleGripPointBehavior(const ViewportTitleGripPointBehavior& other) = default;
 
 ViewportTitleGripPointBehavior::~ViewportTitleGripPointBehavior() = default;
 

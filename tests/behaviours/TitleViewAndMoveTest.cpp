@@ -220,6 +220,11 @@ TEST_F(TitleGrip, ReportsItsHandleAndAnswersTheRestNeutrally) {
     behaviourtest::CalculatorList calculators;
     behavior->GetCalculators(&calculators);
     EXPECT_TRUE(calculators.Calculators.empty());
+
+    const auto& grip = *kest::ObjectCast<qim::ViewportTitleGripPointBehavior>(behavior);
+    const qim::ViewportTitleGripPointBehavior copy(grip);
+    EXPECT_EQ(copy.GetDocument(), m_document.get());
+    EXPECT_EQ(copy.GetElementShapeHandleId(), m_handle->GetElementId());
 }
 
 TEST_F(TitleGrip, FailedLookupsDrawNothing) {
