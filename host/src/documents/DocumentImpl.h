@@ -52,6 +52,7 @@ public:
 
     void RecordElementChange(const ElementId& id) override {
         m_changed.insert(id);
+        IndexCategory(id);
         m_regeneration.OnElementChanged(id);
     }
     const std::unordered_set<ElementId>& GetChangedElementIds() const override { return m_changed; }
@@ -80,14 +81,24 @@ private:
     struct Entry {
         OwnerPtr<IElement> Element;
         int64_t Sequence = 0;
+        int64_t Insertion = 0;  // place in m_order
+        Guid IndexedCategory;
+        bool IsIndexed = false;
     };
     IElement* Insert(OwnerPtr<IElement> element, int64_t sequence);
+    // Files the element under its current category. Every change of an
+    // element's category is recorded as a change of the element after it is made.
+    void IndexCategory(const ElementId& id);
+    void UnindexCategory(Entry& entry);
 
     std::wstring m_name;
     int64_t m_nextId = 1;
     int64_t m_nextSequence = 0;
     std::map<ElementId, Entry> m_elements;
     std::vector<ElementId> m_order;
+    int64_t m_nextInsertion = 0;
+    // Elements by category guid, in creation order.
+    std::map<Guid, std::map<int64_t, IElement*>> m_byCategory;
     std::unordered_set<ElementId> m_changed;
     std::unordered_set<ElementId> m_deleted;
     int m_openChanges = 0;
