@@ -7,6 +7,7 @@
 #include "QimDrawingLayoutUtils.h"
 #include "QimViewportTitle.h"
 #include "kest/DrawingLayout.h"
+#include "kest/ElementParameters.h"
 #include "kest/GenericElement.h"
 #include "kest/ParameterDefinition.h"
 
@@ -199,6 +200,17 @@ bool ViewPortTitleNameValidator::Validate(const kest::IParameter* parameter, std
     const kest::Guid& name = GetParamDef_ViewportTitleNameBuiltInParameter()->GetUid().GetGuid();
     if (parameter->GetParameterDefinitionUid().GetGuid() != name) return true;
     return !parameter->GetValueAsString().empty();
+}
+
+bool InstallViewportTitleParameters(kest::IElement* element) {
+    kest::IElementParameters* parameters = element ? element->GetElementParameters() : nullptr;
+    QIM_CHECK_RETURN(parameters, L"pGenericElementParams无效", false);
+    parameters->SetElementParametersCustomizer(
+        kest::OwnerPtr<kest::IElementParametersCustomizer>(new ViewportTitleParametersCustomizer()));
+    const bool added = parameters->AddIndividualParameterOverride(
+        kest::OwnerPtr<kest::IParameterOverride>(new ViewPortValidatorCustomizedOverride()));
+    QIM_CHECK_RETURN(added, L"failed to add individual parameter override？", false);
+    return true;
 }
 
 // ---- end of title parameters and name validation ----------------------------

@@ -80,6 +80,11 @@ public:
     bool Validate(const kest::IParameter* parameter, std::wstring* message) const override;
 };
 
+// What title creation gives the title's element: a new parameters customizer
+// and the name override. False, after a warning, when the element has no
+// parameter behaviour or refuses the override (the customizer stays).
+bool InstallViewportTitleParameters(kest::IElement* element);
+
 // ---- end of title parameters and name validation ----------------------------
 
 }  // namespace qim
