@@ -32,10 +32,15 @@ void CheckDeclaredName(const std::type_info& type, const char* qualifiedName, co
     RaiseAssertion(text.c_str(), file, line, function);
 }
 
-void CheckNotRawPointer(int schemaType, const char* file, int line, const char* function) {
+void CheckNotRawPointer(int schemaType, const char* file, int line, const char* qualifiedClass, const char* property) {
     if (schemaType != kest::NST_RawPointer) return;
+    const std::string function = std::string(qualifiedClass) + "::AddNdb" + property + "Property";
     RaiseAssertion("!\"Raw pointer as property who supports archive must be only kest::IDocument* or IElement*\"", file,
-                   line, function);
+                   line, function.c_str());
+}
+
+const char* InternClassType(const char* qualifiedName) {
+    return kest::UniqueString::Find(qualifiedName, true)->c_str();
 }
 
 const kest::Guid& ModuleGuid() {

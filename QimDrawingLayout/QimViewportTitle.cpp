@@ -27,29 +27,15 @@ ViewportTitleInput::ViewportTitleInput()
       NameTextStyleId(kest::ElementId::InvalidID),
       RatioTextStyleId(kest::ElementId::InvalidID) {}
 
-ViewportTitleInput::~ViewportTitleInput() {}
+ViewportTitleInput::~ViewportTitleInput() = default;
 
-QIM_PERSISTED_CLASS_DEFINE(qim, ViewportTitle, "A4A93C6C - CB6A - 4914 - AD60 - 5C3ABB151778")
-QIM_PERSISTED_QUERY_OBJECT(ViewportTitle, kest::NdbObjectSchematic, kest::IExternalObject)
-QIM_PERSISTED_PROPERTIES_DEFINE(ViewportTitle, QIM_VIEWPORT_TITLE_PROPERTIES)
+QIM_PERSISTED_CLASS_DEFINE(qim, ViewportTitle, "A4A93C6C - CB6A - 4914 - AD60 - 5C3ABB151778",
+                           QIM_VIEWPORT_TITLE_PROPERTIES, QIM_FACE(kest::NdbObjectSchematic, kest::NdbObject),
+                           QIM_FACE(kest::IExternalObject, kest::IDbObject))
 
-ViewportTitle::ViewportTitle()
-    : ModelViewId(kest::ElementId::InvalidID),
-      ViewportElementId(kest::ElementId::InvalidID),
-      StyleUpLineElementId(kest::ElementId::InvalidID),
-      StyleDownLineElementId(kest::ElementId::InvalidID),
-      NameTextStyleId(kest::ElementId::InvalidID),
-      RatioTextStyleId(kest::ElementId::InvalidID) {
-    InitializeObject();
-}
+ViewportTitle::ViewportTitle() { InitializeObject(); }
 
 ViewportTitle::~ViewportTitle() = default;
-
-void ViewportTitle::InitializeObject() {
-    pOwnerElement = nullptr;
-    SetTopOffset__(1.0);
-    SetLeftOffset__(0.0);
-}
 
 kest::UniIdentity ViewportTitle::GetImplementationUid() {
     static const kest::UniIdentity s_uid = kest::UniIdentity::Create(
@@ -189,17 +175,32 @@ kest::IModelView* ShownView(const ViewportTitle& title) {
     return view;
 }
 
-// The whole part of 1/scale. A reciprocal within rounding error (a few units
-// in the last place) of a whole number is that number (1.0/99 must read 99,
-// not 98); a scale whose reciprocal is no 32-bit integer has no ratio.
-bool ScaleDenominator(double scale, int32_t& denominator) {
-    const double reciprocal = 1.0 / scale;
-    if (!std::isfinite(scale) || scale == 0.0 || !std::isfinite(reciprocal)) return false;
-    const double nearest = std::round(reciprocal);
-    const double roundingError = 4 * std::numeric_limits<double>::epsilon() * std::max(1.0, std::abs(nearest));
-    const double whole = std::abs(reciprocal - nearest) <= roundingError ? nearest : std::trunc(reciprocal);
-    if (whole < std::numeric_limits<int32_t>::min() || whole > std::numeric_limits<int32_t>::max()) return false;
-    denominator = static_cast<int32_t>(whole);
+// The whole part of `value`. A value within rounding error (a few units in
+// the last place) of a whole number is that number (1.0/(1.0/99) must read
+// 99, not 98); a value that is no positive 32-bit integer has none.
+bool WholeNumber(double value, int32_t& whole) {
+    if (!std::isfinite(value) || value < 0.0) return false;
+    const double nearest = std::round(value);
+    const double roundingError = 4 * std::numeric_limits<double>::epsilon() * std::max(1.0, nearest);
+    const double result = std::abs(value - nearest) <= roundingError ? nearest : std::trunc(value);
+    if (result > std::numeric_limits<int32_t>::max()) return false;
+    whole = static_cast<int32_t>(result);
+    return true;
+}
+
+// "1:N" with N the whole part of 1/scale for scales up to 1, "N:1" with N the
+// whole part of the scale above 1; empty for a scale that is not positive and
+// finite or whose N is no 32-bit integer.
+bool RatioText(double scale, std::wstring& text) {
+    if (!std::isfinite(scale) || scale <= 0.0) return false;
+    int32_t whole = 0;
+    if (scale > 1.0) {
+        if (!WholeNumber(scale, whole)) return false;
+        text = std::to_wstring(whole) + L":1";
+        return true;
+    }
+    if (!WholeNumber(1.0 / scale, whole)) return false;
+    text = L"1:" + std::to_wstring(whole);
     return true;
 }
 
@@ -213,9 +214,9 @@ std::wstring ViewportTitle::GetAssociatedViewName() const {
 std::wstring ViewportTitle::GetAssociatedViewRatio() const {
     const kest::IModelView* view = ShownView(*this);
     if (!view) return {};
-    int32_t denominator = 0;
-    QIM_CHECK_RETURN(ScaleDenominator(view->GetViewScale(), denominator), L"ViewScale无效", std::wstring());
-    return std::to_wstring(1) + L":" + std::to_wstring(denominator);
+    std::wstring ratio;
+    QIM_CHECK_RETURN(RatioText(view->GetViewScale(), ratio), L"ViewScale无效", std::wstring());
+    return ratio;
 }
 
 // ---- layout -------------------------------------------------------------------
@@ -291,14 +292,6 @@ kest::OwnerPtr<kest::IGraphicsElementShape> ViewportTitle::CreateTitleGrep() {
 kest::NdbObject* ViewportTitle::GetTopOwnerObject() const {
     return pOwnerElement ? kest::ObjectCast<kest::NdbObject>(pOwnerElement) : nullptr;
 }
-
-bool ViewportTitle::SetOwnerElement(kest::IElement* owner) {
-    pOwnerElement = owner;
-    return true;
-}
-
-kest::IElement* ViewportTitle::GetOwnerElement() { return pOwnerElement; }
-const kest::IElement* ViewportTitle::GetOwnerElement() const { return pOwnerElement; }
 
 bool ViewportTitle::FinishEditing() { return true; }
 

@@ -25,8 +25,7 @@ const char* IViewportTitleType::ClassType() {
 }
 
 void* IViewportTitleType::QueryObject(const char* kind) const {
-    if (kind != nullptr && kind == ClassType()) return const_cast<void*>(static_cast<const void*>(this));
-    return ITypeEntity::QueryObject(kind);
+    return KEST_QUERY_SELF_THEN(IViewportTitleType, ITypeEntity, kind);
 }
 
 IViewportTitleType::~IViewportTitleType() = default;
@@ -43,22 +42,14 @@ kest::UniIdentity IViewportTitleType::GetImplementationUid() { return ViewportTi
 
 // ---- persisted class --------------------------------------------------------
 
-QIM_PERSISTED_CLASS_DEFINE(qim, ViewportTitleType, "52A1BA16 - 08AC - 4BC1 - 95BF - 7D8363D5B6D1")
-QIM_PERSISTED_QUERY_OBJECT(ViewportTitleType, kest::NdbObjectSchematic, IViewportTitleType, kest::IExternalData)
-QIM_PERSISTED_PROPERTIES_DEFINE(ViewportTitleType, QIM_VIEWPORT_TITLE_TYPE_PROPERTIES)
+QIM_PERSISTED_CLASS_DEFINE(qim, ViewportTitleType, "52A1BA16 - 08AC - 4BC1 - 95BF - 7D8363D5B6D1",
+                           QIM_VIEWPORT_TITLE_TYPE_PROPERTIES, QIM_FACE(kest::NdbObjectSchematic, kest::NdbObject),
+                           QIM_FACE(IViewportTitleType, ITypeEntity, IEntity),
+                           QIM_FACE(kest::IExternalData, kest::IDbObject))
 
 ViewportTitleType::ViewportTitleType() { InitializeObject(); }
 
 ViewportTitleType::~ViewportTitleType() = default;
-
-void ViewportTitleType::InitializeObject() {
-    pOwnerElement = nullptr;
-    SetStyleType__(ViewportTitleStyle::Style1);
-    SetIndexCharSize__(3.0);
-    SetDistanceBetweenNameLine__(2.0);
-    SetDistanceBetweenLineLine__(1.2);
-    SetDistanceBetweenNameRatio__(6.0);
-}
 
 kest::UniIdentity ViewportTitleType::GetImplementationUid() {
     static const kest::UniIdentity s_uid = kest::UniIdentity::Create(
@@ -121,14 +112,6 @@ std::vector<kest::ElementId> ViewportTitleType::GetHostElementIds() {
 }
 
 // ---- external-data face -------------------------------------------------------
-
-bool ViewportTitleType::SetOwnerElement(kest::IElement* owner) {
-    pOwnerElement = owner;
-    return true;
-}
-
-kest::IElement* ViewportTitleType::GetOwnerElement() { return pOwnerElement; }
-const kest::IElement* ViewportTitleType::GetOwnerElement() const { return pOwnerElement; }
 
 void ViewportTitleType::UpdateForWeakParentDeletion(const std::set<kest::ElementId>&) {}
 

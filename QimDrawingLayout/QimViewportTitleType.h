@@ -34,26 +34,24 @@ public:
     static kest::UniIdentity GetImplementationUid();
 };
 
-#define QIM_VIEWPORT_TITLE_TYPE_PROPERTIES(P, C)                                \
-    P(C, OWNER, kest::IElement*, pOwnerElement, "kest::IElement*", NONE, NONE)  \
-    P(C, RD, ViewportTitleStyle, StyleType, "ViewportTitleStyle", VAL_MUT, SET) \
-    P(C, RD, double, IndexCharSize, "double", VAL, SET)                         \
-    P(C, RD, double, DistanceBetweenNameLine, "double", VAL, SET)               \
-    P(C, RD, double, DistanceBetweenLineLine, "double", VAL, SET)               \
-    P(C, RD, double, DistanceBetweenNameRatio, "double", VAL, SET)
+#define QIM_VIEWPORT_TITLE_TYPE_PROPERTIES(P, C)                                                                  \
+    P(C, OWNER, kest::IElement*, pOwnerElement, "kest::IElement*", NONE, NONE, STORE(nullptr))                    \
+    P(C, RD, ViewportTitleStyle, StyleType, "ViewportTitleStyle", VAL_MUT, SET, INIT(ViewportTitleStyle::Style1)) \
+    P(C, RD, double, IndexCharSize, "double", VAL, SET, INIT(3.0))                                                \
+    P(C, RD, double, DistanceBetweenNameLine, "double", VAL, SET, INIT(2.0))                                      \
+    P(C, RD, double, DistanceBetweenLineLine, "double", VAL, SET, INIT(1.2))                                      \
+    P(C, RD, double, DistanceBetweenNameRatio, "double", VAL, SET, INIT(6.0))
 
 // The data of a title type element, kept in its external data under
 // "QvEntityExternalDataId".
 class QIM_DRAWING_LAYOUT_EXPORT ViewportTitleType : public kest::NdbObjectSchematic,
                                                     public IViewportTitleType,
                                                     public kest::IExternalData {
-    QIM_PERSISTED_CLASS(ViewportTitleType)
-    QIM_PERSISTED_PROPERTIES(QIM_VIEWPORT_TITLE_TYPE_PROPERTIES)
+    QIM_PERSISTED_CLASS(ViewportTitleType, QIM_VIEWPORT_TITLE_TYPE_PROPERTIES)
 
 public:
     ViewportTitleType();
     ~ViewportTitleType() override;
-    void InitializeObject();
 
     static IViewportTitleType* Create(kest::IDocument* document, const std::wstring& name);
     static const IViewportTitleType* GetTitleType(kest::IDocument* document, const kest::ElementId& typeId);
@@ -66,9 +64,6 @@ public:
     std::vector<kest::ElementId> GetHostElementIds() override;
 
     // External-data face.
-    bool SetOwnerElement(kest::IElement* owner) override;
-    kest::IElement* GetOwnerElement() override;
-    const kest::IElement* GetOwnerElement() const override;
     void UpdateForWeakParentDeletion(const std::set<kest::ElementId>& deletedElementIds) override;
     void ReportParents(kest::IElementParentReporter& reporter) const override;
     void GetCalculators(kest::ICalculatorCollection* calculators) const override;

@@ -1,7 +1,9 @@
-// Kind queries by interned class-type pointer against dynamic_cast, and the
-// regeneration-data id getter, on a title type held by its element.
+// Kind queries by interned class-type pointer against dynamic_cast and against
+// a plain call into the module library, and the regeneration-data id getter, on
+// a title type held by its element.
 #include <benchmark/benchmark.h>
 
+#include "QimPersistedClass.h"
 #include "QimViewportTitleType.h"
 #include "kest/Document.h"
 
@@ -33,6 +35,17 @@ kest::NdbObject* AsNdbObject() {
     benchmark::DoNotOptimize(object);
     return object;
 }
+
+// The baseline: a call of an exported function of the module that does
+// almost nothing (no owner, no document).
+void BM_PlainCallAcrossLibraries(benchmark::State& state) {
+    const kest::IElement* owner = nullptr;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(owner);
+        benchmark::DoNotOptimize(qim::persisted::OwnerDocument(owner));
+    }
+}
+BENCHMARK(BM_PlainCallAcrossLibraries);
 
 void BM_QueryObjectHit(benchmark::State& state) {
     kest::IExternalData* data = AsExternalData();

@@ -32,7 +32,7 @@ enum class ViewportTitlePositionType : int32_t {
 // What a new title is made from.
 struct QIM_DRAWING_LAYOUT_EXPORT ViewportTitleInput {
     ViewportTitleInput();
-    ~ViewportTitleInput();
+    ~ViewportTitleInput();  // NOLINT(performance-trivially-destructible): defined in the library
 
     kest::IDocument* Document;
     kest::ElementCreationOptions CreationOptions;
@@ -43,33 +43,31 @@ struct QIM_DRAWING_LAYOUT_EXPORT ViewportTitleInput {
     kest::ElementId RatioTextStyleId;
 };
 
-#define QIM_VIEWPORT_TITLE_PROPERTIES(P, C)                                                         \
-    P(C, OWNER, kest::IElement*, pOwnerElement, "kest::IElement*", NONE, NONE)                      \
-    P(C, PLAIN, kest::ElementId, ModelViewId, "ElementId", VAL, SET_BOOL)                           \
-    P(C, PLAIN, kest::ElementId, ViewportElementId, "ElementId", VAL, SET_BOOL)                     \
-    P(C, PLAIN, kest::Vector3d, OffsetFromViewportLeftDownPoint, "kest::Vector3d", REF, SET)        \
-    P(C, RD, kest::Box3d, BoundingBox, "kest::Box3d", REF, NONE)                                    \
-    P(C, PLAIN, kest::Vector3d, InsertPoint, "kest::Vector3d", REF, NONE)                           \
-    P(C, PLAIN, std::wstring, Name, "std::wstring", VAL, SET)                                       \
-    P(C, PLAIN, double, TopOffset, "double", VAL, SET)                                              \
-    P(C, PLAIN, double, LeftOffset, "double", VAL, SET)                                             \
-    P(C, PLAIN, ViewportTitlePositionType, PositionType, "ViewportTitlePositionType", VAL_MUT, SET) \
-    P(C, PLAIN, kest::ElementId, StyleUpLineElementId, "ElementId", REF, NONE)                      \
-    P(C, PLAIN, kest::ElementId, StyleDownLineElementId, "ElementId", REF, NONE)                    \
-    P(C, RD, kest::ElementId, NameTextStyleId, "ElementId", REF, SET)                               \
-    P(C, RD, kest::ElementId, RatioTextStyleId, "ElementId", REF, SET)
+#define QIM_VIEWPORT_TITLE_PROPERTIES(P, C)                                                                        \
+    P(C, OWNER, kest::IElement*, pOwnerElement, "kest::IElement*", NONE, NONE, STORE(nullptr))                     \
+    P(C, PLAIN, kest::ElementId, ModelViewId, "ElementId", VAL, SET_BOOL, CTOR(kest::ElementId::InvalidID))        \
+    P(C, PLAIN, kest::ElementId, ViewportElementId, "ElementId", VAL, SET_BOOL, CTOR(kest::ElementId::InvalidID))  \
+    P(C, PLAIN, kest::Vector3d, OffsetFromViewportLeftDownPoint, "kest::Vector3d", REF, SET, NONE)                 \
+    P(C, RD, kest::Box3d, BoundingBox, "kest::Box3d", REF, NONE, NONE)                                             \
+    P(C, PLAIN, kest::Vector3d, InsertPoint, "kest::Vector3d", REF, NONE, NONE)                                    \
+    P(C, PLAIN, std::wstring, Name, "std::wstring", VAL, SET, NONE)                                                \
+    P(C, PLAIN, double, TopOffset, "double", VAL, SET, INIT(1.0))                                                  \
+    P(C, PLAIN, double, LeftOffset, "double", VAL, SET, INIT(0.0))                                                 \
+    P(C, PLAIN, ViewportTitlePositionType, PositionType, "ViewportTitlePositionType", VAL_MUT, SET, NONE)          \
+    P(C, PLAIN, kest::ElementId, StyleUpLineElementId, "ElementId", REF, NONE, CTOR(kest::ElementId::InvalidID))   \
+    P(C, PLAIN, kest::ElementId, StyleDownLineElementId, "ElementId", REF, NONE, CTOR(kest::ElementId::InvalidID)) \
+    P(C, RD, kest::ElementId, NameTextStyleId, "ElementId", REF, SET, CTOR(kest::ElementId::InvalidID))            \
+    P(C, RD, kest::ElementId, RatioTextStyleId, "ElementId", REF, SET, CTOR(kest::ElementId::InvalidID))
 
 // The label under a viewport: the shown view's name and its scale as a
 // ratio over two rule lines. The external object of a generic element of the
 // category BICU_VIEWPORT_TITLE.
 class QIM_DRAWING_LAYOUT_EXPORT ViewportTitle : public kest::NdbObjectSchematic, public kest::IExternalObject {
-    QIM_PERSISTED_CLASS(ViewportTitle)
-    QIM_PERSISTED_PROPERTIES(QIM_VIEWPORT_TITLE_PROPERTIES)
+    QIM_PERSISTED_CLASS(ViewportTitle, QIM_VIEWPORT_TITLE_PROPERTIES)
 
 public:
     ViewportTitle();
     ~ViewportTitle() override;
-    void InitializeObject();
 
     static kest::UniIdentity GetImplementationUid();
 
@@ -113,9 +111,6 @@ public:
     kest::NdbObject* GetTopOwnerObject() const override;
 
     // External-object face.
-    bool SetOwnerElement(kest::IElement* owner) override;
-    kest::IElement* GetOwnerElement() override;
-    const kest::IElement* GetOwnerElement() const override;
     void UpdateForWeakParentDeletion(const std::set<kest::ElementId>& deletedElementIds) override;
     void ReportParents(kest::IElementParentReporter& reporter) const override;
     bool FinishEditing() override;

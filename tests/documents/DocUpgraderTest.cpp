@@ -20,7 +20,7 @@ const char* const kAfterOld = "{D0C00000-0000-4000-8000-000000000004}";
 const char* const kCycleA = "{D0C00000-0000-4000-8000-00000000000A}";
 const char* const kCycleB = "{D0C00000-0000-4000-8000-00000000000B}";
 const char* const kOrphan = "{D0C00000-0000-4000-8000-00000000000C}";
-// Recorded as done by an earlier session, no longer registered.
+// Recorded as done by an earlier open of the document, no longer registered.
 const char* const kOld = "{D0C00000-0000-4000-8000-0000000000FF}";
 
 // Upgrade functions are plain functions; each slot records the name it was registered with.
@@ -58,8 +58,8 @@ protected:
     static std::vector<std::wstring> OursOnly(const std::vector<std::wstring>& names) {
         std::vector<std::wstring> ours;
         for (const auto& n : names)
-            if (n == L"甲" || n == L"乙" || n == L"丙" || n == L"丁" || n.find(L"环") != std::wstring::npos ||
-                n.find(L"孤") != std::wstring::npos)
+            if (n == L"甲" || n == L"乙" || n == L"丙" || n == L"丁" || n.find(L'环') != std::wstring::npos ||
+                n.find(L'孤') != std::wstring::npos)
                 ours.push_back(n);
         return ours;
     }

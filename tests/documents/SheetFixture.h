@@ -34,8 +34,8 @@ protected:
         m_view->SetDirections(kest::Vector3d::UnitY, kest::Vector3d::UnitZ);
         m_viewport = m_layout->CreateViewport(m_view->GetElementId(), L"1", {100, 50, 0}, nullptr, true);
         m_typeId = qim::IViewportTitleType::Create(doc, L"视口标题类型")->GetElementId();
-        const kest::ElementId nameStyle = AddTextStyle(L"名称", 6.0);
-        const kest::ElementId ratioStyle = AddTextStyle(L"比例", 3.0);
+        const kest::ElementId nameStyle = AddTextStyle(L"名称", 4.5);
+        const kest::ElementId ratioStyle = AddTextStyle(L"比例", 2.0);
 
         kest::IGenericElement* element =
             kest::IGenericElement::Create(doc, L"视口标题", qim::BuiltInCategoryUniIdentities::BICU_VIEWPORT_TITLE);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ProbeClasses.h"
+#include "QimViewportTitle.h"
 #include "QimViewportTitleType.h"
 #include "TestSupport.h"
 #include "kest/GenericElement.h"
@@ -10,6 +11,25 @@ namespace {
 
 using qimtest::Probe;
 using Phase = kest::NdbDataChangeUtils::Phase;
+
+// What the change notifications had told when each mark came.
+class PhasesAtMark final : public kest::IRegenDataObserver {
+public:
+    PhasesAtMark(kest::IRegenerator* regenerator, const qimtest::ChangeRecorder& changes)
+        : m_regenerator(regenerator), m_changes(changes) {
+        m_regenerator->AddDataObserver(this);
+    }
+    ~PhasesAtMark() override { m_regenerator->RemoveDataObserver(this); }
+    PhasesAtMark(const PhasesAtMark&) = delete;
+    PhasesAtMark& operator=(const PhasesAtMark&) = delete;
+    void OnDataUse(const kest::RegenDataId&, bool) override {}
+    void OnDataMarked(const kest::RegenDataId&) override { Seen.push_back(m_changes.Phases()); }
+    std::vector<std::vector<Phase>> Seen;
+
+private:
+    kest::IRegenerator* m_regenerator;
+    const qimtest::ChangeRecorder& m_changes;
+};
 
 class PersistedClass : public qimtest::DocumentTest {
 protected:
@@ -48,6 +68,61 @@ TEST_F(PersistedClass, KindQueriesComparePointersThenAskTheBases) {
     EXPECT_EQ(kest::ObjectCast<qim::ViewportTitleType>(face), nullptr);
 }
 
+// Every kind string a query of these classes could meet.
+std::vector<const char*> KnownKinds() {
+    return {kest::IObject::ClassType(),
+            kest::IDbObject::ClassType(),
+            kest::INoElementIdDbObject::ClassType(),
+            kest::NdbObject::ClassType(),
+            kest::NdbObjectSchematic::ClassType(),
+            kest::IExternalObject::ClassType(),
+            kest::IExternalData::ClassType(),
+            kest::IElement::ClassType(),
+            kest::IGenericElement::ClassType(),
+            qim::IEntity::ClassType(),
+            qim::ITypeEntity::ClassType(),
+            qim::IViewportTitleType::ClassType(),
+            qim::ViewportTitle::ClassType(),
+            qim::ViewportTitleType::ClassType(),
+            Probe::ClassType(),
+            kest::UniqueString::Find("qim::Unknown", true)->c_str()};
+}
+
+// One base's own kind query, called without virtual dispatch. (clang 14 does
+// not expand a qualified call inside a fold expression.)
+template <class Base, class Self>
+void* AskBase(const Self& object, const char* kind) {
+    return object.Base::QueryObject(kind);
+}
+
+// The flat query answers what asking the class and then each base in turn answers.
+template <class Self, class... Bases>
+void ExpectFlatQueryAsTheChain(const Self& object) {
+    for (const char* kind : KnownKinds()) {
+        SCOPED_TRACE(kind);
+        void* chained = kind == Self::ClassType() ? const_cast<Self*>(&object) : nullptr;
+        ((chained = chained ? chained : AskBase<Bases>(object, kind)), ...);
+        EXPECT_EQ(object.QueryObject(kind), chained);
+    }
+}
+
+TEST(FlatKindQuery, AnswersAsTheClassThenItsBases) {
+    {
+        SCOPED_TRACE("Probe");
+        ExpectFlatQueryAsTheChain<Probe, kest::NdbObjectSchematic, kest::IExternalObject>(Probe());
+    }
+    {
+        SCOPED_TRACE("ViewportTitle");
+        ExpectFlatQueryAsTheChain<qim::ViewportTitle, kest::NdbObjectSchematic, kest::IExternalObject>(
+            qim::ViewportTitle());
+    }
+    {
+        SCOPED_TRACE("ViewportTitleType");
+        ExpectFlatQueryAsTheChain<qim::ViewportTitleType, kest::NdbObjectSchematic, qim::IViewportTitleType,
+                                  kest::IExternalData>(qim::ViewportTitleType());
+    }
+}
+
 TEST_F(PersistedClass, SchemaListsThePropertiesInDeclarationOrder) {
     const kest::NdbClassSchema* schema = Probe::GetStaticClassSchema();
     ASSERT_NE(schema, nullptr);
@@ -76,6 +151,7 @@ TEST_F(PersistedClass, SchemaListsThePropertiesInDeclarationOrder) {
         {"Uid", "kest::UniIdentity", {4, 0, 0, sizeof(kest::UniIdentity)}, 0x111},
         {"Document", "kest::IDocument*", {7, 6, 4, 8}, 0x111},
         {"Preview", "Bool", {1, 3, 1, 1}, 0},
+        {"Level", "double", {1, 2, 0, 8}, 0x111},
     };
     const auto& properties = schema->GetProperties();
     ASSERT_EQ(properties.size(), std::size(expected));
@@ -105,13 +181,44 @@ TEST_F(PersistedClass, OffsetsReachTheMembers) {
     EXPECT_EQ(kest::NdbSchemaAccess::Read(&probe, *schema->FindProperty("Width")), kest::NdbValue(1.5));
 }
 
-TEST_F(PersistedClass, FactoryZeroFillsWhatTheConstructorLeaves) {
+TEST_F(PersistedClass, DefaultColumnGivesEachWayOfDefault) {
+    qimtest::ChangeRecorder changes;
     kest::OwnerPtr<kest::NdbObject> object = Probe::CreateNdbObject();
     auto* probe = kest::ObjectCast<Probe>(object.get());
     ASSERT_NE(probe, nullptr);
+    // CTOR: the member's initialiser; INIT: the notifying write; STORE: a plain store; NONE: zero.
     EXPECT_EQ(probe->GetWidth(), 1.5);
-    EXPECT_EQ(probe->GetPoint(), kest::Vector3d::Zero);
+    EXPECT_EQ(probe->GetTarget(), kest::ElementId::InvalidID);
+    EXPECT_EQ(probe->GetLabel(), L"标签");
+    EXPECT_EQ(probe->GetKind(), qimtest::ProbeKind::B);
+    EXPECT_EQ(probe->GetPoint(), kest::Vector3d(1, 2, 3));
+    EXPECT_EQ(probe->GetFlag(), true);
+    EXPECT_EQ(probe->GetPreview(), false);
+    EXPECT_EQ(probe->GetLevel(), qimtest::Watched(0.0));
+    EXPECT_EQ(probe->GetBox(), kest::Box3d());
     EXPECT_EQ(probe->GetOwnerElement(), nullptr);
+    // One notifying write per INIT line, none for the others.
+    std::vector<Phase> threeWrites;
+    for (int i = 0; i < 3; ++i)
+        threeWrites.insert(threeWrites.end(), {Phase::Validate, Phase::PreChange, Phase::PostChange});
+    EXPECT_EQ(changes.Phases(), threeWrites);
+
+    // Run again, it gives the INIT and STORE values back, notifying the
+    // element the object is bound to, and leaves the CTOR values.
+    Probe* bound = BoundProbe();
+    const kest::ElementId boundId = bound->GetOwnerElementId();
+    bound->SetWidth(7.0);
+    bound->SetLabel(L"x");
+    bound->SetFlag(false);
+    changes.Clear();
+    m_document->ClearChangeRecords();
+    bound->InitializeObject();
+    EXPECT_EQ(bound->GetWidth(), 7.0);
+    EXPECT_EQ(bound->GetLabel(), L"标签");
+    EXPECT_EQ(bound->GetFlag(), true);
+    EXPECT_EQ(bound->GetOwnerElement(), nullptr);
+    EXPECT_EQ(changes.Phases(), threeWrites);
+    EXPECT_EQ(m_document->GetChangedElementIds(), (std::unordered_set<kest::ElementId>{boundId}));
 }
 
 TEST_F(PersistedClass, ProtectedSetterNotifiesButNeverMarks) {
@@ -129,11 +236,22 @@ TEST_F(PersistedClass, ProtectedSetterNotifiesButNeverMarks) {
 TEST_F(PersistedClass, PublicSetterMarksAfterTheNotifications) {
     Probe* probe = BoundProbe();
     qimtest::ChangeRecorder changes;
+    PhasesAtMark atMark(m_document->GetRegenerator(), changes);
+    std::vector<Phase> phasesAtWrite;
+    size_t marksAtWrite = 99;
+    qimtest::Watched::OnAssign = [&] {
+        phasesAtWrite = changes.Phases();
+        marksAtWrite = Marks().size();
+    };
+    probe->SetLevel(8.0);
+    qimtest::Watched::OnAssign = nullptr;
 
-    probe->SetWidth(8.0);
+    // The value lands inside the notifications, before any mark; the mark follows them.
+    EXPECT_EQ(phasesAtWrite, (std::vector<Phase>{Phase::Validate, Phase::PreChange}));
+    EXPECT_EQ(marksAtWrite, 0u);
     EXPECT_EQ(changes.Phases(), (std::vector<Phase>{Phase::Validate, Phase::PreChange, Phase::PostChange}));
-    ASSERT_EQ(Marks().size(), 1u);
-    EXPECT_EQ(Marks()[0], probe->GetWidthRdId());
+    EXPECT_EQ(Marks(), (std::vector<kest::RegenDataId>{probe->GetLevelRdId()}));
+    EXPECT_EQ(atMark.Seen, (std::vector<std::vector<Phase>>{{Phase::Validate, Phase::PreChange, Phase::PostChange}}));
     EXPECT_EQ(m_document->GetOpenChangeCount(), 0);
     // A property without a regeneration-data id marks nothing.
     EXPECT_TRUE(probe->SetLabel(L"x"));
@@ -169,11 +287,59 @@ TEST_F(PersistedClass, RegenerationIdsOfAnObjectWithoutOwner) {
 
 TEST_F(PersistedClass, OwnerLinkIsSetWithoutNotification) {
     Probe* probe = BoundProbe();
+    kest::IElement* other = kest::IGenericElement::Create(m_document.get(), L"other", kest::UniIdentity::InvalidUid);
     qimtest::ChangeRecorder changes;
-    kest::IElement* owner = probe->GetOwnerElement();
-    EXPECT_TRUE(probe->SetOwnerElement(owner));
+    m_regen->Clear();
+
+    EXPECT_TRUE(probe->SetOwnerElement(other));
     EXPECT_TRUE(changes.Events().empty());
+    EXPECT_EQ(probe->GetOwnerElement(), other);
+    EXPECT_EQ(static_cast<const Probe*>(probe)->GetOwnerElement(), other);
+    EXPECT_EQ(probe->GetOwnerElementId(), other->GetElementId());
     EXPECT_EQ(probe->GetDocument(), m_document.get());
+    // Marks follow the new owner.
+    probe->SetWidth(2.0);
+    ASSERT_EQ(Marks().size(), 1u);
+    EXPECT_EQ(Marks()[0].ObjectId, other->GetElementId().AsInt64());
+
+    EXPECT_TRUE(probe->SetOwnerElement(nullptr));
+    EXPECT_EQ(probe->GetDocument(), nullptr);
+    EXPECT_EQ(probe->GetOwnerElementId(), kest::ElementId::InvalidID);
+}
+
+TEST_F(PersistedClass, WeakOwnerReadsNullOnceTheElementIsGone) {
+    qimtest::WeakProbe::AddNdbSchema();
+    EXPECT_TRUE(qimtest::WeakProbe::GetStaticClassSchema()->GetProperties().empty());
+
+    auto* element = kest::IGenericElement::Create(m_document.get(), L"owner", kest::UniIdentity::InvalidUid);
+    const kest::ElementId id = element->GetElementId();
+    qimtest::WeakProbe probe;
+    EXPECT_EQ(probe.GetOwnerElement(), nullptr);
+    EXPECT_TRUE(probe.SetOwnerElement(element));
+    EXPECT_EQ(probe.GetOwnerElement(), element);
+    EXPECT_EQ(static_cast<const qimtest::WeakProbe&>(probe).GetOwnerElement(), element);
+
+    m_document->DeleteElement(id);
+    ASSERT_EQ(m_document->GetElement(id), nullptr);
+    EXPECT_EQ(probe.GetOwnerElement(), nullptr);
+    EXPECT_TRUE(probe.SetOwnerElement(nullptr));
+    EXPECT_EQ(probe.GetOwnerElement(), nullptr);
+}
+
+TEST_F(PersistedClass, UnstoredRawOwnerIsNoProperty) {
+    qimtest::RawOwnerProbe::AddNdbSchema();
+    const auto& properties = qimtest::RawOwnerProbe::GetStaticClassSchema()->GetProperties();
+    ASSERT_EQ(properties.size(), 1u);
+    EXPECT_EQ(properties[0].Name, "Width");
+
+    auto* element = kest::IGenericElement::Create(m_document.get(), L"owner", kest::UniIdentity::InvalidUid);
+    qimtest::RawOwnerProbe probe;
+    EXPECT_EQ(probe.GetWidth(), 4.0);
+    EXPECT_EQ(probe.GetOwnerElement(), nullptr);
+    qimtest::ChangeRecorder changes;
+    EXPECT_TRUE(probe.SetOwnerElement(element));
+    EXPECT_TRUE(changes.Events().empty());
+    EXPECT_EQ(static_cast<const qimtest::RawOwnerProbe&>(probe).GetOwnerElement(), element);
 }
 
 TEST_F(PersistedClass, PropertyBeforeItsSchemaRegistersNothing) {

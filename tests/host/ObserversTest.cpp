@@ -33,7 +33,8 @@ size_t BytesInUse() { return mallinfo2().uordblks; }
 
 TEST(Observers, WithoutAnObserverNothingIsKept) {
     kest::OwnerPtr<kest::IDocument> document = kest::IDocument::Create(L"long run");
-    ShowOneOfEach(document.get());
+    // The first rounds may set up what the host keeps of one pending mark.
+    for (int i = 0; i < 10; ++i) ShowOneOfEach(document.get());
     const size_t before = BytesInUse();
     for (int i = 0; i < 10000; ++i) ShowOneOfEach(document.get());
     EXPECT_EQ(BytesInUse(), before);

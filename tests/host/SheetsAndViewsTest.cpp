@@ -71,7 +71,7 @@ TEST_F(Sheets, MovingAViewportAndChangingAViewMarkTheirData) {
     EXPECT_EQ(viewport->GetLeftDownPoint(), kest::Vector3d(5, 6, 0));
     EXPECT_EQ(m_regen->MarkedIds(),
               (std::vector<kest::RegenDataId>{viewport->GetPositionRdId(), m_view->GetViewScaleRdId(),
-                                              m_view->GetViewDirectionRdId()}));
+                                              viewport->GetPositionRdId(), m_view->GetViewDirectionRdId()}));
     EXPECT_EQ(viewport->GetPositionRdId().ObjectId, viewport->GetOwnerElement()->GetElementId().AsInt64());
     EXPECT_NE(m_view->GetViewScaleRdId(), m_view->GetViewDirectionRdId());
 }

@@ -21,9 +21,16 @@
 namespace {
 
 const char* const kModulePath = QIM_MODULE_PATH;
+const char* const kTitleClassId = "A4A93C6C - CB6A - 4914 - AD60 - 5C3ABB151778";
 const char* const kTitleTypeClassId = "52A1BA16 - 08AC - 4BC1 - 95BF - 7D8363D5B6D1";
 const std::wstring kDebugModeName = L"CloseViewPortAutoSize";
 const std::wstring kNoManagerWarning = L"Implementation uid tree manager is null.";
+
+const kest::UniIdentity& TitleImplementation() {
+    static const kest::UniIdentity s_uid(kest::GuidUtils::FromString("{400E6C91-C49B-4DB5-B876-3D2FD782AF65}"),
+                                         "ViewportTitle");
+    return s_uid;
+}
 
 const kest::UniIdentity& TitleTypeImplementation() {
     static const kest::UniIdentity s_uid(kest::GuidUtils::FromString("{E4521CA9-63FF-4061-838A-8E105E065909}"),
@@ -121,19 +128,29 @@ TEST_F(ModuleLoading, RegistersInOrderAndUnloadingWithdrawsTheDebugMode) {
     ASSERT_TRUE(module.IsLoaded()) << module.Error();
     EXPECT_TRUE(m_warnings.All().empty());
 
-    // The layout changes came before the schema, which therefore writes version 3.
-    const kest::NdbClassSchema* schema =
-        kest::NdbClassSchemaLibraryOfCode::GetInstance()->GetSchemaByText(kTitleTypeClassId);
-    ASSERT_NE(schema, nullptr);
-    EXPECT_EQ(schema->GetModuleName(), "QimDrawingLayout");
-    EXPECT_EQ(schema->GetLayoutVersion(), 3);
-    std::vector<int> versions;
-    for (const auto* change : kest::NdbUpgradeManager::GetInstance()->GetChanges(schema->GetClassId()))
-        versions.push_back(change->GetVersion());
-    EXPECT_EQ(versions, (std::vector<int>{2, 3}));
+    // Each class's layout changes came before its schema, which therefore
+    // writes the last version: 2 for the title, 3 for the title type.
+    struct Layout {
+        const char* classId;
+        std::vector<int> versions;
+    };
+    for (const Layout& layout : {Layout{kTitleClassId, {2}}, Layout{kTitleTypeClassId, {2, 3}}}) {
+        SCOPED_TRACE(layout.classId);
+        const kest::NdbClassSchema* schema =
+            kest::NdbClassSchemaLibraryOfCode::GetInstance()->GetSchemaByText(layout.classId);
+        ASSERT_NE(schema, nullptr);
+        EXPECT_EQ(schema->GetModuleName(), "QimDrawingLayout");
+        EXPECT_EQ(schema->GetLayoutVersion(), layout.versions.back());
+        std::vector<int> versions;
+        for (const auto* change : kest::NdbUpgradeManager::GetInstance()->GetChanges(schema->GetClassId()))
+            versions.push_back(change->GetVersion());
+        EXPECT_EQ(versions, layout.versions);
+    }
 
+    // The title under the generic element, the title type under the generic type.
     kest::IImplementationUidTreeManager* tree = kest::IImplementationUidTreeManager::Get();
     ASSERT_NE(tree, nullptr);
+    EXPECT_TRUE(tree->GetParent(TitleImplementation()).HasSameGUID(kest::IGenericElement::GetImplementationUid()));
     EXPECT_TRUE(tree->GetParent(TitleTypeImplementation()).HasSameGUID(kest::IGenericType::GetImplementationUid()));
 
     const kest::DebugMode* mode = kest::DebugModes::Get()->Find(kDebugModeName);
@@ -196,8 +213,14 @@ TEST_F(ModuleLoading, WithoutImplementationTreeManagerEachImplementationWarnsOnc
         LoadedModule module;
         ASSERT_TRUE(module.IsLoaded()) << module.Error();
     }
-    const size_t implementations = kest::IImplementationUidTreeManager::Get()->GetRegistrations().size();
-    EXPECT_GE(implementations, 1u);
+    // The title, then the title type.
+    const auto registrations = kest::IImplementationUidTreeManager::Get()->GetRegistrations();
+    ASSERT_EQ(registrations.size(), 2u);
+    EXPECT_TRUE(registrations[0].Child.HasSameGUID(TitleImplementation()));
+    EXPECT_TRUE(registrations[0].Parent.HasSameGUID(kest::IGenericElement::GetImplementationUid()));
+    EXPECT_TRUE(registrations[1].Child.HasSameGUID(TitleTypeImplementation()));
+    EXPECT_TRUE(registrations[1].Parent.HasSameGUID(kest::IGenericType::GetImplementationUid()));
+    const size_t implementations = registrations.size();
 
     auto counting = kest::IImplementationUidTreeManager::Install(nullptr);
     {

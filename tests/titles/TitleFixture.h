@@ -22,8 +22,9 @@ public:
 };
 
 // A sheet "图纸一" with the view "一层平面图" (1:100, 20000 by 10000) placed as
-// a viewport at (100, 50, 0), a title type, the text styles "名称" (6.0) and
-// "比例" (3.0), and a title element of that type bound to the viewport.
+// a viewport at (100, 50, 0), a title type, the text styles "名称" (5.0) and
+// "比例" (2.5), sizes unlike the fallbacks 6.0 and 3.0, and a title element of
+// that type bound to the viewport.
 class TitleTest : public qimtest::DocumentTest {
 protected:
     void SetUp() override {
@@ -34,8 +35,8 @@ protected:
         m_viewport = m_layout->CreateViewport(m_view->GetElementId(), L"1", {100, 50, 0}, nullptr, true);
         m_type = kest::ObjectCast<qim::ViewportTitleType>(
             qim::IViewportTitleType::Create(m_document.get(), L"视口标题类型"));
-        m_nameStyle = AddTextStyle(L"名称", 6.0);
-        m_ratioStyle = AddTextStyle(L"比例", 3.0);
+        m_nameStyle = AddTextStyle(L"名称", 5.0);
+        m_ratioStyle = AddTextStyle(L"比例", 2.5);
         m_title = CreateTitle();
     }
 

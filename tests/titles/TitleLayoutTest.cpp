@@ -10,8 +10,8 @@ using qim::ViewportTitleStyle;
 using titletest::ExpectBox;
 using Texts = std::vector<std::wstring>;
 
-// The name is 30.0 wide in its style (five wide characters of 6.0), the ratio
-// 12.0 (eight narrow characters of 3.0); the type's name-ratio distance is 2.0
+// The name is 25.0 wide in its style (five wide characters of 5.0), the ratio
+// 10.0 (eight narrow characters of 2.5); the type's name-ratio distance is 2.0
 // and its index character size 4.0, so the tag is 6.0 wide.
 class TitleLayout : public titletest::TitleTest {
 protected:
@@ -34,10 +34,10 @@ TEST_F(TitleLayout, LengthsFromTheMeasuredTextsByStyle) {
         Texts warnings;
     };
     const Case cases[] = {
-        {ViewportTitleStyle::Style1, 46.0, {}},
-        {ViewportTitleStyle::Style2, 46.0, {L"改样式暂未实现"}},
-        {ViewportTitleStyle::Style3, 54.0, {}},
-        {ViewportTitleStyle(5), 46.0, {}},
+        {ViewportTitleStyle::Style1, 39.0, {}},
+        {ViewportTitleStyle::Style2, 39.0, {L"改样式暂未实现"}},
+        {ViewportTitleStyle::Style3, 47.0, {}},
+        {ViewportTitleStyle(5), 39.0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.style));
@@ -50,12 +50,63 @@ TEST_F(TitleLayout, LengthsFromTheMeasuredTextsByStyle) {
     }
 }
 
+TEST_F(TitleLayout, TextsAreMeasuredAsTheSheetViewShowsThem) {
+    struct Case {
+        const char* what;
+        double scale;
+        kest::Vector3d right;
+        double length;
+    };
+    // Style 1: 4.0 plus the two widths, each the X extent of the text's box.
+    const Case cases[] = {
+        {"as drawn", 1.0, kest::Vector3d::UnitX, 39.0},
+        {"texts twice as large at half scale", 0.5, kest::Vector3d::UnitX, 74.0},
+        {"texts upright: their heights lie along X", 1.0, kest::Vector3d::UnitY, 11.5},
+        {"both", 0.5, kest::Vector3d::UnitY, 19.0},
+    };
+    kest::IModelView* sheetView = m_layout->GetModelView();
+    const kest::Vector3d viewDirection = sheetView->GetViewDirection();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sheetView->SetViewScale(c.scale);
+        sheetView->SetDirections(c.right, viewDirection);
+        EXPECT_DOUBLE_EQ(Length(ViewportTitleStyle::Style1), c.length);
+    }
+    EXPECT_TRUE(Warnings().empty());
+}
+
+TEST_F(TitleLayout, HeightsTakeTheLargestOfTheSizes) {
+    struct Case {
+        const char* what;
+        double name, ratio, index;
+        double style1, style3;
+    };
+    // Style 1: the larger text size + 2.0 + 2.0; style 3: 2 * 2.0 + the largest size + 2.0.
+    const Case cases[] = {
+        {"name largest", 5.0, 2.5, 3.0, 9.0, 11.0},
+        {"ratio largest", 2.0, 4.0, 3.0, 8.0, 10.0},
+        {"index largest", 2.0, 2.5, 7.0, 6.5, 13.0},
+    };
+    m_type->SetDistanceBetweenNameLine(2.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_title->SetNameTextStyleId(
+            AddTextStyle(std::wstring(L"名称") + kest::FromUtf8(c.what), c.name)->GetOwnerElementId());
+        m_title->SetRatioTextStyleId(
+            AddTextStyle(std::wstring(L"比例") + kest::FromUtf8(c.what), c.ratio)->GetOwnerElementId());
+        m_type->SetIndexCharSize(c.index);
+        EXPECT_EQ(m_title->GetStyle1DefaultBoundingBoxHeight(), c.style1);
+        EXPECT_EQ(m_title->GetStyle3DefaultBoundingBoxHeight(), c.style3);
+    }
+    EXPECT_TRUE(Warnings().empty());
+}
+
 TEST_F(TitleLayout, BoxesHangBelowThePointByStyle) {
     const Vector3d p(100, 50, 0);
     ExpectBox(DrawingLayoutUtils::CalculateBoundingBox(p, kName, kRatio, ViewportTitleStyle::Style1, m_title),
-              {100, 39, 0}, {146, 49, 0});
+              {100, 40, 0}, {139, 49, 0});
     ExpectBox(DrawingLayoutUtils::CalculateBoundingBox(p, kName, kRatio, ViewportTitleStyle::Style3, m_title),
-              {100, 37, 0}, {154, 49, 0});
+              {100, 38, 0}, {147, 49, 0});
     EXPECT_TRUE(Warnings().empty());
 
     EXPECT_EQ(DrawingLayoutUtils::CalculateBoundingBox(p, kName, kRatio, ViewportTitleStyle::Style2, m_title), Box3d());
@@ -69,7 +120,7 @@ TEST_F(TitleLayout, WithoutASheetTheBoxHasNoWidth) {
     m_title->SetViewportElementId(kest::ElementId(4242));
     EXPECT_EQ(Length(ViewportTitleStyle::Style1), 0.0);
     ExpectBox(DrawingLayoutUtils::CalculateBoundingBox({0, 0, 0}, kName, kRatio, ViewportTitleStyle::Style1, m_title),
-              {0, -11, 0}, {0, -1, 0});
+              {0, -10, 0}, {0, -1, 0});
     EXPECT_EQ(Warnings().front(), L"pElement为空");
     EXPECT_EQ(Warnings()[1], L"pDrawingLayout为空");
     EXPECT_EQ(DrawingLayoutUtils::CalculateBoundingBoxLength(kName, kRatio, ViewportTitleStyle::Style1, nullptr), 0.0);
@@ -77,7 +128,7 @@ TEST_F(TitleLayout, WithoutASheetTheBoxHasNoWidth) {
 
 TEST_F(TitleLayout, ATagThatCannotBeBuiltTakesNoRoom) {
     qimtest::RemoveGraphicsStyleManager(m_document.get());
-    EXPECT_DOUBLE_EQ(Length(ViewportTitleStyle::Style3), 46.0);
+    EXPECT_DOUBLE_EQ(Length(ViewportTitleStyle::Style3), 39.0);
     EXPECT_EQ(Warnings(), (Texts{L"pGraphicsStyleManager为空"}));
 }
 
@@ -86,13 +137,13 @@ TEST_F(TitleLayout, DefaultBoxIsCentredUnderTheViewport) {
     m_title->SetName(kName);
     m_title->SetTopOffset(2.0);
     m_title->SetDefaultBoundingBox();
-    // 200.0 wide viewport at (100, 50); the title 8.0 + 30.0 + 7.5 ("1:100") long.
-    ExpectBox(m_title->GetBoundingBox(), {177.25, 37, 0}, {222.75, 47, 0});
+    // 200.0 wide viewport at (100, 50); the title 8.0 + 25.0 + 6.25 ("1:100") long.
+    ExpectBox(m_title->GetBoundingBox(), {180.375, 38, 0}, {219.625, 47, 0});
     EXPECT_EQ(m_title->GetInsertPoint(), m_title->GetBoundingBox().GetMinPoint());
 
     m_title->SetName(L"一层");
     m_title->UpdateBoundingBoxTopRightPoint();
-    ExpectBox(m_title->GetBoundingBox(), {177.25, 37, 0}, {204.75, 47, 0});
+    ExpectBox(m_title->GetBoundingBox(), {180.375, 38, 0}, {204.625, 47, 0});
     EXPECT_TRUE(Warnings().empty());
 }
 

@@ -123,7 +123,8 @@ TEST_F(TitleTest, ValuesComeFromTheTypeTheStylesAndTheViewport) {
     m_type->SetIndexCharSize(4.5);
     EXPECT_EQ(m_title->GetIndexCharSize(), 4.5);
     EXPECT_EQ(m_title->GetNameTextStyle(), m_nameStyle);
-    EXPECT_EQ(m_title->GetRatioCharSize(), 3.0);
+    EXPECT_EQ(m_title->GetNameCharSize(), 5.0);
+    EXPECT_EQ(m_title->GetRatioCharSize(), 2.5);
     EXPECT_EQ(m_title->GetViewport(), m_viewport);
     EXPECT_EQ(m_title->GetViewportModelView(), m_view);
     EXPECT_EQ(m_title->GetDrawingLayout(), m_layout);
@@ -181,6 +182,19 @@ TEST_F(TitleTest, RatioTextOfTheViewScale) {
         // Near a whole number but far beyond rounding error: truncated.
         {1.0 / 99.99999999, L"1:99"},
         {1.0 / 999999999.7, L"1:999999999"},
+        {1.0, L"1:1"},
+        // Enlarged: the scale itself, under the same whole-number rule.
+        {2.0, L"2:1"},
+        {1.5, L"1:1"},
+        {2.5, L"2:1"},
+        {100.0, L"100:1"},
+        {std::nextafter(3.0, 0.0), L"3:1"},
+        {2.9999, L"2:1"},
+        {3e9, L""},
+        // A negative scale has no ratio.
+        {-0.01, L""},
+        {-2.0, L""},
+        {-1.0, L""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
@@ -205,9 +219,9 @@ TEST_F(TitleTest, DefaultHeightsGripAndSnapPointsByStyle) {
         ViewportTitleStyle style;
         double height;
     };
-    const Case cases[] = {{ViewportTitleStyle::Style1, 10.0},
+    const Case cases[] = {{ViewportTitleStyle::Style1, 9.0},
                           {ViewportTitleStyle::Style2, 0.0},
-                          {ViewportTitleStyle::Style3, 12.0},
+                          {ViewportTitleStyle::Style3, 11.0},
                           {ViewportTitleStyle(7), 0.0}};
     m_title->SetBoundingBox(kest::Box3d::Create({100, 39, 0}, {146, 51, 0}));
     for (const Case& c : cases) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "QimViewportTitleType.h"
+#include "QimViewportTitleTypeUpgrade.h"
 #include "TestSupport.h"
 #include "kest/ElementParentReporter.h"
 #include "kest/GenericElement.h"
+#include "kest/NdbValue.h"
 #include "qim/BuiltInCategoryUniIdentities.h"
 
 namespace {
@@ -138,16 +140,95 @@ TEST_F(TitleType, ReportsItsElementAsTheOneStrongParent) {
     EXPECT_EQ(Warnings(), (std::vector<std::wstring>{L"pOwnerElement为空"}));
 }
 
-TEST_F(TitleType, PublicSettersMarkTheirData) {
+TEST_F(TitleType, EachPublicSetterMarksItsOwnData) {
+    struct Case {
+        const char* what;
+        void (*set)(ViewportTitleType&);
+        kest::RegenDataId (ViewportTitleType::*id)() const;
+    };
+    const Case cases[] = {
+        {"StyleType", [](ViewportTitleType& t) { t.SetStyleType(ViewportTitleStyle::Style3); },
+         &ViewportTitleType::GetStyleTypeRdId},
+        {"IndexCharSize", [](ViewportTitleType& t) { t.SetIndexCharSize(4.5); },
+         &ViewportTitleType::GetIndexCharSizeRdId},
+        {"DistanceBetweenNameLine", [](ViewportTitleType& t) { t.SetDistanceBetweenNameLine(2.5); },
+         &ViewportTitleType::GetDistanceBetweenNameLineRdId},
+        {"DistanceBetweenLineLine", [](ViewportTitleType& t) { t.SetDistanceBetweenLineLine(1.5); },
+         &ViewportTitleType::GetDistanceBetweenLineLineRdId},
+        {"DistanceBetweenNameRatio", [](ViewportTitleType& t) { t.SetDistanceBetweenNameRatio(7.5); },
+         &ViewportTitleType::GetDistanceBetweenNameRatioRdId},
+    };
     ViewportTitleType* type = CreateType();
-    m_regen->Clear();
-    type->SetStyleType(ViewportTitleStyle::Style3);
-    type->SetDistanceBetweenLineLine(1.5);
-    EXPECT_EQ(m_regen->MarkedIds(),
-              (std::vector<kest::RegenDataId>{type->GetStyleTypeRdId(), type->GetDistanceBetweenLineLineRdId()}));
-    EXPECT_EQ(type->GetStyleTypeRdId().ObjectId, type->GetElementId().AsInt64());
+    std::set<int64_t> dataIndices;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_regen->Clear();
+        c.set(*type);
+        const kest::RegenDataId id = (type->*c.id)();
+        EXPECT_EQ(m_regen->MarkedIds(), (std::vector<kest::RegenDataId>{id}));
+        EXPECT_EQ(id.ObjectId, type->GetElementId().AsInt64());
+        EXPECT_EQ(id.DataId, kest::IRegeneratorDataIdCreator::CreateRegenDataId(c.what, "ViewportTitleType"));
+        dataIndices.insert(id.DataId);
+    }
+    EXPECT_EQ(dataIndices.size(), std::size(cases));
     EXPECT_EQ(type->GetStyleType(), ViewportTitleStyle::Style3);
+    EXPECT_EQ(type->GetIndexCharSize(), 4.5);
+    EXPECT_EQ(type->GetDistanceBetweenNameLine(), 2.5);
     EXPECT_EQ(type->GetDistanceBetweenLineLine(), 1.5);
+    EXPECT_EQ(type->GetDistanceBetweenNameRatio(), 7.5);
+}
+
+// A stored title type of layout version 1 as the layout upgrader sees it,
+// without the property `missing`.
+kest::NdbObjectMemoryModelGroupNode StoredVersionOne(const std::string& missing) {
+    kest::NdbObjectMemoryModelGroupNode node;
+    node.ClassIdText = "52A1BA16 - 08AC - 4BC1 - 95BF - 7D8363D5B6D1";
+    const kest::NdbStorageKind number = kest::NdbStorageKindOf<double>::value;
+    for (const char* name : {"DistanceBetweenNameLine", "DistanceBetweenLineLine", "DistanceBetweenNameRatio"})
+        if (name != missing) node.Properties.push_back({name, "double", number, kest::NdbValue(9.0)});
+    return node;
+}
+
+TEST_F(TitleType, LayoutUpgraderStopsAtTheFirstDistanceItCannotSet) {
+    struct Case {
+        std::string missing;
+        bool upgraded;
+        std::vector<std::wstring> warnings;
+        // The three distances afterwards; 0 for the missing one.
+        std::vector<double> distances;
+    };
+    const Case cases[] = {
+        {"", true, {}, {2.0, 1.2, 6.0}},
+        {"DistanceBetweenNameLine",
+         false,
+         {L"没有这个double属性: DistanceBetweenNameLine",
+          L"设置CustomizedInternalObject版本2中属性dDistanceBetweenNameLine的新值失败"},
+         {0, 9.0, 9.0}},
+        {"DistanceBetweenLineLine",
+         false,
+         {L"没有这个double属性: DistanceBetweenLineLine",
+          L"设置CustomizedInternalObject版本2中属性DistanceBetweenLineLine的新值失败"},
+         {2.0, 0, 9.0}},
+        {"DistanceBetweenNameRatio",
+         false,
+         {L"没有这个double属性: DistanceBetweenNameRatio",
+          L"设置CustomizedInternalObject版本2中属性DistanceBetweenNameRatio的新值失败"},
+         {2.0, 1.2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.missing);
+        ClearWarnings();
+        const kest::NdbObjectMemoryModelGroupNode old = StoredVersionOne(c.missing);
+        kest::NdbObjectMemoryModelGroupNode upgraded = old;
+        EXPECT_EQ(qim::UpgradeViewportTitleTypeLayout_v2(old, upgraded), c.upgraded);
+        EXPECT_EQ(Warnings(), c.warnings);
+        std::vector<double> distances;
+        for (const char* name : {"DistanceBetweenNameLine", "DistanceBetweenLineLine", "DistanceBetweenNameRatio"}) {
+            const kest::NdbPropertyValue* p = upgraded.Find(name);
+            distances.push_back(p ? std::get<double>(p->Value) : 0.0);
+        }
+        EXPECT_EQ(distances, c.distances);
+    }
 }
 
 TEST_F(TitleType, EntityFaceWithAndWithoutOwner) {

@@ -12,6 +12,7 @@ namespace kest {
 
 class IElement;
 class IRegenerator;
+class IRegenerationObserver;
 class IParameterDefinitionLibrary;
 
 // A host service kept with one document (a manager of its styles or sheets).
@@ -49,6 +50,16 @@ public:
     virtual bool IsServiceRemoved(const std::string& key) const = 0;
 
     virtual IRegenerator* GetRegenerator() = 0;
+    // Runs, writer before reader and each once, every calculator that reads
+    // data marked since the last run, and what reads their outputs. Only on
+    // this call: marking never runs anything.
+    virtual void Regenerate() = 0;
+    // Checking mode (off by default): a running calculator that reads data it
+    // did not report, or writes data that is not its output, is reported.
+    virtual void SetRegenerationChecking(bool checking) = 0;
+    // The observer is not owned; remove it before destroying it.
+    virtual void AddRegenerationObserver(IRegenerationObserver* observer) = 0;
+    virtual void RemoveRegenerationObserver(IRegenerationObserver* observer) = 0;
     virtual IParameterDefinitionLibrary* GetParameterDefinitionLibrary() = 0;
 
     // Change tracking fed by the change notifications of stored writes.

@@ -8,8 +8,9 @@ class IElement;
 
 // A part of an element held in one of its component slots, keyed by the
 // interface kind the component answers (the interface's ClassType()). A
-// database object, so that a module's persisted class can be a component.
-class KEST_API IElementComponent : public IDbObject {
+// database object without element id of its own, so that a module's
+// persisted class can be a component.
+class KEST_API IElementComponent : public INoElementIdDbObject {
 public:
     ~IElementComponent() override;
     static const char* ClassType();

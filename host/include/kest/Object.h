@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <memory>
 
 #include "kest/KestApi.h"
@@ -11,6 +12,8 @@ class KEST_API WeakReferenceable {
 public:
     WeakReferenceable();
     WeakReferenceable(const WeakReferenceable&);
+    // The alive flag is the object's own: assignment keeps it.
+    // NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
     WeakReferenceable& operator=(const WeakReferenceable&) { return *this; }
     virtual ~WeakReferenceable();
 
@@ -51,20 +54,33 @@ public:
     virtual void* QueryObject(const char* kind) const = 0;
 };
 
+// The class-type string of T, kept in data of the calling library once it is
+// known, so that a kind query reads it without a call. T::ClassType() interns
+// the string once; every caller therefore stores the same pointer.
+template <class T>
+const char* CachedClassType() {
+    static std::atomic<const char*> s_kind{nullptr};
+    const char* kind = s_kind.load(std::memory_order_acquire);
+    if (kind) return kind;
+    kind = T::ClassType();
+    s_kind.store(kind, std::memory_order_release);
+    return kind;
+}
+
 // One-call cast through QueryObject: null in, null out.
 template <class To, class From>
 To* ObjectCast(From* from) {
-    return from ? static_cast<To*>(from->QueryObject(To::ClassType())) : nullptr;
+    return from ? static_cast<To*>(from->QueryObject(CachedClassType<To>())) : nullptr;
 }
 template <class To, class From>
 const To* ObjectCast(const From* from) {
-    return from ? static_cast<const To*>(from->QueryObject(To::ClassType())) : nullptr;
+    return from ? static_cast<const To*>(from->QueryObject(CachedClassType<To>())) : nullptr;
 }
 
 // Shared body of an interface's QueryObject: itself for its own kind, else the parent's.
-#define KEST_QUERY_SELF_THEN(Self, Parent, kind)                                       \
-    ((kind) == nullptr             ? nullptr                                           \
-     : (kind) == Self::ClassType() ? const_cast<void*>(static_cast<const void*>(this)) \
-                                   : Parent::QueryObject(kind))
+#define KEST_QUERY_SELF_THEN(Self, Parent, kind)                                                     \
+    ((kind) == nullptr                           ? nullptr                                           \
+     : (kind) == ::kest::CachedClassType<Self>() ? const_cast<void*>(static_cast<const void*>(this)) \
+                                                 : Parent::QueryObject(kind))
 
 }  // namespace kest

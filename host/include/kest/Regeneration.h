@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "kest/KestApi.h"
+#include "kest/Object.h"
+#include "kest/OwnerPtr.h"
 
 namespace kest {
 
@@ -44,14 +46,53 @@ public:
     virtual void RemoveDataObserver(IRegenDataObserver* observer) = 0;
 };
 
-class KEST_API ICalculator {
+class IDocument;
+class IElement;
+
+// Recomputes one data item (its output) from the data items it reads. The
+// host collects calculators from elements, runs them in dependency order and
+// destroys them.
+class KEST_API ICalculator : public IObject {
 public:
-    virtual ~ICalculator();
+    ~ICalculator() override;
+    static const char* ClassType();
+    const char* ObjectKind() const override;
+    void* QueryObject(const char* kind) const override;
+
+    // Appends the ids it reads; a failure leaves what was appended so far.
+    virtual void ReportInputDataIds(std::vector<RegenDataId>& inputIds) const = 0;
+    // Recomputes and writes the output.
+    virtual void Execute() = 0;
+    virtual std::wstring GetCalculatorName() const = 0;
+    virtual IDocument* GetDocument() const = 0;
+    // The output: the one data item the calculator writes.
+    virtual RegenDataId GetRegenDataId() const = 0;
+    // The element that owns the output, or null.
+    virtual IElement* GetTargetElement() const = 0;
 };
 
+// Where an element hands its calculators to the host.
 class KEST_API ICalculatorCollection {
 public:
     virtual ~ICalculatorCollection();
+    // Takes ownership. With runWhenAdded the calculator also runs in the first
+    // regeneration after it was collected for a new element, without a mark.
+    virtual void AddCalculator(OwnerPtr<ICalculator> calculator, bool runWhenAdded) = 0;
+};
+
+// Sees what a document's regeneration does; installed by tests or the
+// application. Without an observer nothing is kept.
+class KEST_API IRegenerationObserver {
+public:
+    virtual ~IRegenerationObserver();
+    // A calculator has run, in running order.
+    virtual void OnCalculatorExecuted(const ICalculator& calculator) = 0;
+    // Calculators that read each other's outputs in a circle through `ids`; none of them ran.
+    virtual void OnCycleSkipped(const std::vector<const ICalculator*>& calculators,
+                                const std::vector<RegenDataId>& ids);
+    // Checking mode: a running calculator read an id it did not report, or
+    // (isOutput) wrote one that is not its output.
+    virtual void OnUndeclaredDataUse(const ICalculator& calculator, const RegenDataId& id, bool isOutput);
 };
 
 }  // namespace kest

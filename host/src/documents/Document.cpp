@@ -27,9 +27,12 @@ Document::Document(std::wstring name) : Document(std::move(name), AllRegisteredU
 Document::Document(std::wstring name, std::vector<DoneUpgrader> doneUpgraders)
     : m_name(std::move(name)), m_doneUpgraders(std::move(doneUpgraders)) {
     NoteDocumentOpened(this);
+    m_regenerator.SetEngine(&m_regeneration);
 }
 
 Document::~Document() {
+    m_regenerator.SetEngine(nullptr);
+    m_regeneration.Clear();
     NoteDocumentClosed(this);
     // Newest first, so that nothing outlives what it was created after.
     while (!m_order.empty()) {
@@ -91,6 +94,7 @@ bool Document::RemoveElement__(const ElementId& id) {
     m_elements.erase(it);
     m_changed.erase(id);
     m_deleted.insert(id);
+    m_regeneration.OnElementRemoved(id);
     return true;
 }
 

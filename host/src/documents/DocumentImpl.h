@@ -7,6 +7,7 @@
 #include "kest/Document.h"
 #include "kest/Element.h"
 #include "parameters/ParameterDefinitionLibrary.h"
+#include "regeneration/RegenerationEngine.h"
 #include "regeneration/Regenerator.h"
 
 namespace kest {
@@ -41,9 +42,18 @@ public:
     bool IsServiceRemoved(const std::string& key) const override;
 
     IRegenerator* GetRegenerator() override { return &m_regenerator; }
+    void Regenerate() override { m_regeneration.Regenerate(); }
+    void SetRegenerationChecking(bool checking) override { m_regeneration.SetChecking(checking); }
+    void AddRegenerationObserver(IRegenerationObserver* observer) override { m_regeneration.AddObserver(observer); }
+    void RemoveRegenerationObserver(IRegenerationObserver* observer) override {
+        m_regeneration.RemoveObserver(observer);
+    }
     IParameterDefinitionLibrary* GetParameterDefinitionLibrary() override { return &m_parameterLibrary; }
 
-    void RecordElementChange(const ElementId& id) override { m_changed.insert(id); }
+    void RecordElementChange(const ElementId& id) override {
+        m_changed.insert(id);
+        m_regeneration.OnElementChanged(id);
+    }
     const std::unordered_set<ElementId>& GetChangedElementIds() const override { return m_changed; }
     const std::unordered_set<ElementId>& GetDeletedElementIds() const override { return m_deleted; }
     void ClearChangeRecords() override;
@@ -81,6 +91,7 @@ private:
     std::unordered_set<ElementId> m_changed;
     std::unordered_set<ElementId> m_deleted;
     int m_openChanges = 0;
+    RegenerationEngine m_regeneration{*this};
     Regenerator m_regenerator;
     ParameterDefinitionLibrary m_parameterLibrary;
     std::map<std::string, OwnerPtr<IDocumentService>> m_services;

@@ -13,7 +13,7 @@
 
 namespace kest {
 
-KEST_DEFINE_INTERFACE(IElementComponent, "kest::IElementComponent", IDbObject)
+KEST_DEFINE_INTERFACE(IElementComponent, "kest::IElementComponent", INoElementIdDbObject)
 
 KEST_DEFINE_INTERFACE(IElementBasicInformation, "kest::IElementBasicInformation", IElementComponent)
 KEST_DEFINE_INTERFACE(IExternalDataComponent, "kest::IExternalDataComponent", IElementComponent)
@@ -91,6 +91,11 @@ OwnerPtr<IElementPosition> IElementPosition::Create(const ElementId& associatedP
 void ElementModelShape::SetGraphicsElementShape(OwnerPtr<IGraphicsElementShape> shape) {
     m_shape = std::move(shape);
     Changed();
+    IDocument* document = m_owner ? m_owner->GetDocument() : nullptr;
+    if (!document) return;
+    // New graphics: a write of the graphics data, and what reads it must follow.
+    document->GetRegenerator()->ValidateDataUse(GetGraphicsElementShapeRdId(), true);
+    document->GetRegenerator()->MarkRegenDataId(GetGraphicsElementShapeRdId());
 }
 
 RegenDataId ElementModelShape::GetGraphicsElementShapeRdId() const {

@@ -82,12 +82,14 @@ public:
 
     // Both faces answer the element kind.
     const char* ObjectKind() const override { return Interface::ClassType(); }
+    // The element kinds first: they are what casts ask for most. Kinds are
+    // compared with the interned pointers cached in this library.
     void* QueryObject(const char* kind) const override {
         if (kind == nullptr) return nullptr;
-        if (void* self = NdbObject::QueryObject(kind)) return self;
-        if (kind == IElementStorage::ClassType())
+        if (void* self = Interface::QueryObject(kind)) return self;
+        if (kind == CachedClassType<IElementStorage>())
             return const_cast<void*>(static_cast<const void*>(static_cast<const IElementStorage*>(this)));
-        return Interface::QueryObject(kind);
+        return NdbObject::QueryObject(kind);
     }
     const NdbClassSchema* GetClassSchema() const override { return nullptr; }
     bool CheckClassInheritanceRelationship() const override { return true; }

@@ -32,7 +32,6 @@ KEST_DEFINE_INTERFACE(INoElementIdDbObject, "kest::INoElementIdDbObject", IDbObj
 ISerializationBehavior::~ISerializationBehavior() = default;
 ICloneBehavior::~ICloneBehavior() = default;
 IRegenerator::~IRegenerator() = default;
-ICalculator::~ICalculator() = default;
 ICalculatorCollection::~ICalculatorCollection() = default;
 ICopyContext::~ICopyContext() = default;
 ICopyStrategyReporter::~ICopyStrategyReporter() = default;

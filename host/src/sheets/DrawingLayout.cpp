@@ -8,6 +8,7 @@
 #include "kest/GenericElement.h"
 #include "kest/ModelView.h"
 #include "qim/BuiltInCategoryUniIdentities.h"
+#include "sheets/ViewportMarks.h"
 
 namespace kest {
 
@@ -81,11 +82,12 @@ public:
         m_height = height;
         m_autoSize = false;
         RecordChange();
+        MarkPosition();
     }
     void MoveTo(const Vector3d& leftDown) override {
         m_leftDown = leftDown;
         RecordChange();
-        if (Document()) Document()->GetRegenerator()->MarkRegenDataId(GetPositionRdId());
+        MarkPosition();
     }
     RegenDataId GetPositionRdId() const override {
         static const int s_index = IRegeneratorDataIdCreator::CreateRegenDataId("Position", "DrawingViewport");
@@ -118,6 +120,9 @@ public:
     }
 
 private:
+    void MarkPosition() const {
+        if (Document()) Document()->GetRegenerator()->MarkRegenDataId(GetPositionRdId());
+    }
     // The shown view's model extent times its scale; zero for an empty extent or a missing view.
     void MeasureView(double& width, double& height) const {
         width = height = 0.0;
@@ -230,6 +235,16 @@ private:
 };
 
 }  // namespace
+
+void MarkViewportsShowing(IDocument* document, const ElementId& modelViewId) {
+    if (!document) return;
+    for (IElement* element : document->GetElementsByCategory(Categories::BICU_DRAWING_VIEWPORT)) {
+        auto* generic = ObjectCast<IGenericElement>(element);
+        auto* viewport = generic ? ObjectCast<IDrawingViewport>(generic->GetExternalObject()) : nullptr;
+        if (viewport && viewport->GetModelViewId() == modelViewId)
+            document->GetRegenerator()->MarkRegenDataId(viewport->GetPositionRdId());
+    }
+}
 
 IDrawingLayoutManager* IDrawingLayoutManager::Get(IDocument* document, std::wstring* errorText) {
     IDrawingLayoutManager* manager = GetOrCreateService<DrawingLayoutManager>(document, "kest::DrawingLayoutManager");

@@ -6,6 +6,7 @@
 #include "foundation/HostClassType.h"
 #include "kest/Parameter.h"
 #include "qim/BuiltInCategoryUniIdentities.h"
+#include "sheets/ViewportMarks.h"
 
 namespace kest {
 
@@ -54,6 +55,7 @@ public:
     void SetViewScale(double scale) override {
         m_scale = scale;
         Changed(GetViewScaleRdId());
+        MarkViewportsShowing(GetDocument(), GetElementId());
     }
     Vector3d GetRightDirection() const override { return m_right; }
     Vector3d GetViewDirection() const override { return m_view; }
@@ -66,6 +68,7 @@ public:
     void SetModelExtent(const Box3d& extent) override {
         m_extent = extent;
         RecordChange();
+        MarkViewportsShowing(GetDocument(), GetElementId());
     }
     RegenDataId GetViewScaleRdId() const override { return Id("ViewScale"); }
     RegenDataId GetViewDirectionRdId() const override { return Id("ViewDirection"); }

@@ -1,0 +1,69 @@
+#pragma once
+#include <unordered_set>
+#include <vector>
+
+#include "kest/Document.h"
+#include "kest/Regeneration.h"
+#include "regeneration/DependencyGraph.h"
+#include "regeneration/Evaluator.h"
+#include "regeneration/MarkFlusher.h"
+#include "regeneration/RelationBuilder.h"
+
+namespace kest {
+
+// A document's regeneration: keeps the calculators of its elements and, when
+// asked, runs every calculator that reads data marked since the last run,
+// closed over their outputs, each once, writer before reader.
+//
+// The graph follows the document: an element added or changed has its
+// calculators collected afresh at the start of the next run, a deleted
+// element's calculators stop at once and are destroyed then. Changes a
+// calculator makes to its own element do not count, so that a run does not
+// make the next one rebuild what it just computed.
+class RegenerationEngine {
+public:
+    explicit RegenerationEngine(IDocument& document) : m_document(document) {}
+    RegenerationEngine(const RegenerationEngine&) = delete;
+    RegenerationEngine& operator=(const RegenerationEngine&) = delete;
+
+    // Hooks of the regenerator and the document.
+    void OnMarked(const RegenDataId& id);
+    void OnDataUse(const RegenDataId& id, bool isOutput);
+    void OnElementChanged(const ElementId& id);
+    void OnElementRemoved(const ElementId& id);
+
+    // Does nothing when nothing was marked or changed, or while running.
+    void Regenerate();
+    bool IsRunning() const { return m_running; }
+
+    void SetChecking(bool checking) { m_checking = checking; }
+    bool IsChecking() const { return m_checking; }
+    void AddObserver(IRegenerationObserver* observer);
+    void RemoveObserver(IRegenerationObserver* observer);
+
+    // Destroys every calculator and forgets every mark (the document is closing).
+    void Clear();
+
+private:
+    void Rebuild(std::vector<NodeIndex>& runWhenAdded);
+    void ReportUndeclaredUse(const CalculatorNode& node, const RegenDataId& id, bool isOutput);
+
+    IDocument& m_document;
+    DependencyGraph m_graph;
+    RelationBuilder m_builder;
+    MarkFlusher m_flusher;
+    Evaluator m_evaluator;
+    PendingMarks m_pending;
+    std::vector<RegenDataId> m_marks;
+    std::vector<RegenDataId> m_marksInRun;
+    std::unordered_set<ElementId> m_dirty;
+    std::vector<ElementId> m_dirtyOrder;
+    std::vector<NodeIndex> m_roots;
+    std::vector<IRegenerationObserver*> m_observers;
+    RunContext* m_context = nullptr;  // set while running
+    RunNumber m_run = 0;
+    bool m_running = false;
+    bool m_checking = false;
+};
+
+}  // namespace kest
