@@ -15,18 +15,16 @@ namespace qim {
 
 // ---- title parameters and name validation ---------------------------------
 
-QIM_PERSISTED_CLASS_DEFINE(qim, ViewportTitleParametersCustomizer, "C77C20C0 - B18D - 4E32 - 90A4 - 6FCAEB3FC0E8")
-QIM_PERSISTED_QUERY_OBJECT(ViewportTitleParametersCustomizer, kest::NdbObjectSchematic,
-                           kest::IElementParametersCustomizer)
-QIM_PERSISTED_NO_PROPERTIES_DEFINE(ViewportTitleParametersCustomizer)
-
-QIM_PERSISTED_CLASS_DEFINE(qim, ViewPortValidatorCustomizedOverride, "AE7F2C35 - 912A - 41FA - 84F6 - 61C67D71E53F")
-QIM_PERSISTED_QUERY_OBJECT(ViewPortValidatorCustomizedOverride, kest::NdbObjectSchematic, kest::IParameterOverride)
-QIM_PERSISTED_NO_PROPERTIES_DEFINE(ViewPortValidatorCustomizedOverride)
-
-QIM_PERSISTED_CLASS_DEFINE(qim, ViewPortTitleNameValidator, "81FA107F - DD88 - 4AF8 - AF57 - DA3984D37B8D")
-QIM_PERSISTED_QUERY_OBJECT(ViewPortTitleNameValidator, kest::NdbObjectSchematic, kest::IParameterValidator)
-QIM_PERSISTED_NO_PROPERTIES_DEFINE(ViewPortTitleNameValidator)
+QIM_PERSISTED_CLASS_DEFINE(qim, ViewportTitleParametersCustomizer, "C77C20C0 - B18D - 4E32 - 90A4 - 6FCAEB3FC0E8",
+                           QIM_VIEWPORT_TITLE_PARAMETERS_CUSTOMIZER_PROPERTIES,
+                           QIM_FACE(kest::NdbObjectSchematic, kest::NdbObject),
+                           QIM_FACE(kest::IElementParametersCustomizer, kest::IElementComponent, kest::IDbObject))
+QIM_PERSISTED_CLASS_DEFINE(qim, ViewPortValidatorCustomizedOverride, "AE7F2C35 - 912A - 41FA - 84F6 - 61C67D71E53F",
+                           QIM_PERSISTED_NO_PROPERTIES, QIM_FACE(kest::NdbObjectSchematic, kest::NdbObject),
+                           QIM_FACE(kest::IParameterOverride, kest::IDbObject))
+QIM_PERSISTED_CLASS_DEFINE(qim, ViewPortTitleNameValidator, "81FA107F - DD88 - 4AF8 - AF57 - DA3984D37B8D",
+                           QIM_PERSISTED_NO_PROPERTIES, QIM_FACE(kest::NdbObjectSchematic, kest::NdbObject),
+                           QIM_FACE(kest::IParameterValidator, kest::IDbObject))
 
 namespace {
 
@@ -78,16 +76,8 @@ bool ReplaceTitle(ViewportTitle& title, int positionType) {
 
 }  // namespace
 
-bool ViewportTitleParametersCustomizer::SetOwnerElement(kest::IElement* owner) {
-    m_owner.Reset(owner);
-    return true;
-}
-
-kest::IElement* ViewportTitleParametersCustomizer::GetOwnerElement() { return m_owner.Get(); }
-const kest::IElement* ViewportTitleParametersCustomizer::GetOwnerElement() const { return m_owner.Get(); }
-
 kest::OwnerPtr<kest::IParameter> ViewportTitleParametersCustomizer::GetNativeParameter(int id) const {
-    auto* element = kest::ObjectCast<kest::IGenericElement>(m_owner.Get());
+    auto* element = kest::ObjectCast<kest::IGenericElement>(NdbOwner__());
     QIM_CHECK_RETURN(element, L"pGenericElement为空", nullptr);
     auto* title = kest::ObjectCast<ViewportTitle>(element->GetExternalObject());
     QIM_CHECK_RETURN(title, L"pTitle为空", nullptr);
@@ -130,7 +120,7 @@ kest::OwnerPtr<kest::IParameter> ViewportTitleParametersCustomizer::GetNativePar
 
 bool ViewportTitleParametersCustomizer::SetNativeParameter(const kest::IParameter* parameter, std::wstring*) {
     if (!parameter) return false;
-    auto* element = kest::ObjectCast<kest::IGenericElement>(m_owner.Get());
+    auto* element = kest::ObjectCast<kest::IGenericElement>(NdbOwner__());
     QIM_CHECK_RETURN(element, L"pGenericElement为空", false);
     auto* title = kest::ObjectCast<ViewportTitle>(element->GetExternalObject());
     QIM_CHECK_RETURN(title, L"pTitle为空", false);
@@ -154,14 +144,14 @@ bool ViewportTitleParametersCustomizer::SetNativeParameter(const kest::IParamete
 }
 
 void ViewportTitleParametersCustomizer::ReportParameterDefinitions(std::vector<int>* ids) const {
-    const kest::IElement* owner = m_owner.Get();
+    const kest::IElement* owner = NdbOwner__();
     kest::IDocument* document = owner ? owner->GetDocument() : nullptr;
     if (!ids || !document) return;
     for (DefinitionFunction definition : kTitleParameters) ids->push_back(ParameterId(document, definition()));
 }
 
 bool ViewportTitleParametersCustomizer::IsParameterModifiable(int id) const {
-    const kest::IElement* owner = m_owner.Get();
+    const kest::IElement* owner = NdbOwner__();
     kest::IDocument* document = owner ? owner->GetDocument() : nullptr;
     return !document || id != ParameterId(document, GetParamDef_ViewportTitleRatioBuiltInParameter());
 }

@@ -13,9 +13,10 @@
 
 namespace qim {
 
-QIM_PERSISTED_CLASS_DEFINE(qim, ViewPortParametersCustomizer, "A77C20C0 - B18D - 4E32 - 90A4 - 6FCAEB3FC0E8")
-QIM_PERSISTED_QUERY_OBJECT(ViewPortParametersCustomizer, kest::NdbObjectSchematic, kest::IElementParametersCustomizer)
-QIM_PERSISTED_PROPERTIES_DEFINE(ViewPortParametersCustomizer, QIM_VIEWPORT_PARAMETERS_CUSTOMIZER_PROPERTIES)
+QIM_PERSISTED_CLASS_DEFINE(qim, ViewPortParametersCustomizer, "A77C20C0 - B18D - 4E32 - 90A4 - 6FCAEB3FC0E8",
+                           QIM_VIEWPORT_PARAMETERS_CUSTOMIZER_PROPERTIES,
+                           QIM_FACE(kest::NdbObjectSchematic, kest::NdbObject),
+                           QIM_FACE(kest::IElementParametersCustomizer, kest::IElementComponent, kest::IDbObject))
 
 namespace {
 
@@ -71,18 +72,8 @@ kest::OwnerPtr<kest::IParameter> ViewScaleParameter(kest::IDocument* document, c
 
 }  // namespace
 
-ViewPortParametersCustomizer::ViewPortParametersCustomizer() { TitleVisible = false; }
-
-bool ViewPortParametersCustomizer::SetOwnerElement(kest::IElement* owner) {
-    m_owner.Reset(owner);
-    return true;
-}
-
-kest::IElement* ViewPortParametersCustomizer::GetOwnerElement() { return m_owner.Get(); }
-const kest::IElement* ViewPortParametersCustomizer::GetOwnerElement() const { return m_owner.Get(); }
-
 kest::OwnerPtr<kest::IParameter> ViewPortParametersCustomizer::GetNativeParameter(int id) const {
-    kest::IElement* owner = m_owner.Get();
+    kest::IElement* owner = NdbOwner__();
     kest::IDocument* document = owner ? owner->GetDocument() : nullptr;
     QIM_CHECK_RETURN(document, L"pDoc为空", nullptr);
     kest::IDrawingViewport* viewport = ViewportOf(owner);
@@ -110,7 +101,7 @@ kest::OwnerPtr<kest::IParameter> ViewPortParametersCustomizer::GetNativeParamete
 
 bool ViewPortParametersCustomizer::SetNativeParameter(const kest::IParameter* parameter, std::wstring*) {
     if (!parameter) return false;
-    kest::IElement* owner = m_owner.Get();
+    kest::IElement* owner = NdbOwner__();
     kest::IDocument* document = owner ? owner->GetDocument() : nullptr;
     QIM_CHECK_RETURN(document, L"pDoc为空", false);
     kest::IDrawingViewport* viewport = ViewportOf(owner);
@@ -145,7 +136,7 @@ bool ViewPortParametersCustomizer::UpdateTitleVisibility(kest::IElement& owner) 
 }
 
 void ViewPortParametersCustomizer::ReportParameterDefinitions(std::vector<int>* ids) const {
-    const kest::IElement* owner = m_owner.Get();
+    const kest::IElement* owner = NdbOwner__();
     kest::IDocument* document = owner ? owner->GetDocument() : nullptr;
     if (!ids || !document) return;
     ids->push_back(ParameterId(document, GetParamDef_ViewportCodeBuiltInParameter()));
@@ -155,7 +146,7 @@ void ViewPortParametersCustomizer::ReportParameterDefinitions(std::vector<int>* 
 }
 
 bool ViewPortParametersCustomizer::IsParameterModifiable(int id) const {
-    const kest::IElement* owner = m_owner.Get();
+    const kest::IElement* owner = NdbOwner__();
     kest::IDocument* document = owner ? owner->GetDocument() : nullptr;
     return !document || id != ParameterId(document, GetParamDef_ViewportViewNameBuiltInParameter());
 }

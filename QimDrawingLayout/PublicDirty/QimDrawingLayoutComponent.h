@@ -15,19 +15,17 @@ namespace qim {
 
 // ---- title parameters and name validation ---------------------------------
 
+#define QIM_VIEWPORT_TITLE_PARAMETERS_CUSTOMIZER_PROPERTIES(P, C) \
+    P(C, WEAK_OWNER, kest::IElement*, m_pOwnerElement, "", NONE, NONE, NONE)
+
 // The title element's parameters: name, ratio, the two text styles and the
 // position type, read from and written to the element's title.
 class ViewportTitleParametersCustomizer : public kest::NdbObjectSchematic, public kest::IElementParametersCustomizer {
-    QIM_PERSISTED_CLASS(ViewportTitleParametersCustomizer)
-    QIM_PERSISTED_NO_PROPERTIES()
+    QIM_PERSISTED_CLASS(ViewportTitleParametersCustomizer, QIM_VIEWPORT_TITLE_PARAMETERS_CUSTOMIZER_PROPERTIES)
 
 public:
     ViewportTitleParametersCustomizer() = default;
-    explicit ViewportTitleParametersCustomizer(kest::IElement* owner) : m_owner(owner) {}
-
-    bool SetOwnerElement(kest::IElement* owner) override;
-    kest::IElement* GetOwnerElement() override;
-    const kest::IElement* GetOwnerElement() const override;
+    explicit ViewportTitleParametersCustomizer(kest::IElement* owner) { SetOwnerElement(owner); }
     kest::OwnerPtr<kest::IParameter> GetNativeParameter(int parameterDefinitionId) const override;
     // The message is not used.
     bool SetNativeParameter(const kest::IParameter* parameter, std::wstring* message) override;
@@ -37,17 +35,12 @@ public:
     bool IsParameterModifiable(int parameterDefinitionId) const override;
     bool IsEnabled() const override { return true; }
     void OnParameterEdited(int) override {}
-
-private:
-    // Weak owner held by hand; to move to the convention's weak-owner kind.
-    kest::WeakPtr<kest::IElement> m_owner;
 };
 
 // The title element's override of the name parameter: it only supplies the
 // shared name validator.
 class ViewPortValidatorCustomizedOverride : public kest::NdbObjectSchematic, public kest::IParameterOverride {
-    QIM_PERSISTED_CLASS(ViewPortValidatorCustomizedOverride)
-    QIM_PERSISTED_NO_PROPERTIES()
+    QIM_PERSISTED_CLASS(ViewPortValidatorCustomizedOverride, QIM_PERSISTED_NO_PROPERTIES)
 
 public:
     kest::UniIdentity GetUniIdentity() const override;
@@ -66,8 +59,7 @@ public:
 
 // Refuses an empty title name; other parameters pass.
 class ViewPortTitleNameValidator : public kest::NdbObjectSchematic, public kest::IParameterValidator {
-    QIM_PERSISTED_CLASS(ViewPortTitleNameValidator)
-    QIM_PERSISTED_NO_PROPERTIES()
+    QIM_PERSISTED_CLASS(ViewPortTitleNameValidator, QIM_PERSISTED_NO_PROPERTIES)
 
 public:
     // The one instance every title shares, built on first request; callers do not own it.

@@ -10,22 +10,17 @@
 
 namespace qim {
 
-#define QIM_VIEWPORT_PARAMETERS_CUSTOMIZER_PROPERTIES(P, C)                \
-    P(C, PLAIN, std::wstring, ViewPortCode, "std::wstring", REF, SET_BOOL) \
-    P(C, PLAIN, kest::Bool, TitleVisible, "Bool", VAL, SET_BOOL)
+#define QIM_VIEWPORT_PARAMETERS_CUSTOMIZER_PROPERTIES(P, C)                      \
+    P(C, WEAK_OWNER, kest::IElement*, m_pOwnerElement, "", NONE, NONE, NONE)     \
+    P(C, PLAIN, std::wstring, ViewPortCode, "std::wstring", REF, SET_BOOL, NONE) \
+    P(C, PLAIN, kest::Bool, TitleVisible, "Bool", VAL, SET_BOOL, NONE)
 
 // The parameters of a viewport placed on a sheet: its code and title
 // visibility (kept here), the shown view's name and scale (the view's own).
 class ViewPortParametersCustomizer : public kest::NdbObjectSchematic, public kest::IElementParametersCustomizer {
-    QIM_PERSISTED_CLASS(ViewPortParametersCustomizer)
-    QIM_PERSISTED_PROPERTIES(QIM_VIEWPORT_PARAMETERS_CUSTOMIZER_PROPERTIES)
+    QIM_PERSISTED_CLASS(ViewPortParametersCustomizer, QIM_VIEWPORT_PARAMETERS_CUSTOMIZER_PROPERTIES)
 
 public:
-    ViewPortParametersCustomizer();
-
-    bool SetOwnerElement(kest::IElement* owner) override;
-    kest::IElement* GetOwnerElement() override;
-    const kest::IElement* GetOwnerElement() const override;
     kest::OwnerPtr<kest::IParameter> GetNativeParameter(int parameterId) const override;
     // The message is not used.
     bool SetNativeParameter(const kest::IParameter* parameter, std::wstring* message) override;
@@ -39,9 +34,6 @@ public:
 private:
     // Shows or hides the titles of the owner viewport; false when one has no status.
     bool UpdateTitleVisibility(kest::IElement& owner) const;
-
-    // Weak owner held by hand; to move to the convention's weak-owner kind.
-    kest::WeakPtr<kest::IElement> m_owner;
 };
 
 }  // namespace qim

@@ -1,6 +1,6 @@
 // params <file> <element id>: the property panel of one element.
 // set <file> <element id> <parameter> <value>: an edit through the panel,
-// then the document is saved; a refused edit leaves the file as it was.
+// then the document is regenerated and saved; a refused edit leaves the file as it was.
 #include <cerrno>
 #include <cstdlib>
 #include <iostream>
@@ -86,6 +86,7 @@ int RunSet(const Arguments& arguments) {
         std::cerr << "qim-sheet set: " << kest::ToUtf8(edited.Message) << "; " << arguments[0] << " is unchanged\n";
         return 1;
     }
+    opened.Document->Regenerate();
     const kest::DocumentFileResult saved = kest::DocumentFile::Save(opened.Document.get(), arguments[0]);
     if (!saved.Succeeded) {
         std::cerr << "qim-sheet set: " << kest::ToUtf8(saved.Error) << "\n";
