@@ -211,9 +211,10 @@ std::vector<int> ElementParameters::ReportParameterDefinitions() const {
     std::vector<int> reported;
     const IElementParametersCustomizer* customizer = GetElementParametersCustomizer();
     if (customizer && customizer->IsEnabled()) customizer->ReportParameterDefinitions(&reported);
-    const IExternalDataComponent* component = m_owner ? m_owner->GetExternalDataComponent() : nullptr;
-    for (const std::wstring& key : component ? component->GetKeys() : std::vector<std::wstring>())
-        if (const IExternalData* data = component->GetExternalData(key)) data->ReportParameterDefinitions(&reported);
+    if (const IExternalDataComponent* component = m_owner ? m_owner->GetExternalDataComponent() : nullptr)
+        for (const std::wstring& key : component->GetKeys())
+            if (const IExternalData* data = component->GetExternalData(key))
+                data->ReportParameterDefinitions(&reported);
     for (int id : reported) add(id);
     for (const auto& [id, native] : m_native) add(id);
     for (const auto& p : m_stored) add(p->GetParameterDefinitionId());
