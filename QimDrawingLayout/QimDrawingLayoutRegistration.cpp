@@ -2,7 +2,9 @@
 // sequence, so that the order never depends on how the linker orders static
 // objects of different files.
 #include "QimDrawingLayoutBuiltInParameterDefinitions.h"
+#include "QimDrawingLayoutComponent.h"
 #include "QimDrawingLayoutDebugMode.h"
+#include "QimViewPortParametersCustomizer.h"
 #include "QimViewportTitle.h"
 #include "QimViewportTitleType.h"
 #include "QimViewportTitleTypeUpgrade.h"
@@ -65,6 +67,9 @@ class ModuleRegistration {
 public:
     ModuleRegistration() {
         // 1. Class schemas of the title's components.
+        ViewportTitleParametersCustomizer::AddNdbSchema();
+        ViewPortTitleNameValidator::AddNdbSchema();
+        ViewPortValidatorCustomizedOverride::AddNdbSchema();
         // 2. Class schemas of the frame's view-specific shape and of the frame.
         // 3. Implementation of the frame under kest::IInstance.
         // 4. Class schemas of the frame's parameter override, the frame's
@@ -72,6 +77,7 @@ public:
         // 5. The debug mode "CloseViewPortAutoSize".
         CreateCloseViewPortAutoSizeDebugMode();
         // 6. Class schemas of the visibility filter and the viewport parameters customizer.
+        ViewPortParametersCustomizer::AddNdbSchema();
         // 7. The title: its layout change for version 2, its class schema, its
         //    implementation under kest::IGenericElement.
         RegisterViewportTitleLayoutChanges();
@@ -91,7 +97,10 @@ public:
     }
 
     // Withdraws what the host must not keep once the module is gone.
-    ~ModuleRegistration() { DestroyCloseViewPortAutoSizeDebugMode(); }
+    ~ModuleRegistration() {
+        DestroyCloseViewPortAutoSizeDebugMode();
+        ViewPortTitleNameValidator::DestroySharedInstance();
+    }
 };
 
 const ModuleRegistration s_registration;

@@ -9,9 +9,12 @@
 #include "kest/DocumentFile.h"
 #include "kest/DrawingLayout.h"
 #include "kest/ElementModelShape.h"
+#include "kest/ElementParameters.h"
 #include "kest/GenericElement.h"
 #include "kest/GraphicsNode.h"
 #include "kest/ModelView.h"
+#include "kest/NdbClassSchema.h"
+#include "kest/OwnerCast.h"
 #include "qim/BuiltInCategoryUniIdentities.h"
 #include "qim/TextStyle.h"
 
@@ -25,6 +28,19 @@ const qim::TextStyle* AddTextStyle(kest::IDocument* document, const std::wstring
     input.Font = L"黑体";
     input.CharSize = size;
     return qim::TextStyleManager::Get(document)->AddTextStyle(input);
+}
+
+// The module's parameter classes are not exported; the application makes
+// them through their class schemas, as the host does when it reads a file.
+const char* const kTitleParametersCustomizer = "C77C20C0 - B18D - 4E32 - 90A4 - 6FCAEB3FC0E8";
+const char* const kTitleNameOverride = "AE7F2C35 - 912A - 41FA - 84F6 - 61C67D71E53F";
+const char* const kViewportParametersCustomizer = "A77C20C0 - B18D - 4E32 - 90A4 - 6FCAEB3FC0E8";
+
+template <class Interface>
+kest::OwnerPtr<Interface> CreateModuleObject(const char* classIdText) {
+    const kest::NdbClassSchema* schema = kest::NdbClassSchemaLibraryOfCode::GetInstance()->GetSchemaByText(classIdText);
+    kest::OwnerPtr<kest::NdbObject> object = schema ? schema->CreateObject() : nullptr;
+    return kest::OwnerCast<Interface>(object);
 }
 
 // A title element of the type, bound to the viewport, placed under it.
@@ -44,6 +60,10 @@ qim::ViewportTitle* BindTitle(kest::IDocument* document, const kest::ElementId& 
     title->SetPositionType(qim::ViewportTitlePositionType::Center);
     title->SetName(title->GetAssociatedViewName());
     title->SetDefaultBoundingBox();
+    kest::IElementParameters* parameters = element->GetElementParameters();
+    parameters->SetElementParametersCustomizer(
+        CreateModuleObject<kest::IElementParametersCustomizer>(kTitleParametersCustomizer));
+    parameters->AddIndividualParameterOverride(CreateModuleObject<kest::IParameterOverride>(kTitleNameOverride));
     return title;
 }
 
@@ -121,6 +141,9 @@ int RunTitleDemo(kest::IDocument* document, const kest::ElementId& typeId) {
         std::cerr << "could not place the view on a sheet\n";
         return 1;
     }
+    // The parameters the property panel shows for the viewport.
+    viewport->GetOwnerElement()->GetElementParameters()->SetElementParametersCustomizer(
+        CreateModuleObject<kest::IElementParametersCustomizer>(kViewportParametersCustomizer));
     qim::ViewportTitle* title = BindTitle(document, typeId, viewport, sheet->GetModelView());
     std::cout << "placed view " << kest::ToUtf8(view->GetName()) << " on sheet " << kest::ToUtf8(sheet->GetName())
               << " with a title:\n";
