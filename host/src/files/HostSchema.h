@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <string>
@@ -122,6 +123,7 @@ struct HostFieldSchema {
     std::string TypeString;
     NdbStorageKind Kind;
     HostValueRange Range;
+    std::vector<NdbValue> OneOf;  // when not empty, the only values the field holds
 };
 
 // The stored fields of a host class, in stored order, under the class's kind
@@ -154,7 +156,9 @@ struct IsOptional<std::optional<T>> : std::true_type {};
 //   Member<V>("Name", &T::m_member)           a data member;
 //   Access<V>("Name", get, set)               get(const T&) -> V, or std::optional<V>
 //                                             (none: not stored); set(T&, const V&);
-//   Include(schema)                           the fields of a base class's schema.
+//   Include(schema)                           the fields of a base class's schema;
+//   OneOf<V>({...})                           the only values the last field holds
+//                                             (an enumeration's values, a kind's names).
 // Save appends the values; Load sets the values present and leaves the rest
 // as they are, so that an object read is a fresh one with the stored values.
 template <class T>
@@ -187,6 +191,12 @@ public:
                 V v{};
                 if (Stored<V>::Decode(value, v)) set(object, v);
             });
+    }
+
+    template <class V>
+    HostSchema& OneOf(std::initializer_list<V> values) {
+        for (const V& v : values) m_fields.back().OneOf.push_back(Stored<V>::Encode(v));
+        return *this;
     }
 
     template <class Base>
@@ -222,7 +232,7 @@ private:
 
     template <class V, class Get, class Set>
     HostSchema& Add(const char* name, Get get, Set set) {
-        m_fields.push_back({name, Stored<V>::TypeString, Stored<V>::Kind, Stored<V>::Range});
+        m_fields.push_back({name, Stored<V>::TypeString, Stored<V>::Kind, Stored<V>::Range, {}});
         m_accessors.push_back({std::move(get), std::move(set)});
         return *this;
     }
