@@ -48,7 +48,11 @@ TEST_F(IncrementalSave, RewritesOnlyTheChangedElementsAndRemovesTheDeletedOnes) 
     EXPECT_EQ(first.Report.ElementsWritten, standard + 3);
 
     // A mark on b's row in the file: a rewrite of b would replace it.
-    Sql(path, "UPDATE property SET value = 77.0 WHERE name = 'IndexCharSize' AND element_id = " + std::to_string(b));
+    Sql(path,
+        "UPDATE object SET data = json_set(data, '$[' || (SELECT j.key FROM layout l, json_each(l.names) j WHERE "
+        "l.id = object.layout AND j.value = 'IndexCharSize') || ']', 77.0) WHERE layout IN (SELECT l.id FROM layout l, "
+        "json_each(l.names) j WHERE j.value = 'IndexCharSize') AND element_id = " +
+            std::to_string(b));
     TypeOf(m_document.get(), a)->SetIndexCharSize(5.0);
     m_document->DeleteElement(kest::ElementId(c));
     kest::DocumentFileResult second = Save(m_document.get(), path);

@@ -135,7 +135,12 @@ TEST_F(RoundTrip, EveryPropertyTypeComesBackThroughTheTitleTypeAndAProbe) {
         (std::vector<std::string>{"pOwnerElement|kest::IElement*|NULL", "StyleType|ViewportTitleStyle|2",
                                   "IndexCharSize|double|4.25", "DistanceBetweenNameLine|double|-0.5",
                                   "DistanceBetweenLineLine|double|real", "DistanceBetweenNameRatio|double|12345.678"}));
-    EXPECT_EQ(StoredDouble(path, "SELECT value " + typeRows + " AND name = 'DistanceBetweenLineLine'"), 1e-300);
+    // Version 2 keeps it in the object's JSON row.
+    EXPECT_EQ(StoredDouble(path, "SELECT json_extract(o.data, '$[' || j.key || ']') FROM object o JOIN layout l ON "
+                                 "l.id = o.layout, json_each(l.names) j WHERE j.value = 'DistanceBetweenLineLine' "
+                                 "AND o.element_id = " +
+                                     std::to_string(typeId.AsInt64())),
+              1e-300);
 }
 
 TEST_F(RoundTrip, ElementsKeepTheirOrderAndIdsAreNotHandedOutAgain) {

@@ -135,8 +135,9 @@ public:
     const std::vector<HostFieldSchema>& GetFields() const { return m_fields; }
     const HostFieldSchema* FindField(std::string_view name) const;
     // False, with what is wrong in `problem`, when a value of the field's kind
-    // is out of the field's range.
+    // is out of the field's range or not one of its values.
     static bool FitsRange(const HostFieldSchema& field, const NdbValue& value, std::string& problem);
+    static bool FitsNumberRange(const HostFieldSchema& field, const NdbValue& value, std::string& problem);
 
 protected:
     std::vector<HostFieldSchema> m_fields;
