@@ -6,7 +6,11 @@
 #include "DocumentFileFixture.h"
 #include "QimViewportTitleType.h"
 #include "StoredProbe.h"
+#include "kest/DrawingLayout.h"
 #include "kest/GenericElement.h"
+#include "kest/GraphicsStyle.h"
+#include "kest/ModelView.h"
+#include "qim/TextStyle.h"
 
 namespace {
 
@@ -161,6 +165,31 @@ TEST_F(DamagedFile, FailsCleanlyNamingTheFileAndTheObject) {
     EXPECT_EQ(m_document->GetAllElements().size(), elementsBefore);
     EXPECT_TRUE(Open(good).Succeeded);
     EXPECT_TRUE(Open(good1).Succeeded);
+}
+
+// A document whose ids are used up creates nothing more (each way of creating
+// answers null), and what it saves opens again.
+TEST_F(DamagedFile, ADocumentWithItsIdsUsedUpCreatesNothingAndStillOpens) {
+    const std::string path = Path("full.qimdoc");
+    ASSERT_TRUE(Save(m_document.get(), path).Succeeded);
+    Sql(path, "UPDATE meta SET value = 9223372036854775806 WHERE key = 'next_element_id'");
+    kest::DocumentFileResult opened = Open(path);
+    ASSERT_TRUE(opened.Succeeded) << kest::ToUtf8(opened.Error);
+    kest::IDocument* document = opened.Document.get();
+    const size_t elements = document->GetAllElements().size();
+    EXPECT_EQ(qim::IViewportTitleType::Create(document, L"类型"), nullptr);
+    EXPECT_EQ(kest::IGenericElement::Create(document, L"元素", kest::UniIdentity::InvalidUid), nullptr);
+    EXPECT_EQ(kest::IModelView::Create(document, L"视图", L"PlanViewType", 100.0), nullptr);
+    EXPECT_EQ(kest::IGraphicsStyleManager::Get(document)->CreateGraphicsStyle(L"样式", kest::UniIdentity::InvalidUid),
+              nullptr);
+    qim::TextStyleInput text;
+    text.Name = L"文字";
+    EXPECT_EQ(qim::TextStyleManager::Get(document)->AddTextStyle(text), nullptr);
+    std::wstring why;
+    EXPECT_EQ(kest::IDrawingLayoutManager::Get(document, &why)->CreateDrawingLayout(L"图纸", &why), nullptr);
+    EXPECT_EQ(document->GetAllElements().size(), elements);
+    ASSERT_TRUE(Save(document, path).Succeeded);
+    EXPECT_TRUE(Open(path).Succeeded);
 }
 
 // A file that is not a document is never overwritten by a save.

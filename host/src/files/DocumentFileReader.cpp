@@ -58,7 +58,8 @@ struct StoredLayout {
     std::wstring Problem;       // why the names do not match, if they do not
 };
 
-constexpr int64_t kMaxCounter = INT64_MAX;  // ids and sequence numbers stay below: they are incremented
+// Ids and sequence numbers stay below, so that the next one can be formed.
+constexpr int64_t kCounterLimit = Document::kCounterLimit;
 
 class DocumentReader {
 public:
@@ -68,6 +69,7 @@ public:
     OwnerPtr<Document> Read(int64_t formatVersion) {
         m_v1 = formatVersion == 1;
         OwnerPtr<Document> document = ReadDocumentRecord();
+        if (document) document->SetLoading(true);
         if (!document || !(m_v1 ? OpenCursorsV1() : ReadLayouts() && OpenCursors())) return nullptr;
         std::vector<std::pair<int64_t, OwnerPtr<IElement>>> elements;
         int64_t previous = -1;
@@ -84,6 +86,7 @@ public:
             if (!document->AddElementInSequence(std::move(element), sequence))
                 return Fail(L"an element cannot be added to the document"), nullptr;
         document->SetNextElementId(m_nextElementId);
+        document->SetLoading(false);
         return document;
     }
 
@@ -102,7 +105,7 @@ private:
         if (!MetaText(meta, kMetaName, name) || !MetaText(meta, kMetaSaveToken, m_saveToken) ||
             !MetaInt(meta, kMetaNextElementId, m_nextElementId))
             return nullptr;
-        if (m_nextElementId < 1 || m_nextElementId >= kMaxCounter)
+        if (m_nextElementId < 0 || m_nextElementId > kCounterLimit)
             return Fail(L"the document's record holds \"" + FromUtf8(kMetaNextElementId) + L"\" " +
                         std::to_wstring(m_nextElementId) + L", which is not a valid next element id"),
                    nullptr;
@@ -229,11 +232,11 @@ private:
         if (e.ColumnType(0) != SQLITE_INTEGER || e.ColumnType(1) != SQLITE_INTEGER || e.ColumnType(2) != SQLITE_TEXT)
             return Fail(L"an element row is damaged"), nullptr;
         const int64_t id = e.ColumnInt(0);
-        if (id < 1 || id >= kMaxCounter) return Fail(ElementText(id) + L": not a valid element id"), nullptr;
+        if (id < 0 || id >= kCounterLimit) return Fail(ElementText(id) + L": not a valid element id"), nullptr;
         if (id <= previous) return Fail(ElementText(id) + L": stored twice"), nullptr;
         previous = id;
         m_sequence = e.ColumnInt(1);
-        if (m_sequence < 0 || m_sequence >= kMaxCounter)
+        if (m_sequence < 0 || m_sequence >= kCounterLimit)
             return Fail(ElementText(id) + L": " + std::to_wstring(m_sequence) + L" is not a valid sequence number"),
                    nullptr;
         const std::string kind = e.ColumnText(2);
