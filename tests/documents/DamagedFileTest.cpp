@@ -192,6 +192,29 @@ TEST_F(DamagedFile, ADocumentWithItsIdsUsedUpCreatesNothingAndStillOpens) {
     EXPECT_TRUE(Open(path).Succeeded);
 }
 
+// A path that is not a readable file is reported as what it is.
+TEST_F(DamagedFile, APathThatIsNoReadableFileIsReportedAsWhatItIs) {
+    const std::string good = Path("good.qimdoc"), unreadable = Path("unreadable.qimdoc"), folder = Path("folder");
+    ASSERT_TRUE(Save(m_document.get(), good).Succeeded);
+    std::filesystem::copy_file(good, unreadable);
+    std::filesystem::permissions(unreadable, std::filesystem::perms::none);
+    std::filesystem::create_directory(folder);
+    const bool canReadAnyway = static_cast<bool>(std::ifstream(unreadable));  // as root
+    const std::pair<std::string, const char*> cases[] = {
+        {Path("absent.qimdoc"), "cannot open: no such file"},
+        {folder, "cannot open: it is a folder, not a file"},
+        {unreadable, canReadAnyway ? nullptr : "cannot open: Permission denied"},
+    };
+    for (const auto& [path, expected] : cases) {
+        SCOPED_TRACE(path);
+        const kest::DocumentFileResult opened = Open(path);
+        if (!expected) continue;
+        EXPECT_FALSE(opened.Succeeded);
+        EXPECT_EQ(kest::ToUtf8(opened.Error), "\"" + path + "\": " + expected);
+    }
+    std::filesystem::permissions(unreadable, std::filesystem::perms::owner_all);
+}
+
 // A file that is not a document is never overwritten by a save.
 TEST_F(DamagedFile, IsNotOverwrittenBySaving) {
     const std::string path = Path("notes.txt");

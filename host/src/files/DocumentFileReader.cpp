@@ -2,6 +2,9 @@
 // order, element by element. Any damage stops the reading with an error that
 // names the file and the object; the partly read document is discarded.
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <unordered_map>
 
@@ -620,14 +623,28 @@ std::wstring CheckHeader(SqliteDatabase& db, const std::string& path) {
     return {};
 }
 
+// Why the path cannot be read as a file, if it cannot.
+std::wstring OpenProblem(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found) return FileText(path) + L": cannot open: no such file";
+    if (status.type() == std::filesystem::file_type::directory)
+        return FileText(path) + L": cannot open: it is a folder, not a file";
+    if (ec || status.type() != std::filesystem::file_type::regular)
+        return FileText(path) + L": cannot open: not a regular file";
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return FileText(path) + L": cannot open: " + FromUtf8(std::strerror(errno));
+    std::fclose(file);
+    return {};
+}
+
 OwnerPtr<Document> ReadFile(const std::string& path, DocumentFileResult& result, std::string& token,
                             std::vector<ElementId>& upgraded) {
-    std::error_code ec;
     SqliteDatabase db;
-    if (!std::filesystem::is_regular_file(path, ec) || !db.Open(path, false)) {
-        result.Error = FileText(path) + L": cannot open: no such file";
-        return nullptr;
-    }
+    result.Error = OpenProblem(path);
+    if (result.Error.empty() && !db.Open(path, false))
+        result.Error = FileText(path) + L": cannot open: " + FromUtf8(db.ErrorMessage());
+    if (!result.Error.empty()) return nullptr;
     // One read transaction, so that the tables are read as of one moment.
     if (!db.Execute("BEGIN")) {
         result.Error = FileText(path) + L": cannot read: " + FromUtf8(db.ErrorMessage());
