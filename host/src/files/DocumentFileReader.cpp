@@ -59,6 +59,9 @@ struct StoredLayout {
     const NdbClassSchema* Matched = nullptr;
     std::vector<size_t> Index;  // schema property of each name
     std::wstring Problem;       // why the names do not match, if they do not
+    // The same for a host schema: the field of each name (null: unknown).
+    const HostClassSchema* MatchedHost = nullptr;
+    std::vector<const HostFieldSchema*> HostFields;
 };
 
 // Ids and sequence numbers stay below, so that the next one can be formed.
@@ -173,14 +176,16 @@ private:
         return rc == SQLITE_DONE || SqlFail();
     }
 
-    // The layout a row names in `column` and its values in the next column, parsed into m_cells.
-    StoredLayout* RowValues(const SqliteStatement& s, int column, const std::wstring& where) {
+    // The layout a row names in `column` and its values in the next column,
+    // parsed into m_cells; `where` names the row in messages.
+    template <class Where>
+    StoredLayout* RowValues(const SqliteStatement& s, int column, Where where) {
         auto it = s.ColumnType(column) == SQLITE_INTEGER ? m_layouts.find(s.ColumnInt(column)) : m_layouts.end();
-        if (it == m_layouts.end()) return Fail(where + L": its layout is not stored"), nullptr;
+        if (it == m_layouts.end()) return Fail(where() + L": its layout is not stored"), nullptr;
         if (s.ColumnType(column + 1) != SQLITE_TEXT || !ParseJsonCells(s.ColumnView(column + 1), m_cells))
-            return Fail(where + L": its values are not a list of stored values"), nullptr;
+            return Fail(where() + L": its values are not a list of stored values"), nullptr;
         if (m_cells.size() != it->second.Names.size())
-            return Fail(where + L": " + std::to_wstring(m_cells.size()) + L" values stored for " +
+            return Fail(where() + L": " + std::to_wstring(m_cells.size()) + L" values stored for " +
                         std::to_wstring(it->second.Names.size()) + L" names"),
                    nullptr;
         return &it->second;
@@ -255,7 +260,7 @@ private:
     }
 
     bool ReadHostValues(IElementStorage& storage, const std::string& kind, int64_t id) {
-        const StoredLayout* layout = RowValues(m_elements.Statement, 3, ElementText(id));
+        StoredLayout* layout = RowValues(m_elements.Statement, 3, [id] { return ElementText(id); });
         if (!layout) return false;
         if (layout->ClassId != kind) return Fail(ElementText(id) + L": its values are stored in another kind's layout");
         return LoadHostValues(storage, kind, id, *layout, m_cells);
@@ -282,27 +287,43 @@ private:
     }
 
     // Host values are read by the schema of the element kind's data.
-    bool LoadHostValues(IElementStorage& storage, const std::string& kind, int64_t id, const StoredLayout& layout,
+    bool LoadHostValues(IElementStorage& storage, const std::string& kind, int64_t id, StoredLayout& layout,
                         const std::vector<StoredCell>& cells) {
         const HostClassSchema& schema = ElementDataSchemas::Get().Find(kind);
-        HostValues values;
-        for (size_t i = 0; i < cells.size(); ++i) {
-            if (values.Find(layout.Names[i]))
-                return Fail(ElementText(id) + L": value \"" + FromUtf8(layout.Names[i]) + L"\" stored twice");
-            std::wstring problem;
-            if (!ReadHostField(layout.Names[i], layout.Types[i], cells[i], schema, L"value", values, problem))
-                return Fail(ElementText(id) + L": " + problem);
-        }
-        storage.LoadHostData(values);
+        std::wstring problem;
+        if (!ReadHostValues(layout, cells, schema, L"value", problem)) return Fail(ElementText(id) + L": " + problem);
+        storage.LoadHostData(m_hostValues);
         return true;
     }
 
-    // Reads a stored (name, type, cell) as the schema's field `name`; false
-    // with the problem when the name, type or value does not fit.
-    static bool ReadHostField(const std::string& name, const std::string& type, const StoredCell& cell,
-                              const HostClassSchema& schema, const wchar_t* noun, HostValues& values,
-                              std::wstring& problem) {
-        const HostFieldSchema* field = schema.FindField(name);
+    // Reads stored values by a host schema into m_hostValues; false with the
+    // problem when a name, type or value does not fit.
+    bool ReadHostValues(StoredLayout& layout, const std::vector<StoredCell>& cells, const HostClassSchema& schema,
+                        const wchar_t* noun, std::wstring& problem) {
+        if (layout.MatchedHost != &schema) {
+            layout.MatchedHost = &schema;
+            layout.HostFields.clear();
+            for (const std::string& name : layout.Names) layout.HostFields.push_back(schema.FindField(name));
+        }
+        m_hostValues.Properties.clear();
+        m_hostValues.Properties.reserve(cells.size());
+        m_seen.assign(schema.GetFields().size(), 0);
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const HostFieldSchema* field = layout.HostFields[i];
+            if (field && m_seen[static_cast<size_t>(field - schema.GetFields().data())]++) {
+                problem = std::wstring(noun) + L" \"" + FromUtf8(layout.Names[i]) + L"\" stored twice";
+                return false;
+            }
+            if (!ReadHostField(field, layout.Names[i], layout.Types[i], cells[i], noun, m_hostValues, problem))
+                return false;
+        }
+        return true;
+    }
+
+    // Reads a stored (name, type, cell) as `field`; false with the problem
+    // when there is no such field or the type or value does not fit.
+    static bool ReadHostField(const HostFieldSchema* field, const std::string& name, const std::string& type,
+                              const StoredCell& cell, const wchar_t* noun, HostValues& values, std::wstring& problem) {
         if (!field) {
             problem = L"unknown " + std::wstring(noun) + L" \"" + FromUtf8(name) + L"\"";
             return false;
@@ -341,7 +362,7 @@ private:
             if (o.ColumnType(2) != SQLITE_TEXT) return Fail(ElementText(id) + L": an object row is damaged");
             ObjectPlace place{id, o.ColumnText(2), {}};
             if (!CheckObjectPlace(place, o.ColumnInt(1), previousOrd, slots)) return false;
-            StoredLayout* layout = RowValues(o, 3, ObjectText(place));
+            StoredLayout* layout = RowValues(o, 3, [&place] { return ObjectText(place); });
             if (!layout || !ReadObject(document, storage, place, *layout, m_cells) || !Step(m_objects)) return false;
         }
         return true;
@@ -410,20 +431,15 @@ private:
 
     // A host object's values are read by its kind's schema.
     bool ReadHostObject(IElementStorage& storage, const HostClassSchema& schema, ObjectPlace& place,
-                        const StoredLayout& layout, const std::vector<StoredCell>& cells) {
+                        StoredLayout& layout, const std::vector<StoredCell>& cells) {
         place.ClassName = schema.GetKind();
         if (layout.Version != kHostObjectVersion)
             return Fail(ObjectText(place) + L": layout version " + std::to_wstring(layout.Version) +
                         L" is not this host's " + std::to_wstring(kHostObjectVersion));
-        HostValues values;
-        for (size_t i = 0; i < cells.size(); ++i) {
-            if (values.Find(layout.Names[i]))
-                return Fail(ObjectText(place) + L": property \"" + FromUtf8(layout.Names[i]) + L"\" stored twice");
-            std::wstring problem;
-            if (!ReadHostField(layout.Names[i], layout.Types[i], cells[i], schema, L"property", values, problem))
-                return Fail(ObjectText(place) + L": " + problem);
-        }
-        return Restored(storage.RestoreHostObject(place.Slot, schema.GetKind(), values), place);
+        std::wstring problem;
+        if (!ReadHostValues(layout, cells, schema, L"property", problem))
+            return Fail(ObjectText(place) + L": " + problem);
+        return Restored(storage.RestoreHostObject(place.Slot, schema.GetKind(), m_hostValues), place);
     }
 
     bool Restored(RestoreResult result, const ObjectPlace& place) {
@@ -606,6 +622,8 @@ private:
     Cursor m_properties{L"property", 3};
     std::unordered_map<int64_t, StoredLayout> m_layouts;
     std::vector<StoredCell> m_cells;
+    HostValues m_hostValues;
+    std::vector<char> m_seen;
     std::vector<ElementId> m_upgradedElements;
     std::string m_saveToken;
     int64_t m_nextElementId = 1;

@@ -27,6 +27,31 @@ bool ParseIdentity(std::string_view text, UniIdentity& out) {
     return true;
 }
 
+// Whether FromUtf8 decodes the text into characters that ToUtf8 turns back
+// into the same bytes: complete sequences in their shortest form.
+bool DecodesExactly(const std::string& text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    for (size_t i = 0; i < size;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        const int extra = (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + static_cast<size_t>(extra) >= size) return false;
+        uint32_t c = b & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+            c = (c << 6) | (p[i + k] & 0x3F);
+        }
+        const uint32_t least = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
+        if (c < least) return false;
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return true;
+}
+
 bool ReadPlain(const StoredCell& c, const NdbStorageKind& kind, NdbValue& out, std::string& problem) {
     if (kind.Size == 4) {
         const int64_t v = c.Integer;
@@ -170,8 +195,10 @@ public:
         return false;
     }
 
+    // Keeps the capacity of the cell's bytes: cells are reused row after row.
     bool Cell(StoredCell& cell) {
-        cell = StoredCell();
+        cell.Kind = StoredCell::Class::Null;
+        cell.Bytes.clear();
         SkipSpace();
         if (m_at >= m_text.size()) return false;
         const char c = m_text[m_at];
@@ -277,16 +304,14 @@ bool ReadValue(const StoredCell& c, const NdbStorageKind& kind, NdbValue& out, s
             if (c.Kind != StoredCell::Class::Integer) break;
             out = ElementId(c.Integer);
             return true;
-        case NST_WString: {
+        case NST_WString:
             if (c.Kind != StoredCell::Class::Text) break;
-            std::wstring text = FromUtf8(c.Bytes);
-            if (ToUtf8(text) != c.Bytes) {
+            if (!DecodesExactly(c.Bytes)) {
                 problem = "is not valid UTF-8 text";
                 return false;
             }
-            out = std::move(text);
+            out = FromUtf8(c.Bytes);
             return true;
-        }
         case NST_UniIdentity: {
             UniIdentity uid;
             if (c.Kind != StoredCell::Class::Text || !ParseIdentity(c.Bytes, uid)) {
@@ -358,12 +383,14 @@ void AppendJsonValue(std::string& out, const NdbValue& value) {
 }
 
 bool ParseJsonCells(std::string_view text, std::vector<StoredCell>& cells) {
-    cells.clear();
+    size_t count = 0;
     JsonReader reader(text);
-    return reader.Array([&] {
-        cells.emplace_back();
-        return reader.Cell(cells.back());
+    const bool ok = reader.Array([&] {
+        if (count == cells.size()) cells.emplace_back();
+        return reader.Cell(cells[count++]);
     }) && reader.AtEnd();
+    cells.resize(count);
+    return ok;
 }
 
 bool ParseJsonStrings(std::string_view text, std::vector<std::string>& strings) {
