@@ -126,6 +126,14 @@ TEST_F(RoundTrip, EveryPropertyTypeComesBackThroughTheTitleTypeAndAProbe) {
         Rows(path,
              "SELECT class_id, class_name, version FROM object WHERE slot = 'ExternalData:QvEntityExternalDataId'"),
         std::vector<std::string>{"52A1BA16 - 08AC - 4BC1 - 95BF - 7D8363D5B6D1|ViewportTitleType|3"});
+    // Version 2 stores the names once per layout and the values as one JSON row.
+    EXPECT_EQ(Rows(path, "SELECT l.names, l.types, o.data FROM main.object o JOIN main.layout l ON l.id = o.layout "
+                         "WHERE o.slot = 'ExternalData:QvEntityExternalDataId'"),
+              std::vector<std::string>{
+                  "[\"pOwnerElement\",\"StyleType\",\"IndexCharSize\",\"DistanceBetweenNameLine\","
+                  "\"DistanceBetweenLineLine\",\"DistanceBetweenNameRatio\"]|[\"kest::IElement*\","
+                  "\"ViewportTitleStyle\",\"double\",\"double\",\"double\",\"double\"]|[null,2,4.25,-0.5,1e-300,"
+                  "12345.678]"});
     // 1e-300 is compared as the stored value: SQLite's text for it depends on
     // the precision of long double (it differs under valgrind).
     const std::string typeRows = "FROM property WHERE element_id = " + std::to_string(typeId.AsInt64());

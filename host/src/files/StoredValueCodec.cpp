@@ -13,16 +13,65 @@ namespace kest {
 
 namespace {
 
-std::string IdentityText(const UniIdentity& uid) { return GuidUtils::ToString(uid.GetGuid()) + " " + uid.GetName(); }
+constexpr size_t kGuidLength = 38;
+constexpr std::string_view kNoGuid = "{00000000-0000-0000-0000-000000000000}";
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// GuidUtils::FromString and GuidUtils::ToString without copies or printf:
+// identities are in every element's values.
+Guid GuidOfText(std::string_view text) {
+    uint8_t bytes[16] = {};
+    int digits = 0;
+    for (char c : text) {
+        if (c == '{' || c == '}' || c == '-' || c == ' ') continue;
+        const int v = HexValue(c);
+        if (v < 0 || digits >= 32) return GuidUtils::GetInvalid();
+        bytes[digits / 2] = static_cast<uint8_t>(bytes[digits / 2] | (digits % 2 == 0 ? v << 4 : v));
+        ++digits;
+    }
+    if (digits != 32) return GuidUtils::GetInvalid();
+    Guid g;
+    g.Data1 = (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
+    g.Data2 = static_cast<uint16_t>((bytes[4] << 8) | bytes[5]);
+    g.Data3 = static_cast<uint16_t>((bytes[6] << 8) | bytes[7]);
+    std::memcpy(g.Data4, bytes + 8, 8);
+    return g;
+}
+
+void AppendHex(std::string& out, uint64_t value, int digits) {
+    static const char kHex[] = "0123456789ABCDEF";
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out.push_back(kHex[(value >> shift) & 15]);
+}
+
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", as GuidUtils::ToString writes it.
+void AppendGuid(std::string& out, const Guid& g) {
+    out.push_back('{');
+    AppendHex(out, g.Data1, 8);
+    out.push_back('-');
+    AppendHex(out, g.Data2, 4);
+    out.push_back('-');
+    AppendHex(out, g.Data3, 4);
+    out.push_back('-');
+    AppendHex(out, g.Data4[0], 2);
+    AppendHex(out, g.Data4[1], 2);
+    out.push_back('-');
+    for (int i = 2; i < 8; ++i) AppendHex(out, g.Data4[i], 2);
+    out.push_back('}');
+}
 
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX} name"
 bool ParseIdentity(std::string_view text, UniIdentity& out) {
-    constexpr size_t kGuidLength = 38;
     if (text.size() < kGuidLength + 1 || text[0] != '{' || text[kGuidLength - 1] != '}' || text[kGuidLength] != ' ')
         return false;
-    const std::string guidText(text.substr(0, kGuidLength));
-    const Guid guid = GuidUtils::FromString(guidText);
-    if (!guid.IsValid() && guidText != GuidUtils::ToString(guid)) return false;
+    const std::string_view guidText = text.substr(0, kGuidLength);
+    const Guid guid = GuidOfText(guidText);
+    if (!guid.IsValid() && guidText != kNoGuid) return false;
     out = UniIdentity(guid, std::string(text.substr(kGuidLength + 1)));
     return true;
 }
@@ -170,6 +219,14 @@ public:
         out.clear();
         if (!Take('"')) return false;
         while (m_at < m_text.size()) {
+            // Plain bytes up to the next quote, escape or control character at once.
+            size_t end = m_at;
+            while (end < m_text.size() && m_text[end] != '"' && m_text[end] != '\\' &&
+                   static_cast<unsigned char>(m_text[end]) >= 0x20)
+                ++end;
+            out.append(m_text.data() + m_at, end - m_at);
+            m_at = end;
+            if (m_at >= m_text.size()) return false;
             const char c = m_text[m_at++];
             if (c == '"') return true;
             if (static_cast<unsigned char>(c) < 0x20) return false;
@@ -337,9 +394,10 @@ bool ReadValue(const SqliteStatement& s, int column, const NdbStorageKind& kind,
     return ReadValue(ReadCell(s, column), kind, out, problem);
 }
 
-void AppendJsonString(std::string& out, std::string_view text) {
+namespace {
+// A JSON string's content: '"', '\\' and control characters escaped, other bytes as they are.
+void AppendEscaped(std::string& out, std::string_view text) {
     static const char kHex[] = "0123456789abcdef";
-    out.push_back('"');
     for (const char c : text) {
         const auto b = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
@@ -353,6 +411,12 @@ void AppendJsonString(std::string& out, std::string_view text) {
             out.push_back(c);
         }
     }
+}
+}  // namespace
+
+void AppendJsonString(std::string& out, std::string_view text) {
+    out.push_back('"');
+    AppendEscaped(out, text);
     out.push_back('"');
 }
 
@@ -378,7 +442,15 @@ void AppendJsonValue(std::string& out, const NdbValue& value) {
         return AppendInteger(out, v32);
     }
     if (const auto* text = std::get_if<std::wstring>(&value)) return AppendJsonString(out, ToUtf8(*text));
-    if (const auto* uid = std::get_if<UniIdentity>(&value)) return AppendJsonString(out, IdentityText(*uid));
+    if (const auto* uid = std::get_if<UniIdentity>(&value)) {
+        // The GUID needs no escapes.
+        out.push_back('"');
+        AppendGuid(out, uid->GetGuid());
+        out.push_back(' ');
+        AppendEscaped(out, uid->GetName());
+        out.push_back('"');
+        return;
+    }
     out.append("null");
 }
 
