@@ -144,9 +144,8 @@ int64_t BareRead(const std::string& path) {
     sqlite3* db = OpenDb(path, SQLITE_OPEN_READONLY);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     int64_t sum = 0;
-    for (const char* sql :
-         {"SELECT * FROM meta", "SELECT * FROM doc_upgrader", "SELECT * FROM layout ORDER BY id",
-          "SELECT * FROM element ORDER BY id", "SELECT * FROM object ORDER BY element_id, ord"}) {
+    for (const char* sql : {"SELECT * FROM meta", "SELECT * FROM doc_upgrader", "SELECT * FROM layout ORDER BY id",
+                            "SELECT * FROM element ORDER BY id", "SELECT * FROM object ORDER BY element_id, ord"}) {
         sqlite3_stmt* s = nullptr;
         sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
         const int columns = sqlite3_column_count(s);

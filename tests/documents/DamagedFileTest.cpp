@@ -104,8 +104,10 @@ TEST_F(DamagedFile, FailsCleanlyNamingTheFileAndTheObject) {
         // Version 2: values in one row per object, names and types per layout.
         {"newer format than 2", "PRAGMA user_version = 3", "written in a newer format (version 3)", 2},
         {"missing layouts", "DROP TABLE layout", "a table is missing or damaged", 2},
-        {"damaged layout", "UPDATE layout SET names = '[\"Width\"' WHERE id = (SELECT layout FROM object WHERE "
-         "element_id = {P})", "is damaged", 2},
+        {"damaged layout",
+         "UPDATE layout SET names = '[\"Width\"' WHERE id = (SELECT layout FROM object WHERE "
+         "element_id = {P})",
+         "is damaged", 2},
         {"layout not stored", "UPDATE object SET layout = 999 WHERE element_id = {P}",
          "element {P}, slot \"ExternalObject\": its layout is not stored", 2},
         {"values not a list", "UPDATE object SET data = '[1.5,' WHERE element_id = {P}",
@@ -123,8 +125,10 @@ TEST_F(DamagedFile, FailsCleanlyNamingTheFileAndTheObject) {
         {"truncated value v2",
          "UPDATE object SET data = json_set(data, '$[5]', json('{\"blob\":\"0102\"}')) WHERE element_id = {P}",
          "property \"Box\" has 2 bytes, needs 48", 2},
-        {"integer beyond 64 bits", "UPDATE object SET data = replace(data, '1.5,', '99999999999999999999,') WHERE "
-         "element_id = {P}", "its values are not a list of stored values", 2},
+        {"integer beyond 64 bits",
+         "UPDATE object SET data = replace(data, '1.5,', '99999999999999999999,') WHERE "
+         "element_id = {P}",
+         "its values are not a list of stored values", 2},
         {"element name not UTF-8",
          "UPDATE element SET data = replace(data, '探针', CAST(x'e68ec2' AS TEXT)) WHERE id = {P}",
          "element {P}: value \"Name\" is not valid UTF-8 text", 2},

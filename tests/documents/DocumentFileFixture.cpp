@@ -145,11 +145,11 @@ std::vector<std::string> DocumentFileTest::Rows(const std::string& path, const s
     // A version 2 file is read through views in the version 1 shape; main.* are its own tables.
     if (FormatVersion(db) == 2) {
         AddVersion1Cell(db);
-        EXPECT_EQ(Exec(db, std::string("CREATE TEMP VIEW element AS ") + kVersion1Element +
-                               "; CREATE TEMP VIEW element_value AS " + kVersion1Value +
-                               "; CREATE TEMP VIEW object AS " + kVersion1Object + "; CREATE TEMP VIEW property AS " +
-                               kVersion1Property),
-                  "");
+        EXPECT_EQ(
+            Exec(db, std::string("CREATE TEMP VIEW element AS ") + kVersion1Element +
+                         "; CREATE TEMP VIEW element_value AS " + kVersion1Value + "; CREATE TEMP VIEW object AS " +
+                         kVersion1Object + "; CREATE TEMP VIEW property AS " + kVersion1Property),
+            "");
     }
     auto collect = [](void* out, int n, char** values, char**) {
         std::string row;

@@ -127,8 +127,9 @@ TEST_F(RoundTrip, EveryPropertyTypeComesBackThroughTheTitleTypeAndAProbe) {
              "SELECT class_id, class_name, version FROM object WHERE slot = 'ExternalData:QvEntityExternalDataId'"),
         std::vector<std::string>{"52A1BA16 - 08AC - 4BC1 - 95BF - 7D8363D5B6D1|ViewportTitleType|3"});
     // Version 2 stores the names once per layout and the values as one JSON row.
-    EXPECT_EQ(Rows(path, "SELECT l.names, l.types, o.data FROM main.object o JOIN main.layout l ON l.id = o.layout "
-                         "WHERE o.slot = 'ExternalData:QvEntityExternalDataId'"),
+    EXPECT_EQ(Rows(path,
+                   "SELECT l.names, l.types, o.data FROM main.object o JOIN main.layout l ON l.id = o.layout "
+                   "WHERE o.slot = 'ExternalData:QvEntityExternalDataId'"),
               std::vector<std::string>{
                   "[\"pOwnerElement\",\"StyleType\",\"IndexCharSize\",\"DistanceBetweenNameLine\","
                   "\"DistanceBetweenLineLine\",\"DistanceBetweenNameRatio\"]|[\"kest::IElement*\","
@@ -144,10 +145,11 @@ TEST_F(RoundTrip, EveryPropertyTypeComesBackThroughTheTitleTypeAndAProbe) {
                                   "IndexCharSize|double|4.25", "DistanceBetweenNameLine|double|-0.5",
                                   "DistanceBetweenLineLine|double|real", "DistanceBetweenNameRatio|double|12345.678"}));
     // Version 2 keeps it in the object's JSON row.
-    EXPECT_EQ(StoredDouble(path, "SELECT json_extract(o.data, '$[' || j.key || ']') FROM object o JOIN layout l ON "
-                                 "l.id = o.layout, json_each(l.names) j WHERE j.value = 'DistanceBetweenLineLine' "
-                                 "AND o.element_id = " +
-                                     std::to_string(typeId.AsInt64())),
+    EXPECT_EQ(StoredDouble(path,
+                           "SELECT json_extract(o.data, '$[' || j.key || ']') FROM object o JOIN layout l ON "
+                           "l.id = o.layout, json_each(l.names) j WHERE j.value = 'DistanceBetweenLineLine' "
+                           "AND o.element_id = " +
+                               std::to_string(typeId.AsInt64())),
               1e-300);
 }
 

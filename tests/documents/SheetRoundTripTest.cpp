@@ -158,8 +158,9 @@ TEST_F(SheetRoundTrip, DamagedHostObjectsFailCleanly) {
          "slot \"Component:Parameter:0\" (kest::IParameter): a stored value does not fit what it is stored for"},
         // Values the member's type cannot hold.
         {"UPDATE property SET value = 'Spline' WHERE name = 'CurveType' AND element_id = " + title,
-         "element " + title + ", slot \"Component:ModelShape/0\" (kest::IGraphicsCurve3d): property \"CurveType\" is "
-         "not one of the values its type holds"},
+         "element " + title +
+             ", slot \"Component:ModelShape/0\" (kest::IGraphicsCurve3d): property \"CurveType\" is "
+             "not one of the values its type holds"},
         {"UPDATE property SET value = 5 WHERE name = 'StorageType' AND element_id = " + title,
          "(kest::IParameter): property \"StorageType\" is not one of the values its type holds"},
         {"UPDATE property SET value = 77 WHERE name = 'ProcessType' AND element_id = " + title,

@@ -345,7 +345,8 @@ private:
     // ---- objects ----
 
     // The checks of an object row's place: ord and slot.
-    bool CheckObjectPlace(const ObjectPlace& place, int64_t ord, int64_t& previousOrd, std::vector<std::string>& slots) {
+    bool CheckObjectPlace(const ObjectPlace& place, int64_t ord, int64_t& previousOrd,
+                          std::vector<std::string>& slots) {
         if (ord < 0) return Fail(ObjectText(place) + L": " + std::to_wstring(ord) + L" is not a valid object ord");
         if (ord <= previousOrd || std::find(slots.begin(), slots.end(), place.Slot) != slots.end())
             return Fail(ObjectText(place) + L": stored twice");
@@ -456,7 +457,8 @@ private:
     bool KeepUnread(IElementStorage& storage, const ObjectPlace& place, const StoredLayout& layout,
                     const std::vector<StoredCell>& cells) {
         StoredObject kept{place.Slot, layout.ClassId, layout.ClassName, layout.Version, {}};
-        for (size_t i = 0; i < cells.size(); ++i) kept.Properties.push_back({layout.Names[i], layout.Types[i], cells[i]});
+        for (size_t i = 0; i < cells.size(); ++i)
+            kept.Properties.push_back({layout.Names[i], layout.Types[i], cells[i]});
         m_report.UnreadObjects.push_back({ElementId(place.Element), place.Slot, layout.ClassId, layout.ClassName});
         if (std::find(m_report.MissingClasses.begin(), m_report.MissingClasses.end(), layout.ClassId) ==
             m_report.MissingClasses.end())
@@ -505,12 +507,14 @@ private:
                 return layout.Problem = L"property \"" + FromUtf8(properties[index].Name) + L"\" stored twice", void();
             seen[index] = 1;
             if (layout.Types[i] != properties[index].TypeString)
-                return layout.Problem = WrongType(properties[index].Name, properties[index].TypeString, layout.Types[i]),
+                return layout.Problem =
+                           WrongType(properties[index].Name, properties[index].TypeString, layout.Types[i]),
                        void();
             layout.Index.push_back(index);
         }
         for (size_t i = 0; i < properties.size(); ++i)
-            if (!seen[i]) return layout.Problem = L"property \"" + FromUtf8(properties[i].Name) + L"\" is missing", void();
+            if (!seen[i])
+                return layout.Problem = L"property \"" + FromUtf8(properties[i].Name) + L"\" is missing", void();
     }
 
     // Stored values go straight into the object, each checked against its schema entry.

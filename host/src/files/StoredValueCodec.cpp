@@ -237,7 +237,9 @@ public:
             if (m_at >= m_text.size()) return false;
             const char e = m_text[m_at++];
             switch (e) {
-                case '"': case '\\': case '/': out.push_back(e); break;
+                case '"':
+                case '\\':
+                case '/': out.push_back(e); break;
                 case 'b': out.push_back('\b'); break;
                 case 'f': out.push_back('\f'); break;
                 case 'n': out.push_back('\n'); break;
@@ -278,8 +280,7 @@ public:
         if (c == '{') {
             cell.Kind = StoredCell::Class::Blob;
             std::string key, hex;
-            if (!Take('{') || !String(key) || key != "blob" || !Take(':') || !String(hex) || !Take('}'))
-                return false;
+            if (!Take('{') || !String(key) || key != "blob" || !Take(':') || !String(hex) || !Take('}')) return false;
             return FromHex(hex, cell.Bytes);
         }
         if (m_text.substr(m_at, 4) == "null") {
