@@ -44,7 +44,7 @@ struct Cursor {
 struct ObjectPlace {
     int64_t Element = 0;
     std::string Slot;
-    std::string ClassName;
+    std::string_view ClassName;  // a layout's or a schema's
 };
 
 // The class, version, names and types of stored values: a row of the layout
@@ -62,6 +62,11 @@ struct StoredLayout {
     // The same for a host schema: the field of each name (null: unknown).
     const HostClassSchema* MatchedHost = nullptr;
     std::vector<const HostFieldSchema*> HostFields;
+    // The class: registered (with its current layout version), the host's own, or neither.
+    bool Resolved = false;
+    const NdbClassSchema* Schema = nullptr;
+    const HostClassSchema* Host = nullptr;
+    int Current = 0;
 };
 
 // Ids and sequence numbers stay below, so that the next one can be formed.
@@ -305,8 +310,7 @@ private:
             layout.HostFields.clear();
             for (const std::string& name : layout.Names) layout.HostFields.push_back(schema.FindField(name));
         }
-        m_hostValues.Properties.clear();
-        m_hostValues.Properties.reserve(cells.size());
+        m_hostValueCount = 0;
         m_seen.assign(schema.GetFields().size(), 0);
         for (size_t i = 0; i < cells.size(); ++i) {
             const HostFieldSchema* field = layout.HostFields[i];
@@ -314,16 +318,17 @@ private:
                 problem = std::wstring(noun) + L" \"" + FromUtf8(layout.Names[i]) + L"\" stored twice";
                 return false;
             }
-            if (!ReadHostField(field, layout.Names[i], layout.Types[i], cells[i], noun, m_hostValues, problem))
-                return false;
+            if (!ReadHostField(field, layout.Names[i], layout.Types[i], cells[i], noun, problem)) return false;
         }
+        m_hostValues.Properties.resize(m_hostValueCount);
         return true;
     }
 
     // Reads a stored (name, type, cell) as `field`; false with the problem
     // when there is no such field or the type or value does not fit.
-    static bool ReadHostField(const HostFieldSchema* field, const std::string& name, const std::string& type,
-                              const StoredCell& cell, const wchar_t* noun, HostValues& values, std::wstring& problem) {
+    // Values go to the next entry of m_hostValues, whose strings are reused.
+    bool ReadHostField(const HostFieldSchema* field, const std::string& name, const std::string& type,
+                       const StoredCell& cell, const wchar_t* noun, std::wstring& problem) {
         if (!field) {
             problem = L"unknown " + std::wstring(noun) + L" \"" + FromUtf8(name) + L"\"";
             return false;
@@ -338,7 +343,12 @@ private:
             problem = std::wstring(noun) + L" \"" + FromUtf8(name) + L"\" " + FromUtf8(what);
             return false;
         }
-        values.Properties.push_back({field->Name, field->TypeString, field->Kind, std::move(value)});
+        if (m_hostValueCount == m_hostValues.Properties.size()) m_hostValues.Properties.emplace_back();
+        NdbPropertyValue& entry = m_hostValues.Properties[m_hostValueCount++];
+        entry.Name = field->Name;
+        entry.TypeString = field->TypeString;
+        entry.Kind = field->Kind;
+        entry.Value = std::move(value);
         return true;
     }
 
@@ -379,12 +389,12 @@ private:
                 o.ColumnType(4) != SQLITE_TEXT || o.ColumnType(5) != SQLITE_INTEGER)
                 return Fail(ElementText(id) + L": an object row is damaged");
             const int64_t ord = o.ColumnInt(1);
-            ObjectPlace place{id, o.ColumnText(2), o.ColumnText(4)};
-            if (!CheckObjectPlace(place, ord, previousOrd, slots)) return false;
             StoredLayout layout;
             layout.ClassId = o.ColumnText(3);
-            layout.ClassName = place.ClassName;
+            layout.ClassName = o.ColumnText(4);
             layout.Version = o.ColumnInt(5);
+            ObjectPlace place{id, o.ColumnText(2), layout.ClassName};
+            if (!CheckObjectPlace(place, ord, previousOrd, slots)) return false;
             std::vector<StoredCell> cells;
             if (!Step(m_objects) || !SkipNoObject(id, ord) || !ReadPropertiesV1(place, ord, layout, cells) ||
                 !ReadObject(document, storage, place, layout, cells))
@@ -423,11 +433,16 @@ private:
     bool ReadObject(Document& document, IElementStorage& storage, ObjectPlace& place, StoredLayout& layout,
                     const std::vector<StoredCell>& cells) {
         if (place.ClassName.empty()) place.ClassName = layout.ClassName;
-        const NdbClassSchema* schema = NdbClassSchemaLibraryOfCode::GetInstance()->GetSchemaByText(layout.ClassId);
-        const HostClassSchema* host = schema ? nullptr : HostObjectKinds::Get().Find(layout.ClassId);
-        return schema ? ReadKnownObject(document, storage, *schema, place, layout, cells)
-               : host ? ReadHostObject(storage, *host, place, layout, cells)
-                      : KeepUnread(storage, place, layout, cells);
+        if (!layout.Resolved) {
+            layout.Resolved = true;
+            layout.Schema = NdbClassSchemaLibraryOfCode::GetInstance()->GetSchemaByText(layout.ClassId);
+            layout.Host = layout.Schema ? nullptr : HostObjectKinds::Get().Find(layout.ClassId);
+            if (layout.Schema)
+                layout.Current = NdbUpgradeManager::GetInstance()->GetCurrentVersion(layout.Schema->GetClassId());
+        }
+        return layout.Schema ? ReadKnownObject(document, storage, *layout.Schema, place, layout, cells)
+               : layout.Host ? ReadHostObject(storage, *layout.Host, place, layout, cells)
+                             : KeepUnread(storage, place, layout, cells);
     }
 
     // A host object's values are read by its kind's schema.
@@ -470,7 +485,7 @@ private:
     bool ReadKnownObject(Document& document, IElementStorage& storage, const NdbClassSchema& schema, ObjectPlace& place,
                          StoredLayout& layout, const std::vector<StoredCell>& cells) {
         place.ClassName = schema.GetClassName();
-        const int current = NdbUpgradeManager::GetInstance()->GetCurrentVersion(schema.GetClassId());
+        const int current = layout.Current;
         const int64_t version = layout.Version;
         if (version < 1 || version > current)
             return Fail(ObjectText(place) + L": layout version " + std::to_wstring(version) +
@@ -483,7 +498,7 @@ private:
         if (!ok) return false;
         if (version != current) {
             m_report.UpgradedObjects.push_back(
-                {ElementId(place.Element), place.Slot, place.ClassName, static_cast<int>(version), current});
+                {ElementId(place.Element), place.Slot, std::string(place.ClassName), static_cast<int>(version), current});
             m_upgradedElements.push_back(ElementId(place.Element));
         }
         BindDocumentPointers(*object, schema, document);
@@ -608,7 +623,7 @@ private:
     static std::wstring ElementText(int64_t id) { return L"element " + std::to_wstring(id); }
     static std::wstring ObjectText(const ObjectPlace& place) {
         std::wstring text = ElementText(place.Element) + L", slot \"" + FromUtf8(place.Slot) + L"\"";
-        return place.ClassName.empty() ? text : text + L" (" + FromUtf8(place.ClassName) + L")";
+        return place.ClassName.empty() ? text : text + L" (" + FromUtf8(std::string(place.ClassName)) + L")";
     }
     bool SqlFail() { return Fail(FromUtf8(m_db.ErrorMessage())); }
     bool Fail(const std::wstring& error) {
@@ -627,6 +642,7 @@ private:
     std::unordered_map<int64_t, StoredLayout> m_layouts;
     std::vector<StoredCell> m_cells;
     HostValues m_hostValues;
+    size_t m_hostValueCount = 0;
     std::vector<char> m_seen;
     std::vector<ElementId> m_upgradedElements;
     std::string m_saveToken;
