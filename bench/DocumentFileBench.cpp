@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -227,10 +228,42 @@ void BM_IncrementalSaveAfterOneChange(benchmark::State& state) {
     }
 }
 
+// Save and open against their bare loops, interleaved so that both see the
+// same load: the counters are the ratios (goals: save at most 2, open at most 3).
+template <class Work>
+double Seconds(Work work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_RatiosToBareLoops(benchmark::State& state) {
+    Fixture& f = TheFixture();
+    ReferenceRows();
+    const std::string save = PathOf("ratio-save.qimdoc"), bare = PathOf("ratio-bare.sqlite");
+    double saving = 0, bareInsert = 0, opening = 0, bareRead = 0;
+    for (auto _ : state) {
+        std::filesystem::remove(save);
+        std::filesystem::remove(bare);
+        const double before = saving + bareInsert + opening + bareRead;
+        saving += Seconds([&] { kest::DocumentFile::Save(f.Document.get(), save); });
+        bareInsert += Seconds([&] { BareInsert(bare); });
+        kest::DocumentFileResult opened;
+        opening += Seconds([&] { opened = kest::DocumentFile::Open(f.Reference); });
+        if (!opened.Succeeded) state.SkipWithError("open failed");
+        opened.Document.reset();
+        bareRead += Seconds([&] { benchmark::DoNotOptimize(BareRead(f.Reference)); });
+        state.SetIterationTime(saving + bareInsert + opening + bareRead - before);
+    }
+    state.counters["save/bare"] = saving / bareInsert;
+    state.counters["open/bare"] = opening / bareRead;
+}
+
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_BareInsertSameRows)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_BareReadSameRows)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_RatiosToBareLoops)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_IncrementalSaveAfterOneChange)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 }  // namespace

@@ -91,8 +91,9 @@ public:
             if (!Step(m_elements)) return nullptr;
         }
         if (!CheckNoRowsLeft()) return nullptr;
-        std::stable_sort(elements.begin(), elements.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        const auto bySequence = [](const auto& a, const auto& b) { return a.first < b.first; };
+        if (!std::is_sorted(elements.begin(), elements.end(), bySequence))
+            std::stable_sort(elements.begin(), elements.end(), bySequence);
         for (auto& [sequence, element] : elements)
             if (!document->AddElementInSequence(std::move(element), sequence))
                 return Fail(L"an element cannot be added to the document"), nullptr;
@@ -497,8 +498,8 @@ private:
                             : ReadOlderLayout(*object, schema, place, layout, cells, static_cast<int>(version));
         if (!ok) return false;
         if (version != current) {
-            m_report.UpgradedObjects.push_back(
-                {ElementId(place.Element), place.Slot, std::string(place.ClassName), static_cast<int>(version), current});
+            m_report.UpgradedObjects.push_back({ElementId(place.Element), place.Slot, std::string(place.ClassName),
+                                                static_cast<int>(version), current});
             m_upgradedElements.push_back(ElementId(place.Element));
         }
         BindDocumentPointers(*object, schema, document);

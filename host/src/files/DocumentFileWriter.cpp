@@ -178,9 +178,10 @@ private:
     bool WriteObjects(const IElementStorage& storage, int64_t id) {
         int ord = 0;
         std::vector<std::string> slots;
+        const bool keeps = !storage.GetUnreadObjects().empty();
         for (const HeldObject& held : storage.ListObjects()) {
             if (!WriteObject(held, id, ord++)) return false;
-            slots.push_back(held.Slot);
+            if (keeps) slots.push_back(held.Slot);
         }
         for (const StoredObject& kept : storage.GetUnreadObjects()) {
             // An object put in the slot since replaces the one kept.

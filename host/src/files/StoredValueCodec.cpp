@@ -76,14 +76,17 @@ bool ParseIdentity(std::string_view text, UniIdentity& out) {
     return true;
 }
 
-// Whether FromUtf8 decodes the text into characters that ToUtf8 turns back
+// Decodes the text as FromUtf8 does, when ToUtf8 turns the characters back
 // into the same bytes: complete sequences in their shortest form.
-bool DecodesExactly(const std::string& text) {
+bool DecodeExactly(const std::string& text, std::wstring& out) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const size_t size = text.size();
+    out.clear();
+    out.reserve(size);
     for (size_t i = 0; i < size;) {
         const unsigned char b = p[i];
         if (b < 0x80) {
+            out.push_back(static_cast<wchar_t>(b));
             ++i;
             continue;
         }
@@ -96,6 +99,7 @@ bool DecodesExactly(const std::string& text) {
         }
         const uint32_t least = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
         if (c < least) return false;
+        out.push_back(static_cast<wchar_t>(c));
         i += static_cast<size_t>(extra) + 1;
     }
     return true;
@@ -300,10 +304,14 @@ private:
             ++m_at;
     }
 
+    static bool IsNumberChar(char c) {
+        return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+    }
+
     bool Number(int64_t& integer, double& real, bool& isReal) {
         SkipSpace();
         size_t end = m_at;
-        while (end < m_text.size() && std::strchr("+-.0123456789eE", m_text[end]) && m_text[end] != '\0') ++end;
+        while (end < m_text.size() && IsNumberChar(m_text[end])) ++end;
         const std::string_view token = m_text.substr(m_at, end - m_at);
         if (token.empty()) return false;
         isReal = token.find_first_of(".eE") != std::string_view::npos;
@@ -364,11 +372,11 @@ bool ReadValue(const StoredCell& c, const NdbStorageKind& kind, NdbValue& out, s
             return true;
         case NST_WString:
             if (c.Kind != StoredCell::Class::Text) break;
-            if (!DecodesExactly(c.Bytes)) {
+            out = std::wstring();
+            if (!DecodeExactly(c.Bytes, std::get<std::wstring>(out))) {
                 problem = "is not valid UTF-8 text";
                 return false;
             }
-            out = FromUtf8(c.Bytes);
             return true;
         case NST_UniIdentity: {
             UniIdentity uid;
