@@ -355,25 +355,30 @@ private:
 
     // ---- objects ----
 
-    // The checks of an object row's place: ord and slot.
-    bool CheckObjectPlace(const ObjectPlace& place, int64_t ord, int64_t& previousOrd,
-                          std::vector<std::string>& slots) {
+    // The checks of an object row's place: ord and slot. The element's first
+    // `slotCount` slots so far are in m_slots, whose strings are reused.
+    bool CheckObjectPlace(const ObjectPlace& place, int64_t ord, int64_t& previousOrd, size_t& slotCount) {
         if (ord < 0) return Fail(ObjectText(place) + L": " + std::to_wstring(ord) + L" is not a valid object ord");
-        if (ord <= previousOrd || std::find(slots.begin(), slots.end(), place.Slot) != slots.end())
+        const auto slotsEnd = m_slots.begin() + static_cast<std::ptrdiff_t>(slotCount);
+        if (ord <= previousOrd || std::find(m_slots.begin(), slotsEnd, place.Slot) != slotsEnd)
             return Fail(ObjectText(place) + L": stored twice");
         previousOrd = ord;
-        slots.push_back(place.Slot);
+        if (slotCount == m_slots.size()) m_slots.emplace_back();
+        m_slots[slotCount++] = place.Slot;
         return true;
     }
 
     bool ReadObjects(Document& document, IElementStorage& storage, int64_t id) {
         if (!SkipNone(m_objects, id, L"object")) return false;
-        std::vector<std::string> slots;
+        size_t slotCount = 0;
         int64_t previousOrd = -1;
         for (SqliteStatement& o = m_objects.Statement; m_objects.HasRow && m_objects.Key(0) == id;) {
             if (o.ColumnType(2) != SQLITE_TEXT) return Fail(ElementText(id) + L": an object row is damaged");
-            ObjectPlace place{id, o.ColumnText(2), {}};
-            if (!CheckObjectPlace(place, o.ColumnInt(1), previousOrd, slots)) return false;
+            ObjectPlace& place = m_place;
+            place.Element = id;
+            place.Slot.assign(o.ColumnView(2));
+            place.ClassName = {};
+            if (!CheckObjectPlace(place, o.ColumnInt(1), previousOrd, slotCount)) return false;
             StoredLayout* layout = RowValues(o, 3, [&place] { return ObjectText(place); });
             if (!layout || !ReadObject(document, storage, place, *layout, m_cells) || !Step(m_objects)) return false;
         }
@@ -383,7 +388,7 @@ private:
     // Version 1: the element's object rows, each with its property rows.
     bool ReadObjectsV1(Document& document, IElementStorage& storage, int64_t id) {
         if (!SkipNone(m_objects, id, L"object")) return false;
-        std::vector<std::string> slots;
+        size_t slotCount = 0;
         int64_t previousOrd = -1;
         for (SqliteStatement& o = m_objects.Statement; m_objects.HasRow && m_objects.Key(0) == id;) {
             if (o.ColumnType(1) != SQLITE_INTEGER || o.ColumnType(2) != SQLITE_TEXT || o.ColumnType(3) != SQLITE_TEXT ||
@@ -395,7 +400,7 @@ private:
             layout.ClassName = o.ColumnText(4);
             layout.Version = o.ColumnInt(5);
             ObjectPlace place{id, o.ColumnText(2), layout.ClassName};
-            if (!CheckObjectPlace(place, ord, previousOrd, slots)) return false;
+            if (!CheckObjectPlace(place, ord, previousOrd, slotCount)) return false;
             std::vector<StoredCell> cells;
             if (!Step(m_objects) || !SkipNoObject(id, ord) || !ReadPropertiesV1(place, ord, layout, cells) ||
                 !ReadObject(document, storage, place, layout, cells))
@@ -644,6 +649,8 @@ private:
     std::vector<StoredCell> m_cells;
     HostValues m_hostValues;
     size_t m_hostValueCount = 0;
+    std::vector<std::string> m_slots;
+    ObjectPlace m_place;
     std::vector<char> m_seen;
     std::vector<ElementId> m_upgradedElements;
     std::string m_saveToken;

@@ -221,10 +221,14 @@ public:
         }
     }
 
-    // In the schema's order, whatever the order of `values`.
+    // In the schema's order, whatever the order of `values` (usually the same).
     void Load(T& object, const HostValues& values) const {
-        for (size_t i = 0; i < m_fields.size(); ++i)
-            if (const NdbPropertyValue* v = values.Find(m_fields[i].Name)) m_accessors[i].Set(object, v->Value);
+        for (size_t i = 0; i < m_fields.size(); ++i) {
+            const auto& all = values.Properties;
+            const NdbPropertyValue* v =
+                i < all.size() && all[i].Name == m_fields[i].Name ? &all[i] : values.Find(m_fields[i].Name);
+            if (v) m_accessors[i].Set(object, v->Value);
+        }
     }
 
 private:
