@@ -4,6 +4,7 @@
 #include "QimDrawingLayoutBuiltInParameterDefinitions.h"
 #include "QimDrawingLayoutComponent.h"
 #include "QimDrawingLayoutDebugMode.h"
+#include "QimViewPortParametersCustomizer.h"
 #include "QimViewportTitle.h"
 #include "QimViewportTitleGripPointBehavior.h"
 #include "QimViewportTitleType.h"
@@ -70,7 +71,10 @@ public:
         ViewportTitleRegenerationComponent::AddNdbSchema();
         ViewportTitleViewSpecificShapeComponent::AddNdbSchema();
         ViewportTitleTransformationComponent::AddNdbSchema();
+        ViewportTitleParametersCustomizer::AddNdbSchema();
         ViewportTitleGripPointBehavior::AddNdbSchema();
+        ViewPortTitleNameValidator::AddNdbSchema();
+        ViewPortValidatorCustomizedOverride::AddNdbSchema();
         // 2. Class schemas of the frame's view-specific shape and of the frame.
         // 3. Implementation of the frame under kest::IInstance.
         // 4. Class schemas of the frame's parameter override, the frame's
@@ -78,6 +82,7 @@ public:
         // 5. The debug mode "CloseViewPortAutoSize".
         CreateCloseViewPortAutoSizeDebugMode();
         // 6. Class schemas of the visibility filter and the viewport parameters customizer.
+        ViewPortParametersCustomizer::AddNdbSchema();
         // 7. The title: its layout change for version 2, its class schema, its
         //    implementation under kest::IGenericElement.
         RegisterViewportTitleLayoutChanges();
@@ -97,7 +102,10 @@ public:
     }
 
     // Withdraws what the host must not keep once the module is gone.
-    ~ModuleRegistration() { DestroyCloseViewPortAutoSizeDebugMode(); }
+    ~ModuleRegistration() {
+        DestroyCloseViewPortAutoSizeDebugMode();
+        ViewPortTitleNameValidator::DestroySharedInstance();
+    }
 };
 
 const ModuleRegistration s_registration;

@@ -1,21 +1,27 @@
 // Saving and opening a document of 100,000 title types, against bare SQLite
-// loops over the same rows, and an incremental save after one change.
+// loops writing and reading the same rows (one per element and one per
+// object, as the file holds them), and an incremental save after one change.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "QimViewportTitleType.h"
+#include "kest/Diagnostics.h"
 #include "kest/Document.h"
 #include "kest/DocumentFile.h"
 
 namespace {
 
 constexpr int kTypes = 100000;
-const std::string kFolder = (std::filesystem::temp_directory_path() / "qim-bench").string();
+// Per process: benchmarks of other checkouts may run at the same time.
+const std::string kFolder =
+    (std::filesystem::temp_directory_path() / ("qim-bench-" + std::to_string(::getpid()))).string();
 
 std::string PathOf(const char* name) { return kFolder + "/" + name; }
 
@@ -103,7 +109,7 @@ const std::vector<Table>& ReferenceRows() {
 
 void BareInsert(const std::string& path) {
     sqlite3* db = OpenDb(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    sqlite3_exec(db, "BEGIN IMMEDIATE; PRAGMA application_id = 1363758404; PRAGMA user_version = 1;", nullptr, nullptr,
+    sqlite3_exec(db, "BEGIN IMMEDIATE; PRAGMA application_id = 1363758404; PRAGMA user_version = 2;", nullptr, nullptr,
                  nullptr);
     for (const Table& t : ReferenceRows()) {
         sqlite3_exec(db, t.Create.c_str(), nullptr, nullptr, nullptr);
@@ -139,10 +145,8 @@ int64_t BareRead(const std::string& path) {
     sqlite3* db = OpenDb(path, SQLITE_OPEN_READONLY);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     int64_t sum = 0;
-    for (const char* sql :
-         {"SELECT * FROM meta", "SELECT * FROM doc_upgrader", "SELECT * FROM element ORDER BY id",
-          "SELECT * FROM element_value ORDER BY element_id, ord", "SELECT * FROM object ORDER BY element_id, ord",
-          "SELECT * FROM property ORDER BY element_id, object_ord, ord"}) {
+    for (const char* sql : {"SELECT * FROM meta", "SELECT * FROM doc_upgrader", "SELECT * FROM layout ORDER BY id",
+                            "SELECT * FROM element ORDER BY id", "SELECT * FROM object ORDER BY element_id, ord"}) {
         sqlite3_stmt* s = nullptr;
         sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
         const int columns = sqlite3_column_count(s);
@@ -191,7 +195,10 @@ void BM_OpenDocument(benchmark::State& state) {
     const std::string& path = TheFixture().Reference;
     for (auto _ : state) {
         kest::DocumentFileResult opened = kest::DocumentFile::Open(path);
-        if (!opened.Succeeded) state.SkipWithError("open failed");
+        if (!opened.Succeeded) {
+            state.SkipWithError(kest::ToUtf8(opened.Error).c_str());
+            break;
+        }
         state.PauseTiming();
         opened.Document.reset();
         state.ResumeTiming();
@@ -221,10 +228,42 @@ void BM_IncrementalSaveAfterOneChange(benchmark::State& state) {
     }
 }
 
+// Save and open against their bare loops, interleaved so that both see the
+// same load: the counters are the ratios (goals: save at most 2, open at most 3).
+template <class Work>
+double Seconds(Work work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_RatiosToBareLoops(benchmark::State& state) {
+    Fixture& f = TheFixture();
+    ReferenceRows();
+    const std::string save = PathOf("ratio-save.qimdoc"), bare = PathOf("ratio-bare.sqlite");
+    double saving = 0, bareInsert = 0, opening = 0, bareRead = 0;
+    for (auto _ : state) {
+        std::filesystem::remove(save);
+        std::filesystem::remove(bare);
+        const double before = saving + bareInsert + opening + bareRead;
+        saving += Seconds([&] { kest::DocumentFile::Save(f.Document.get(), save); });
+        bareInsert += Seconds([&] { BareInsert(bare); });
+        kest::DocumentFileResult opened;
+        opening += Seconds([&] { opened = kest::DocumentFile::Open(f.Reference); });
+        if (!opened.Succeeded) state.SkipWithError("open failed");
+        opened.Document.reset();
+        bareRead += Seconds([&] { benchmark::DoNotOptimize(BareRead(f.Reference)); });
+        state.SetIterationTime(saving + bareInsert + opening + bareRead - before);
+    }
+    state.counters["save/bare"] = saving / bareInsert;
+    state.counters["open/bare"] = opening / bareRead;
+}
+
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_BareInsertSameRows)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_BareReadSameRows)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_RatiosToBareLoops)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_IncrementalSaveAfterOneChange)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 }  // namespace

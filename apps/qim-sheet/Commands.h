@@ -25,6 +25,8 @@ int RunRegistry(const Arguments& arguments);
 void PrintClassSchema(std::ostream& out, const kest::NdbClassSchema& schema);
 void PrintDebugModes(std::ostream& out);
 int RunOpen(const Arguments& arguments);
+int RunParams(const Arguments& arguments);
+int RunSet(const Arguments& arguments);
 }  // namespace qimsheet
 
 namespace kest {

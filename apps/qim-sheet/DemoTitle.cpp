@@ -9,6 +9,7 @@
 #include "kest/DocumentFile.h"
 #include "kest/DrawingLayout.h"
 #include "kest/ElementModelShape.h"
+#include "kest/ElementParameters.h"
 #include "kest/ElementTransformation.h"
 #include "kest/ElementViewSpecificShape.h"
 #include "kest/GenericElement.h"
@@ -33,6 +34,22 @@ const qim::TextStyle* AddTextStyle(kest::IDocument* document, const std::wstring
     return qim::TextStyleManager::Get(document)->AddTextStyle(input);
 }
 
+// The module's parameter classes are not exported; the application makes
+// them through their class schemas, as the host does when it reads a file.
+const char* const kTitleParametersCustomizer = "C77C20C0 - B18D - 4E32 - 90A4 - 6FCAEB3FC0E8";
+const char* const kTitleNameOverride = "AE7F2C35 - 912A - 41FA - 84F6 - 61C67D71E53F";
+const char* const kViewportParametersCustomizer = "A77C20C0 - B18D - 4E32 - 90A4 - 6FCAEB3FC0E8";
+const char* const kTitleRegenerationComponent = "D8C91C79 - 9D06 - 49AA - A9EE - ED0EFD6728A6";
+const char* const kTitleViewSpecificShapeComponent = "39C8A1E8 - 8114 - 458A - 9796 - 255F82C761C8";
+const char* const kTitleTransformationComponent = "CF4BC378 - C073 - 461C - 9ADA - A6A2B462F600";
+
+template <class Interface>
+kest::OwnerPtr<Interface> CreateModuleObject(const char* classIdText) {
+    const kest::NdbClassSchema* schema = kest::NdbClassSchemaLibraryOfCode::GetInstance()->GetSchemaByText(classIdText);
+    kest::OwnerPtr<kest::NdbObject> object = schema ? schema->CreateObject() : nullptr;
+    return kest::OwnerCast<Interface>(object);
+}
+
 // A title element of the type, bound to the viewport, placed under it.
 qim::ViewportTitle* BindTitle(kest::IDocument* document, const kest::ElementId& typeId,
                               kest::IDrawingViewport* viewport, kest::IModelView* sheetView) {
@@ -50,6 +67,10 @@ qim::ViewportTitle* BindTitle(kest::IDocument* document, const kest::ElementId& 
     title->SetPositionType(qim::ViewportTitlePositionType::Center);
     title->SetName(title->GetAssociatedViewName());
     title->SetDefaultBoundingBox();
+    kest::IElementParameters* parameters = element->GetElementParameters();
+    parameters->SetElementParametersCustomizer(
+        CreateModuleObject<kest::IElementParametersCustomizer>(kTitleParametersCustomizer));
+    parameters->AddIndividualParameterOverride(CreateModuleObject<kest::IParameterOverride>(kTitleNameOverride));
     // The offset that the box recomputation turns back into this box.
     kest::Vector3d offset = viewport->GetLeftDownPoint() - title->GetBoundingBox().GetMinPoint();
     offset.SetY(offset.Y() - 1.0);
@@ -57,22 +78,17 @@ qim::ViewportTitle* BindTitle(kest::IDocument* document, const kest::ElementId& 
     return title;
 }
 
-// A component of the module's class `classIdText`, made by the class's
-// registered factory as a document being read makes it.
 template <class Component>
 bool AddComponent(kest::IElement* element, const char* classIdText) {
-    const kest::NdbClassSchema* schema = kest::NdbClassSchemaLibraryOfCode::GetInstance()->GetSchemaByText(classIdText);
-    kest::OwnerPtr<kest::NdbObject> object = schema ? schema->CreateObject() : nullptr;
-    kest::OwnerPtr<Component> component = kest::OwnerCast<Component>(object);
+    kest::OwnerPtr<Component> component = CreateModuleObject<Component>(classIdText);
     return component && element->SetComponent<Component>(std::move(component));
 }
 
 // The components through which the host regenerates, draws and moves a title.
 bool EquipTitle(kest::IElement* element) {
-    return AddComponent<kest::IElementRegenerationComponent>(element, "D8C91C79 - 9D06 - 49AA - A9EE - ED0EFD6728A6") &&
-           AddComponent<kest::IElementViewSpecificShapeComponent>(element,
-                                                                  "39C8A1E8 - 8114 - 458A - 9796 - 255F82C761C8") &&
-           AddComponent<kest::IElementTransformationComponent>(element, "CF4BC378 - C073 - 461C - 9ADA - A6A2B462F600");
+    return AddComponent<kest::IElementRegenerationComponent>(element, kTitleRegenerationComponent) &&
+           AddComponent<kest::IElementViewSpecificShapeComponent>(element, kTitleViewSpecificShapeComponent) &&
+           AddComponent<kest::IElementTransformationComponent>(element, kTitleTransformationComponent);
 }
 
 // How many elements the view shows, and whether the title is one of them.
@@ -157,6 +173,9 @@ int RunTitleDemo(kest::IDocument* document, const kest::ElementId& typeId) {
         std::cerr << "could not place the view on a sheet\n";
         return 1;
     }
+    // The parameters the property panel shows for the viewport.
+    viewport->GetOwnerElement()->GetElementParameters()->SetElementParametersCustomizer(
+        CreateModuleObject<kest::IElementParametersCustomizer>(kViewportParametersCustomizer));
     qim::ViewportTitle* title = BindTitle(document, typeId, viewport, sheet->GetModelView());
     std::cout << "placed view " << kest::ToUtf8(view->GetName()) << " on sheet " << kest::ToUtf8(sheet->GetName())
               << " with a title:\n";

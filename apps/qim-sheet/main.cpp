@@ -12,6 +12,9 @@ const std::vector<Command>& AllCommands() {
         {"registry", "list the classes, parameter definitions, debug modes and upgraders the module registered",
          &RunRegistry},
         {"open", "open <file> [--save]: open a document, upgrade it, report, and save it back on request", &RunOpen},
+        {"params", "params <file> <element id>: list the element's parameters as the property panel shows them",
+         &RunParams},
+        {"set", "set <file> <element id> <parameter> <value>: edit a parameter through the panel and save", &RunSet},
     };
     return s_commands;
 }

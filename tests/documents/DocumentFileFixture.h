@@ -18,7 +18,9 @@ protected:
     std::string Path(const std::string& name) const;
     // Runs constant test SQL on a file; fails the test on an SQL error.
     static void Sql(const std::string& path, const std::string& sql);
-    // Each row as texts ("NULL" for null), joined by '|'.
+    // Each row as texts ("NULL" for null), joined by '|'. A version 2 file is
+    // queried through temporary views element, element_value, object and
+    // property in the version 1 shape; its own tables are main.*.
     static std::vector<std::string> Rows(const std::string& path, const std::string& sql);
     // A new file with the document tables and header, no rows.
     static void CreateEmptyDocumentFile(const std::string& path);
@@ -31,6 +33,15 @@ protected:
 
     static kest::DocumentFileResult Save(kest::IDocument* document, const std::string& path) {
         return kest::DocumentFile::Save(document, path);
+    }
+    // Rewrites a version 2 file in the version 1 layout, row by row, as files
+    // written before the version 2 layout hold it.
+    static void ToVersion1(const std::string& path);
+    // A save followed by ToVersion1.
+    static kest::DocumentFileResult SaveVersion1(kest::IDocument* document, const std::string& path) {
+        kest::DocumentFileResult saved = Save(document, path);
+        if (saved.Succeeded) ToVersion1(path);
+        return saved;
     }
     static kest::DocumentFileResult Open(const std::string& path) { return kest::DocumentFile::Open(path); }
 

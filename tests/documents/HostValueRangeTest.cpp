@@ -37,7 +37,7 @@ std::string Condition(const char* kind, const char* name) {
 // holds it, whatever its width; the limits themselves are kept exactly.
 TEST_F(HostValueRange, NumbersBeyondTheirMembersWidthAreRefusedNamingTheFile) {
     const std::string good = Path("good.qimdoc");
-    ASSERT_TRUE(Save(m_document.get(), good).Succeeded);
+    ASSERT_TRUE(SaveVersion1(m_document.get(), good).Succeeded);
     struct Case {
         const char* kind;  // null for an element value
         const char* name;

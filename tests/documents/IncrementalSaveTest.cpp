@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -48,7 +49,11 @@ TEST_F(IncrementalSave, RewritesOnlyTheChangedElementsAndRemovesTheDeletedOnes) 
     EXPECT_EQ(first.Report.ElementsWritten, standard + 3);
 
     // A mark on b's row in the file: a rewrite of b would replace it.
-    Sql(path, "UPDATE property SET value = 77.0 WHERE name = 'IndexCharSize' AND element_id = " + std::to_string(b));
+    Sql(path,
+        "UPDATE object SET data = json_set(data, '$[' || (SELECT j.key FROM layout l, json_each(l.names) j WHERE "
+        "l.id = object.layout AND j.value = 'IndexCharSize') || ']', 77.0) WHERE layout IN (SELECT l.id FROM layout l, "
+        "json_each(l.names) j WHERE j.value = 'IndexCharSize') AND element_id = " +
+            std::to_string(b));
     TypeOf(m_document.get(), a)->SetIndexCharSize(5.0);
     m_document->DeleteElement(kest::ElementId(c));
     kest::DocumentFileResult second = Save(m_document.get(), path);
@@ -96,6 +101,31 @@ TEST_F(IncrementalSave, AFailedSaveLeavesTheFileAndTheChangeRecordsAsTheyWere) {
     EXPECT_EQ(Bytes(path), before);
     EXPECT_FALSE(std::ifstream(Path("new.qimdoc")).good());
     EXPECT_TRUE(m_document->GetChangedElementIds().count(element->GetElementId()));
+}
+
+// An incremental save writes the layouts the file does not hold yet, under
+// new ids, and reuses the others.
+TEST_F(IncrementalSave, AddsTheLayoutsOfNewClassesAndReusesTheOthers) {
+    AddType(m_document.get(), L"甲");
+    const std::string path = Path("layouts.qimdoc");
+    ASSERT_TRUE(Save(m_document.get(), path).Succeeded);
+    const std::vector<std::string> before = Rows(path, "SELECT * FROM main.layout ORDER BY id");
+    AddType(m_document.get(), L"乙");
+    auto* element = kest::IGenericElement::Create(m_document.get(), L"探针", kest::UniIdentity::InvalidUid);
+    element->SetExternalObject(kest::OwnerPtr<kest::IExternalObject>(new qimtest::StoredProbe()));
+    const kest::DocumentFileResult saved = Save(m_document.get(), path);
+    ASSERT_TRUE(saved.Succeeded) << kest::ToUtf8(saved.Error);
+    EXPECT_TRUE(saved.Report.Incremental);
+    const std::vector<std::string> after = Rows(path, "SELECT * FROM main.layout ORDER BY id");
+    ASSERT_EQ(after.size(), before.size() + 2);  // the generic element's values and the probe's
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
+    EXPECT_EQ(Rows(path,
+                   "SELECT count(*) FROM main.object o JOIN main.layout l ON l.id = o.layout WHERE "
+                   "l.class_name = 'StoredProbe'"),
+              std::vector<std::string>{"1"});
+    kest::DocumentFileResult opened = Open(path);
+    ASSERT_TRUE(opened.Succeeded) << kest::ToUtf8(opened.Error);
+    EXPECT_EQ(opened.Document->GetAllElements().size(), m_document->GetAllElements().size());
 }
 
 TEST_F(IncrementalSave, AFileWrittenSinceByAnotherDocumentIsWrittenWhole) {

@@ -70,9 +70,11 @@ TEST_F(LayoutUpgrade, VersionTwoDropsTheCharacterSizesAndTheNextSaveWritesTheNew
     EXPECT_EQ(type->GetDistanceBetweenLineLine(), 1.5);
     EXPECT_EQ(type->GetDistanceBetweenNameRatio(), 9.0);
 
+    // A version 1 file is written whole, in version 2.
     kest::DocumentFileResult saved = Save(opened.Document.get(), path);
     ASSERT_TRUE(saved.Succeeded) << kest::ToUtf8(saved.Error);
-    EXPECT_TRUE(saved.Report.Incremental);
+    EXPECT_FALSE(saved.Report.Incremental);
+    EXPECT_EQ(Rows(path, "PRAGMA user_version"), std::vector<std::string>{"2"});
     EXPECT_EQ(Rows(path, "SELECT version FROM object"), std::vector<std::string>{"3"});
     EXPECT_EQ(Rows(path, "SELECT name FROM property WHERE name LIKE '%CharSize' ORDER BY ord"),
               std::vector<std::string>{"IndexCharSize"});

@@ -77,55 +77,69 @@ TEST_F(RoundTrip, EveryPropertyTypeComesBackThroughTheTitleTypeAndAProbe) {
     probeElement->SetHostElementId(type->GetElementId());
     const kest::ElementId typeId = type->GetElementId(), probeId = probeElement->GetElementId();
 
-    const std::string path = Path("all.qimdoc");
+    // Read back from the file as saved, and from the same rows in version 1.
+    const std::string path = Path("all.qimdoc"), version1 = Path("all-v1.qimdoc");
     ASSERT_TRUE(Save(m_document.get(), path).Succeeded);
-    kest::DocumentFileResult opened = Open(path);
-    ASSERT_TRUE(opened.Succeeded) << kest::ToUtf8(opened.Error);
-    kest::IDocument* document = opened.Document.get();
+    ASSERT_TRUE(SaveVersion1(m_document.get(), version1).Succeeded);
+    for (const std::string& file : {path, version1}) {
+        SCOPED_TRACE(file);
+        kest::DocumentFileResult opened = Open(file);
+        ASSERT_TRUE(opened.Succeeded) << kest::ToUtf8(opened.Error);
+        kest::IDocument* document = opened.Document.get();
 
-    ViewportTitleType* readType = TypeOf(document, typeId);
-    ASSERT_NE(readType, nullptr);
-    EXPECT_EQ(readType->GetStyleType(), ViewportTitleStyle::Style3);
-    EXPECT_EQ(readType->GetIndexCharSize(), 4.25);
-    EXPECT_EQ(readType->GetDistanceBetweenNameLine(), -0.5);
-    EXPECT_EQ(readType->GetDistanceBetweenLineLine(), 1e-300);
-    EXPECT_EQ(readType->GetDistanceBetweenNameRatio(), 12345.678);
-    EXPECT_EQ(readType->GetOwnerElement(), document->GetElement(typeId));
-    EXPECT_EQ(readType->GetName(), L"详图标题类型");
-    EXPECT_EQ(readType->GetCategoryUid(), qim::BuiltInCategoryUniIdentities::BICU_VIEWPORT_TITLE_TYPE);
-    EXPECT_EQ(document->GetElement(typeId)->GetBasicInformation()->GetImplementationUid(),
-              ViewportTitleType::GetImplementationUid());
+        ViewportTitleType* readType = TypeOf(document, typeId);
+        ASSERT_NE(readType, nullptr);
+        EXPECT_EQ(readType->GetStyleType(), ViewportTitleStyle::Style3);
+        EXPECT_EQ(readType->GetIndexCharSize(), 4.25);
+        EXPECT_EQ(readType->GetDistanceBetweenNameLine(), -0.5);
+        EXPECT_EQ(readType->GetDistanceBetweenLineLine(), 1e-300);
+        EXPECT_EQ(readType->GetDistanceBetweenNameRatio(), 12345.678);
+        EXPECT_EQ(readType->GetOwnerElement(), document->GetElement(typeId));
+        EXPECT_EQ(readType->GetName(), L"详图标题类型");
+        EXPECT_EQ(readType->GetCategoryUid(), qim::BuiltInCategoryUniIdentities::BICU_VIEWPORT_TITLE_TYPE);
+        EXPECT_EQ(document->GetElement(typeId)->GetBasicInformation()->GetImplementationUid(),
+                  ViewportTitleType::GetImplementationUid());
 
-    StoredProbe* readProbe = ProbeOf(document, probeId);
-    ASSERT_NE(readProbe, nullptr);
-    EXPECT_EQ(readProbe->GetWidth(), 2.75);
-    EXPECT_FALSE(readProbe->GetFlag());
-    EXPECT_EQ(readProbe->GetPosition(), ProbePosition::Right);
-    EXPECT_EQ(readProbe->GetPoint(), kest::Vector3d(1.5, -2.25, 3e10));
-    EXPECT_EQ(readProbe->GetBox(), kest::Box3d({-1, -2, -3}, {4, 5, 6}));
-    EXPECT_EQ(readProbe->GetTarget(), typeId);
-    EXPECT_EQ(readProbe->GetLabel(), L"一层平面图 1:100 ✓");
-    EXPECT_EQ(readProbe->GetUid(), uid);
-    // Raw pointers are never stored: the owner is the element now holding the
-    // object, the document the one opened.
-    EXPECT_EQ(readProbe->GetOwnerElement(), document->GetElement(probeId));
-    EXPECT_EQ(readProbe->GetDocumentLink(), document);
-    EXPECT_EQ(readProbe->GetHostElement__(), document->GetElement(probeId));
+        StoredProbe* readProbe = ProbeOf(document, probeId);
+        ASSERT_NE(readProbe, nullptr);
+        EXPECT_EQ(readProbe->GetWidth(), 2.75);
+        EXPECT_FALSE(readProbe->GetFlag());
+        EXPECT_EQ(readProbe->GetPosition(), ProbePosition::Right);
+        EXPECT_EQ(readProbe->GetPoint(), kest::Vector3d(1.5, -2.25, 3e10));
+        EXPECT_EQ(readProbe->GetBox(), kest::Box3d({-1, -2, -3}, {4, 5, 6}));
+        EXPECT_EQ(readProbe->GetTarget(), typeId);
+        EXPECT_EQ(readProbe->GetLabel(), L"一层平面图 1:100 ✓");
+        EXPECT_EQ(readProbe->GetUid(), uid);
+        // Raw pointers are never stored: the owner is the element now holding the
+        // object, the document the one opened.
+        EXPECT_EQ(readProbe->GetOwnerElement(), document->GetElement(probeId));
+        EXPECT_EQ(readProbe->GetDocumentLink(), document);
+        EXPECT_EQ(readProbe->GetHostElement__(), document->GetElement(probeId));
 
-    const kest::IElement* readElement = document->GetElement(probeId);
-    EXPECT_EQ(readElement->GetBasicInformation()->GetName(), L"视口标题");
-    EXPECT_EQ(readElement->GetBasicInformation()->GetCategoryUid(),
-              qim::BuiltInCategoryUniIdentities::BICU_VIEWPORT_TITLE);
-    EXPECT_EQ(readElement->GetBasicInformation()->GetTypeId(), typeId);
-    EXPECT_EQ(readElement->GetHostElementId(), typeId);
-    EXPECT_TRUE(document->GetChangedElementIds().empty());
-    EXPECT_TRUE(Warnings().empty());
+        const kest::IElement* readElement = document->GetElement(probeId);
+        EXPECT_EQ(readElement->GetBasicInformation()->GetName(), L"视口标题");
+        EXPECT_EQ(readElement->GetBasicInformation()->GetCategoryUid(),
+                  qim::BuiltInCategoryUniIdentities::BICU_VIEWPORT_TITLE);
+        EXPECT_EQ(readElement->GetBasicInformation()->GetTypeId(), typeId);
+        EXPECT_EQ(readElement->GetHostElementId(), typeId);
+        EXPECT_TRUE(document->GetChangedElementIds().empty());
+        EXPECT_TRUE(Warnings().empty());
+    }
 
     // The stored form is plain rows: the class id, the properties in schema order.
     EXPECT_EQ(
         Rows(path,
              "SELECT class_id, class_name, version FROM object WHERE slot = 'ExternalData:QvEntityExternalDataId'"),
         std::vector<std::string>{"52A1BA16 - 08AC - 4BC1 - 95BF - 7D8363D5B6D1|ViewportTitleType|3"});
+    // Version 2 stores the names once per layout and the values as one JSON row.
+    EXPECT_EQ(Rows(path,
+                   "SELECT l.names, l.types, o.data FROM main.object o JOIN main.layout l ON l.id = o.layout "
+                   "WHERE o.slot = 'ExternalData:QvEntityExternalDataId'"),
+              std::vector<std::string>{
+                  "[\"pOwnerElement\",\"StyleType\",\"IndexCharSize\",\"DistanceBetweenNameLine\","
+                  "\"DistanceBetweenLineLine\",\"DistanceBetweenNameRatio\"]|[\"kest::IElement*\","
+                  "\"ViewportTitleStyle\",\"double\",\"double\",\"double\",\"double\"]|[null,2,4.25,-0.5,1e-300,"
+                  "12345.678]"});
     // 1e-300 is compared as the stored value: SQLite's text for it depends on
     // the precision of long double (it differs under valgrind).
     const std::string typeRows = "FROM property WHERE element_id = " + std::to_string(typeId.AsInt64());
@@ -135,7 +149,13 @@ TEST_F(RoundTrip, EveryPropertyTypeComesBackThroughTheTitleTypeAndAProbe) {
         (std::vector<std::string>{"pOwnerElement|kest::IElement*|NULL", "StyleType|ViewportTitleStyle|2",
                                   "IndexCharSize|double|4.25", "DistanceBetweenNameLine|double|-0.5",
                                   "DistanceBetweenLineLine|double|real", "DistanceBetweenNameRatio|double|12345.678"}));
-    EXPECT_EQ(StoredDouble(path, "SELECT value " + typeRows + " AND name = 'DistanceBetweenLineLine'"), 1e-300);
+    // Version 2 keeps it in the object's JSON row.
+    EXPECT_EQ(StoredDouble(path,
+                           "SELECT json_extract(o.data, '$[' || j.key || ']') FROM object o JOIN layout l ON "
+                           "l.id = o.layout, json_each(l.names) j WHERE j.value = 'DistanceBetweenLineLine' "
+                           "AND o.element_id = " +
+                               std::to_string(typeId.AsInt64())),
+              1e-300);
 }
 
 TEST_F(RoundTrip, ElementsKeepTheirOrderAndIdsAreNotHandedOutAgain) {

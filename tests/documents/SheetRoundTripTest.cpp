@@ -129,7 +129,7 @@ TEST_F(SheetRoundTrip, MovingTheViewportRewritesOnlyItsElement) {
 // Damage to host objects' rows fails the opening with the file and the element named.
 TEST_F(SheetRoundTrip, DamagedHostObjectsFailCleanly) {
     const std::string good = Path("good.qimdoc");
-    ASSERT_TRUE(Save(m_document.get(), good).Succeeded);
+    ASSERT_TRUE(SaveVersion1(m_document.get(), good).Succeeded);
     const std::string viewport = std::to_string(m_viewport->GetOwnerElement()->GetElementId().AsInt64());
     const std::string title = std::to_string(m_titleId.AsInt64());
     struct Case {
@@ -156,6 +156,15 @@ TEST_F(SheetRoundTrip, DamagedHostObjectsFailCleanly) {
         {"UPDATE property SET value = 4 WHERE name = 'StorageType' AND element_id = " + title +
              "; UPDATE property SET value = 1e20 WHERE name = 'Number' AND element_id = " + title,
          "slot \"Component:Parameter:0\" (kest::IParameter): a stored value does not fit what it is stored for"},
+        // Values the member's type cannot hold.
+        {"UPDATE property SET value = 'Spline' WHERE name = 'CurveType' AND element_id = " + title,
+         "element " + title +
+             ", slot \"Component:ModelShape/0\" (kest::IGraphicsCurve3d): property \"CurveType\" is "
+             "not one of the values its type holds"},
+        {"UPDATE property SET value = 5 WHERE name = 'StorageType' AND element_id = " + title,
+         "(kest::IParameter): property \"StorageType\" is not one of the values its type holds"},
+        {"UPDATE property SET value = 77 WHERE name = 'ProcessType' AND element_id = " + title,
+         "(kest::IParameter): property \"ProcessType\" is not one of the values its type holds"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);

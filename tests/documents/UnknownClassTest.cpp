@@ -15,12 +15,20 @@ protected:
         const std::string path = Path("unknown.qimdoc");
         CreateEmptyDocumentFile(path);
         InsertTypeElement(path, 1, "52A1BA16 - 08AC - 4BC1 - 95BF - 7D8363D5B6D1", 3, CurrentTitleTypeProperties());
-        Sql(path, std::string("INSERT INTO object VALUES(1, 1, 'ExternalData:Other', '") + kUnknownClass +
-                      "', 'Elsewhere', 4);"
-                      "INSERT INTO property VALUES(1, 1, 0, 'Ratio', 'double', 2.5), (1, 1, 1, 'Text', 'std::wstring', "
-                      "'中文'),"
-                      "(1, 1, 2, 'Bytes', 'Blob', x'00ff10'), (1, 1, 3, 'Count', 'int', 42), (1, 1, 4, 'Link', "
-                      "'Other*', NULL);");
+        Sql(path,
+            std::string("INSERT INTO object VALUES(1, 1, 'ExternalData:Other', '") + kUnknownClass +
+                "', 'Elsewhere', 4);"
+                "INSERT INTO property VALUES(1, 1, 0, 'Ratio', 'double', 2.5), (1, 1, 1, 'Text', 'std::wstring', "
+                "'中文'),"
+                "(1, 1, 2, 'Bytes', 'Blob', x'00ff10'), (1, 1, 3, 'Count', 'int', 42), (1, 1, 4, 'Link', "
+                "'Other*', NULL),"
+                // Cells at the edges of what each storage class holds.
+                "(1, 1, 5, 'Big', 'int', 9223372036854775807), (1, 1, 6, 'Small', 'int', -9223372036854775808),"
+                "(1, 1, 7, 'Tiny', 'double', 1e-300), (1, 1, 8, 'Huge', 'double', 1e308 * 10),"
+                "(1, 1, 9, 'Whole', 'double', 3.0), (1, 1, 10, 'NaNBytes', 'Blob', x'000000000000f87f'),"
+                "(1, 1, 11, 'Empty', 'Blob', x''), (1, 1, 12, 'Doubles', 'Blob', x'000000000000f03f000000000000f0bf'),"
+                "(1, 1, 13, 'NotUtf8', 'std::wstring', CAST(x'61ff62' AS TEXT)),"
+                "(1, 1, 14, 'Escapes', 'text', 'a\"b\\c' || char(10) || char(1) || '\u00e9');");
         return path;
     }
     static std::vector<std::string> UnknownRows(const std::string& path) {
@@ -35,7 +43,7 @@ protected:
 TEST_F(UnknownClass, IsReportedKeptAndWrittenBackUnchanged) {
     const std::string path = FileWithUnknownObject();
     const std::vector<std::string> stored = UnknownRows(path);
-    ASSERT_EQ(stored.size(), 5u);
+    ASSERT_EQ(stored.size(), 15u);
 
     kest::DocumentFileResult opened = Open(path);
     ASSERT_TRUE(opened.Succeeded) << kest::ToUtf8(opened.Error);

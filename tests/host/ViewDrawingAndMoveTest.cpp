@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "kest/ElementModelShape.h"
 #include "kest/ElementShapeHandle.h"
+#include "kest/ElementStatus.h"
 #include "kest/ElementTransformation.h"
 #include "kest/ElementViewSpecificShape.h"
 #include "kest/GenericElement.h"
@@ -85,6 +86,8 @@ TEST_F(ViewDrawing, AViewSpecificShapeReplacesTheModelShapeOnlyWhereItIsVisible)
     EXPECT_EQ(Shown(a), (std::vector<Row>{{plain->GetElementId().AsInt64(), 1, false},
                                           {specific->GetElementId().AsInt64(), 7, true}}));
     EXPECT_EQ(Shown(b), (std::vector<Row>{{plain->GetElementId().AsInt64(), 1, false}}));
+    specific->GetComponent<kest::IElementStatus>()->SetIsVisible(false);
+    EXPECT_EQ(Shown(a), (std::vector<Row>{{plain->GetElementId().AsInt64(), 1, false}})) << "hidden";
     EXPECT_TRUE(Shown(nullptr).empty());
     // The model shape itself stays with the element.
     EXPECT_NE(plain->GetElementModelShape()->GetGraphicsElementShape(), nullptr);

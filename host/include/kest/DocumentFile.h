@@ -60,7 +60,7 @@ class KEST_API DocumentFile {
 public:
     // The SQLite application id ("QIMD") and the format version written.
     static constexpr int32_t ApplicationId = 0x51494D44;
-    static constexpr int32_t FormatVersion = 1;
+    static constexpr int32_t FormatVersion = 2;  // version 1 files still open
 
     // Writes the document to `path` in one transaction. A second save of a
     // document to the file it was last saved to or opened from writes only

@@ -72,6 +72,8 @@ public:
     // component does not answer `kind`. A component of a persisted class is
     // saved and opened with the element.
     virtual bool SetComponent(const char* kind, OwnerPtr<IElementComponent> component) = 0;
+    // Takes the component of `kind` out of its slot, no longer bound; null when there is none.
+    virtual OwnerPtr<IElementComponent> TransferComponent(const char* kind) = 0;
 
     // By the interface T, whose ClassType() is the kind.
     template <class T>

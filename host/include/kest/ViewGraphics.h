@@ -22,7 +22,7 @@ struct KEST_API ViewElementGraphics {
 // a view-specific shape component only where that component says it is
 // visible, with its view-specific shape (none when the component gives
 // none); any other element with a copy of its model shape, if it has one.
-// Empty for a null view.
+// Elements whose status component says hidden are left out. Empty for a null view.
 KEST_API std::vector<ViewElementGraphics> CollectViewGraphics(const IModelView* modelView);
 
 }  // namespace kest

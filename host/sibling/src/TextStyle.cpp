@@ -151,6 +151,7 @@ const TextStyle* TextStyleManager::AddTextStyle(const TextStyleInput& input) {
     if (input.Name.empty() || GetTextStyle(input.Name)) return nullptr;
     kest::IGenericElement* element =
         kest::IGenericElement::Create(m_document, input.Name, BuiltInCategoryUniIdentities::BICU_TEXT_STYLE);
+    if (!element) return nullptr;
     auto style = kest::OwnerPtr<TextStyle>(new TextStyle(input));
     const TextStyle* result = style.get();
     element->SetExternalObject(kest::TransferOwnership<kest::IExternalObject>(std::move(style)));

@@ -53,7 +53,9 @@ IElement* Document::AddElementInSequence(OwnerPtr<IElement> element, int64_t seq
 IElement* Document::Insert(OwnerPtr<IElement> element, int64_t sequence) {
     if (!element) return nullptr;
     const ElementId id = element->GetElementId();
-    if (!id.IsValid() || m_elements.count(id)) return nullptr;
+    if (!id.IsValid() || id.AsInt64() >= kCounterLimit || sequence < 0 || sequence >= kCounterLimit ||
+        m_elements.count(id))
+        return nullptr;
     if (id.AsInt64() >= m_nextId) m_nextId = id.AsInt64() + 1;
     m_nextSequence = std::max(m_nextSequence, sequence + 1);
     IElement* raw = element.get();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -29,7 +30,13 @@ public:
     ~Document() override;
 
     const std::wstring& GetName() const override { return m_name; }
-    ElementId AllocateElementId() override { return ElementId(m_nextId++); }
+    // Ids and sequence numbers stay below this, so that the next one (at most
+    // this) can always be formed and stored.
+    static constexpr int64_t kCounterLimit = INT64_MAX - 1;
+    // The invalid id once ids are used up: what is added with it is refused.
+    ElementId AllocateElementId() override {
+        return m_nextId < kCounterLimit ? ElementId(m_nextId++) : ElementId::InvalidID;
+    }
     IElement* AddElement(OwnerPtr<IElement> element) override;
     IElement* GetElement(const ElementId& id) const override;
     std::vector<IElement*> GetAllElements() const override;
@@ -51,7 +58,9 @@ public:
     IParameterDefinitionLibrary* GetParameterDefinitionLibrary() override { return &m_parameterLibrary; }
 
     void RecordElementChange(const ElementId& id) override {
-        m_changed.insert(id);
+        // Elements read from a file are not changes to save, but their
+        // calculators must still be collected.
+        if (!m_loading) m_changed.insert(id);
         IndexCategory(id);
         m_regeneration.OnElementChanged(id);
     }
@@ -65,6 +74,8 @@ public:
     // ---- document file ----
     // Adds an element read from a file at its stored place in creation order.
     IElement* AddElementInSequence(OwnerPtr<IElement> element, int64_t sequence);
+    // While a file is read into the document, nothing it does is a change to save.
+    void SetLoading(bool loading) { m_loading = loading; }
     // The element's place in creation order (grows with every element added), or -1.
     int64_t GetSequence(const ElementId& id) const;
     int64_t GetNextElementId() const { return m_nextId; }
@@ -94,6 +105,7 @@ private:
     std::wstring m_name;
     int64_t m_nextId = 1;
     int64_t m_nextSequence = 0;
+    bool m_loading = false;
     std::map<ElementId, Entry> m_elements;
     std::vector<ElementId> m_order;
     int64_t m_nextInsertion = 0;

@@ -129,6 +129,7 @@ IGenericElement* IGenericElement::Create(IDocument* document, const std::wstring
                                          const UniIdentity& categoryUid) {
     if (!document) return nullptr;
     GenericElement* element = AddNew<GenericElement>(document);
+    if (!element) return nullptr;
     element->GetBasicInformation()->SetName(name);
     element->GetBasicInformation()->SetCategoryUid(categoryUid);
     element->GetBasicInformation()->SetImplementationUid(IGenericElement::GetImplementationUid());
@@ -146,6 +147,7 @@ IGenericType* IGenericType::Create(IDocument* document, const std::wstring& name
 IGenericType* IGenericType::CreateByHost(IDocument* document, const std::wstring& name) {
     if (!document) return nullptr;
     GenericType* element = AddNew<GenericType>(document);
+    if (!element) return nullptr;
     element->GetBasicInformation()->SetName(name);
     element->GetBasicInformation()->SetImplementationUid(IGenericType::GetImplementationUid());
     return element;

@@ -5,8 +5,11 @@
 #include "foundation/HostClassType.h"
 #include "kest/Document.h"
 #include "kest/Element.h"
+#include "kest/ExternalData.h"
 #include "kest/NdbObject.h"
+#include "kest/OwnerCast.h"
 #include "kest/ParameterDefinition.h"
+#include "kest/ParameterValidator.h"
 
 namespace kest {
 
@@ -17,6 +20,10 @@ KEST_DEFINE_INTERFACE(IExternalDataComponent, "kest::IExternalDataComponent", IE
 KEST_DEFINE_INTERFACE(IElementPosition, "kest::IElementPosition", IElementComponent)
 KEST_DEFINE_INTERFACE(IElementModelShape, "kest::IElementModelShape", IElementComponent)
 KEST_DEFINE_INTERFACE(IElementParameters, "kest::IElementParameters", IElementComponent)
+KEST_DEFINE_INTERFACE(IElementParametersCustomizer, "kest::IElementParametersCustomizer", IElementComponent)
+KEST_DEFINE_INTERFACE(IElementStatus, "kest::IElementStatus", IElementComponent)
+KEST_DEFINE_INTERFACE(IParameterOverride, "kest::IParameterOverride", IDbObject)
+KEST_DEFINE_INTERFACE(IParameterValidator, "kest::IParameterValidator", IDbObject)
 IElementParameterBindings::~IElementParameterBindings() = default;
 
 IElementPosition* IElement::GetElementPosition() { return GetComponent<IElementPosition>(); }
@@ -61,6 +68,16 @@ bool ComponentSlots::Put(IElement* owner, const char* kind, OwnerPtr<IElementCom
     return true;
 }
 
+OwnerPtr<IElementComponent> ComponentSlots::Take(const char* kind) {
+    auto slot = std::find_if(m_slots.begin(), m_slots.end(), [&](const auto& s) { return s.first == kind; });
+    if (slot == m_slots.end()) return nullptr;
+    OwnerPtr<IElementComponent> taken = std::move(slot->second);
+    m_slots.erase(slot);
+    if (auto* stored = ObjectCast<NdbObject>(taken.get())) stored->SetHostElement__(nullptr);
+    taken->SetOwnerElement(nullptr);
+    return taken;
+}
+
 std::vector<std::pair<const char*, const IElementComponent*>> ComponentSlots::List() const {
     std::vector<std::pair<const char*, const IElementComponent*>> list;
     for (const auto& [kind, component] : m_slots) list.emplace_back(kind, component.get());
@@ -87,6 +104,40 @@ RegenDataId ElementModelShape::GetGraphicsElementShapeRdId() const {
     return {m_owner ? m_owner->GetElementId().AsInt64() : -1, s_index, -1};
 }
 
+OwnerPtr<IElementStatus> IElementStatus::Create(bool visible) {
+    return OwnerPtr<IElementStatus>(new ElementStatus(visible));
+}
+
+bool IElementStatus::IsElementShown(const IElement* element) {
+    const IElementStatus* status = element ? element->GetComponent<IElementStatus>() : nullptr;
+    return element && (!status || status->IsVisible());
+}
+
+namespace {
+
+void BindOverride(IElement* owner, IParameterOverride& parameterOverride) {
+    if (auto* stored = ObjectCast<NdbObject>(&parameterOverride)) stored->SetHostElement__(owner);
+    parameterOverride.SetOwnerElement(owner);
+}
+
+bool Reports(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+}  // namespace
+
+ElementParameters::~ElementParameters() {
+    while (!m_overrides.empty()) {
+        OwnerPtr<IParameterOverride> last = std::move(m_overrides.back());
+        m_overrides.pop_back();
+    }
+}
+
+// Overrides follow the component to its new element.
+bool ElementParameters::SetOwnerElement(IElement* owner) {
+    m_owner = owner;
+    for (auto& o : m_overrides) BindOverride(owner, *o);
+    return true;
+}
+
 std::vector<const IParameter*> ElementParameters::GetStoredParameters() const {
     std::vector<const IParameter*> result;
     for (const auto& p : m_stored) result.push_back(p.get());
@@ -107,6 +158,9 @@ bool ElementParameters::AddParameter(OwnerPtr<IParameter> parameter) {
 }
 
 OwnerPtr<IParameter> ElementParameters::GetParameterById(int parameterId) const {
+    if (const IElementParametersCustomizer* customizer = CustomizerOf(parameterId))
+        return customizer->GetNativeParameter(parameterId);
+    if (const IExternalData* data = ExternalDataOf(parameterId)) return data->GetNativeParameter(parameterId);
     auto native = m_native.find(parameterId);
     if (native != m_native.end()) return native->second.Get();
     for (const auto& p : m_stored)
@@ -121,6 +175,23 @@ OwnerPtr<IParameter> ElementParameters::GetParameterByUid(const UniIdentity& uid
 bool ElementParameters::SetParameter(const IParameter* parameter, bool addIfMissing) {
     if (!IParameter::IsValidParameter(parameter)) return false;
     const int id = parameter->GetParameterDefinitionId();
+    if (CustomizerOf(id) || ExternalDataOf(id)) return SetParameterWithMessage(parameter, nullptr);
+    return SetHostParameter(parameter, addIfMissing);
+}
+
+bool ElementParameters::SetParameterWithMessage(const IParameter* parameter, std::wstring* message) {
+    if (!IParameter::IsValidParameter(parameter)) return false;
+    const int id = parameter->GetParameterDefinitionId();
+    std::wstring ignored;
+    std::wstring* reason = message ? message : &ignored;
+    if (IElementParametersCustomizer* customizer = CustomizerOf(id))
+        return customizer->SetNativeParameter(parameter, reason);
+    if (IExternalData* data = ExternalDataOf(id)) return data->SetNativeParameter(parameter, reason);
+    return SetHostParameter(parameter, false);
+}
+
+bool ElementParameters::SetHostParameter(const IParameter* parameter, bool addIfMissing) {
+    const int id = parameter->GetParameterDefinitionId();
     auto native = m_native.find(id);
     if (native != m_native.end()) return native->second.Set(*parameter);
     for (auto& p : m_stored)
@@ -130,6 +201,93 @@ bool ElementParameters::SetParameter(const IParameter* parameter, bool addIfMiss
             return true;
         }
     return addIfMissing && AddParameter(parameter->Clone());
+}
+
+std::vector<int> ElementParameters::ReportParameterDefinitions() const {
+    std::vector<int> ids;
+    auto add = [&ids](int id) {
+        if (!Reports(ids, id)) ids.push_back(id);
+    };
+    std::vector<int> reported;
+    const IElementParametersCustomizer* customizer = GetElementParametersCustomizer();
+    if (customizer && customizer->IsEnabled()) customizer->ReportParameterDefinitions(&reported);
+    if (const IExternalDataComponent* component = m_owner ? m_owner->GetExternalDataComponent() : nullptr)
+        for (const std::wstring& key : component->GetKeys())
+            if (const IExternalData* data = component->GetExternalData(key))
+                data->ReportParameterDefinitions(&reported);
+    for (int id : reported) add(id);
+    for (const auto& [id, native] : m_native) add(id);
+    for (const auto& p : m_stored) add(p->GetParameterDefinitionId());
+    return ids;
+}
+
+bool ElementParameters::IsParameterModifiable(int parameterId) const {
+    if (const IElementParametersCustomizer* customizer = CustomizerOf(parameterId))
+        return customizer->IsParameterModifiable(parameterId);
+    if (const IExternalData* data = ExternalDataOf(parameterId)) return data->IsParameterModifiable(parameterId);
+    OwnerPtr<IParameter> parameter = GetParameterById(parameterId);
+    return IParameter::IsValidParameter(parameter) && parameter->GetAttributes().IsModifiable;
+}
+
+IElementParametersCustomizer* ElementParameters::CustomizerOf(int parameterId) const {
+    IElementParametersCustomizer* customizer =
+        m_owner ? m_owner->GetComponent<IElementParametersCustomizer>() : nullptr;
+    if (!customizer || !customizer->IsEnabled()) return nullptr;
+    std::vector<int> ids;
+    customizer->ReportParameterDefinitions(&ids);
+    return Reports(ids, parameterId) ? customizer : nullptr;
+}
+
+IExternalData* ElementParameters::ExternalDataOf(int parameterId) const {
+    IExternalDataComponent* component = m_owner ? m_owner->GetExternalDataComponent() : nullptr;
+    if (!component) return nullptr;
+    for (const std::wstring& key : component->GetKeys()) {
+        IExternalData* data = component->GetExternalData(key);
+        std::vector<int> ids;
+        if (data) data->ReportParameterDefinitions(&ids);
+        if (Reports(ids, parameterId)) return data;
+    }
+    return nullptr;
+}
+
+OwnerPtr<IElementParametersCustomizer> ElementParameters::SetElementParametersCustomizer(
+    OwnerPtr<IElementParametersCustomizer> customizer) {
+    if (!m_owner) return customizer;
+    OwnerPtr<IElementComponent> previous = m_owner->TransferComponent(IElementParametersCustomizer::ClassType());
+    if (customizer) m_owner->SetComponent<IElementParametersCustomizer>(std::move(customizer));
+    return OwnerCast<IElementParametersCustomizer>(previous);
+}
+
+IElementParametersCustomizer* ElementParameters::GetElementParametersCustomizer() {
+    return m_owner ? m_owner->GetComponent<IElementParametersCustomizer>() : nullptr;
+}
+
+const IElementParametersCustomizer* ElementParameters::GetElementParametersCustomizer() const {
+    return m_owner ? static_cast<const IElement*>(m_owner)->GetComponent<IElementParametersCustomizer>() : nullptr;
+}
+
+bool ElementParameters::AddIndividualParameterOverride(OwnerPtr<IParameterOverride> parameterOverride) {
+    if (!parameterOverride || GetIndividualParameterOverride(parameterOverride->GetUniIdentity())) return false;
+    BindOverride(m_owner, *parameterOverride);
+    m_overrides.push_back(std::move(parameterOverride));
+    Changed();
+    return true;
+}
+
+IParameterOverride* ElementParameters::GetIndividualParameterOverride(const UniIdentity& uid) {
+    for (auto& o : m_overrides)
+        if (o->GetUniIdentity().GetGuid() == uid.GetGuid()) return o.get();
+    return nullptr;
+}
+
+const IParameterOverride* ElementParameters::GetIndividualParameterOverride(const UniIdentity& uid) const {
+    return const_cast<ElementParameters*>(this)->GetIndividualParameterOverride(uid);
+}
+
+std::vector<const IParameterOverride*> ElementParameters::GetIndividualParameterOverrides() const {
+    std::vector<const IParameterOverride*> list;
+    for (const auto& o : m_overrides) list.push_back(o.get());
+    return list;
 }
 
 void ElementParameters::AddNative__(const UniIdentity& uid, NativeParameter native) {

@@ -9,6 +9,7 @@
 #include "kest/ElementModelShape.h"
 #include "kest/ElementParameters.h"
 #include "kest/ElementPosition.h"
+#include "kest/ElementStatus.h"
 #include "kest/GraphicsNode.h"
 
 namespace kest {
@@ -48,6 +49,8 @@ public:
     // Binds the component to `owner` and puts it in the slot of `kind`; null
     // empties the slot. False when the component does not answer `kind`.
     bool Put(IElement* owner, const char* kind, OwnerPtr<IElementComponent> component);
+    // Empties the slot of `kind` and answers its component, unbound.
+    OwnerPtr<IElementComponent> Take(const char* kind);
     std::vector<std::pair<const char*, const IElementComponent*>> List() const;
 
 private:
@@ -90,13 +93,40 @@ struct NativeParameter {
     std::function<bool(const IParameter&)> Set;
 };
 
+class ElementStatus final : public HostComponent<IElementStatus> {
+public:
+    explicit ElementStatus(bool visible = true) : m_visible(visible) {}
+    bool IsVisible() const override { return m_visible; }
+    void SetIsVisible(bool visible) override {
+        if (visible == m_visible) return;
+        m_visible = visible;
+        Changed();
+    }
+
+private:
+    bool m_visible;
+};
+
 class ElementParameters final : public HostComponent<IElementParameters> {
 public:
+    ~ElementParameters() override;
+    bool SetOwnerElement(IElement* owner) override;
     std::vector<const IParameter*> GetStoredParameters() const override;
     bool AddParameter(OwnerPtr<IParameter> parameter) override;
     OwnerPtr<IParameter> GetParameterById(int parameterId) const override;
     OwnerPtr<IParameter> GetParameterByUid(const UniIdentity& uid) const override;
     bool SetParameter(const IParameter* parameter, bool addIfMissing) override;
+    std::vector<int> ReportParameterDefinitions() const override;
+    bool IsParameterModifiable(int parameterId) const override;
+    bool SetParameterWithMessage(const IParameter* parameter, std::wstring* message) override;
+    OwnerPtr<IElementParametersCustomizer> SetElementParametersCustomizer(
+        OwnerPtr<IElementParametersCustomizer> customizer) override;
+    IElementParametersCustomizer* GetElementParametersCustomizer() override;
+    const IElementParametersCustomizer* GetElementParametersCustomizer() const override;
+    bool AddIndividualParameterOverride(OwnerPtr<IParameterOverride> parameterOverride) override;
+    IParameterOverride* GetIndividualParameterOverride(const UniIdentity& uid) override;
+    const IParameterOverride* GetIndividualParameterOverride(const UniIdentity& uid) const override;
+    std::vector<const IParameterOverride*> GetIndividualParameterOverrides() const override;
     IElementParameterBindings* GetParameterBindings() override { return &m_bindings; }
     const IElementParameterBindings* GetParameterBindings() const override { return &m_bindings; }
 
@@ -104,7 +134,12 @@ public:
 
 private:
     int IdOf(const UniIdentity& uid) const;
+    // Who supplies the id, in routing order; null when none of them does.
+    IElementParametersCustomizer* CustomizerOf(int parameterId) const;
+    IExternalData* ExternalDataOf(int parameterId) const;
+    bool SetHostParameter(const IParameter* parameter, bool addIfMissing);
     std::vector<OwnerPtr<IParameter>> m_stored;
+    std::vector<OwnerPtr<IParameterOverride>> m_overrides;
     std::map<int, NativeParameter> m_native;
     ElementParameterBindings m_bindings;
 };

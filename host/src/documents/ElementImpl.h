@@ -11,6 +11,7 @@
 #include "kest/ExternalData.h"
 #include "kest/GenericElement.h"
 #include "kest/NdbObject.h"
+#include "parameters/ParameterOverrideStorage.h"
 
 namespace kest {
 
@@ -77,6 +78,7 @@ public:
         m_components.Put(this, IExternalDataComponent::ClassType(), MakeComponent<ExternalDataComponent>());
         m_components.Put(this, IElementModelShape::ClassType(), MakeComponent<ElementModelShape>());
         m_components.Put(this, IElementParameters::ClassType(), MakeComponent<ElementParameters>());
+        m_components.Put(this, IElementStatus::ClassType(), MakeComponent<ElementStatus>());
     }
 
     // Both faces answer the element kind.
@@ -114,6 +116,11 @@ public:
         RecordChange();
         return true;
     }
+    OwnerPtr<IElementComponent> TransferComponent(const char* kind) override {
+        OwnerPtr<IElementComponent> taken = m_components.Take(kind);
+        if (taken) RecordChange();
+        return taken;
+    }
 
     // Storage hooks (ElementStorage.h): basic information, host element id,
     // external data and the objects kept unread.
@@ -124,15 +131,21 @@ public:
         ListExternalData(this->GetExternalDataComponent(), held);
         ListComponents(*this, held);
         ListPersistedComponents(m_components.List(), held);
+        ListParameterOverrides(this->GetElementParameters(), held);
+        ListElementStatus(this->template GetComponent<IElementStatus>(), held);
         return held;
     }
     RestoreResult RestoreObject(const std::string& slot, OwnerPtr<NdbObject>& object) override {
+        const RestoreResult overrides = RestoreParameterOverride(this->GetElementParameters(), slot, object);
+        if (overrides != RestoreResult::UnknownSlot) return overrides;
         const RestoreResult data = RestoreExternalData(this->GetExternalDataComponent(), slot, object);
         return data == RestoreResult::UnknownSlot ? RestorePersistedComponent(*this, slot, object) : data;
     }
     RestoreResult RestoreHostObject(const std::string& slot, const std::string& kind,
                                     const NdbObjectMemoryModelGroupNode& values) override {
-        return RestoreComponent(*this, slot, kind, values);
+        const RestoreResult status =
+            RestoreElementStatus(this->template GetComponent<IElementStatus>(), slot, kind, values);
+        return status == RestoreResult::UnknownSlot ? RestoreComponent(*this, slot, kind, values) : status;
     }
     std::vector<StoredObject>& GetUnreadObjects() override { return m_unreadObjects; }
     const std::vector<StoredObject>& GetUnreadObjects() const override { return m_unreadObjects; }

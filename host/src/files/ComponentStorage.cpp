@@ -131,16 +131,21 @@ struct StoredParameter {
 
 const HostSchema<StoredParameter>& ParameterSchema() {
     using P = StoredParameter;
-    static const HostSchema<P> s_schema = HostSchema<P>(kParameterKind)
-                                              .Member("DefinitionUid", &P::DefinitionUid)
-                                              .Member("StorageType", &P::StorageType)
-                                              .Member("IsUserVisible", &P::IsUserVisible)
-                                              .Member("IsShared", &P::IsShared)
-                                              .Member("IsModifiable", &P::IsModifiable)
-                                              .Member("ProcessType", &P::ProcessType)
-                                              .Member("Number", &P::Number)
-                                              .Member("Text", &P::Text)
-                                              .Member("ElementIdValue", &P::ElementIdValue);
+    static const HostSchema<P> s_schema =
+        HostSchema<P>(kParameterKind)
+            .Member("DefinitionUid", &P::DefinitionUid)
+            .Member("StorageType", &P::StorageType)
+            .OneOf({ParameterStorageType::Invalid, ParameterStorageType::Double, ParameterStorageType::Bool,
+                    ParameterStorageType::Int, ParameterStorageType::String, ParameterStorageType::ElementId})
+            .Member("IsUserVisible", &P::IsUserVisible)
+            .Member("IsShared", &P::IsShared)
+            .Member("IsModifiable", &P::IsModifiable)
+            .Member("ProcessType", &P::ProcessType)
+            .OneOf({ParameterProcessType::Invalid, ParameterProcessType::GeneralParameter,
+                    ParameterProcessType::DerivedParameter})
+            .Member("Number", &P::Number)
+            .Member("Text", &P::Text)
+            .Member("ElementIdValue", &P::ElementIdValue);
     return s_schema;
 }
 

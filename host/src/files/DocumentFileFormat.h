@@ -9,49 +9,56 @@
 
 namespace kest::docfile {
 
+// ---- version 2: names and types once per layout, an object's values in one row ----
+
 inline constexpr const char* kCreateTables =
     "CREATE TABLE meta(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
-    "CREATE TABLE element(id INTEGER PRIMARY KEY NOT NULL, seq INTEGER NOT NULL, kind TEXT NOT NULL);"
-    "CREATE TABLE element_value(element_id INTEGER NOT NULL, ord INTEGER NOT NULL, name TEXT NOT NULL,"
-    " type TEXT NOT NULL, value, PRIMARY KEY(element_id, ord)) WITHOUT ROWID;"
+    "CREATE TABLE layout(id INTEGER PRIMARY KEY NOT NULL, class_id TEXT NOT NULL, class_name TEXT NOT NULL,"
+    " version INTEGER NOT NULL, names TEXT NOT NULL, types TEXT NOT NULL);"
+    "CREATE TABLE element(id INTEGER PRIMARY KEY NOT NULL, seq INTEGER NOT NULL, kind TEXT NOT NULL,"
+    " layout INTEGER NOT NULL, data TEXT NOT NULL);"
     "CREATE TABLE object(element_id INTEGER NOT NULL, ord INTEGER NOT NULL, slot TEXT NOT NULL,"
-    " class_id TEXT NOT NULL, class_name TEXT NOT NULL, version INTEGER NOT NULL,"
-    " PRIMARY KEY(element_id, ord)) WITHOUT ROWID;"
-    "CREATE TABLE property(element_id INTEGER NOT NULL, object_ord INTEGER NOT NULL, ord INTEGER NOT NULL,"
-    " name TEXT NOT NULL, type TEXT NOT NULL, value, PRIMARY KEY(element_id, object_ord, ord)) WITHOUT ROWID;"
+    " layout INTEGER NOT NULL, data TEXT NOT NULL, PRIMARY KEY(element_id, ord)) WITHOUT ROWID;"
     "CREATE TABLE doc_upgrader(id TEXT PRIMARY KEY NOT NULL, name TEXT NOT NULL) WITHOUT ROWID;";
 
+// The tables of either version, so that a full save replaces a version 1 file.
 inline constexpr const char* kDropTables =
-    "DROP TABLE IF EXISTS meta; DROP TABLE IF EXISTS element; DROP TABLE IF EXISTS element_value;"
-    "DROP TABLE IF EXISTS object; DROP TABLE IF EXISTS property; DROP TABLE IF EXISTS doc_upgrader;";
+    "DROP TABLE IF EXISTS meta; DROP TABLE IF EXISTS layout; DROP TABLE IF EXISTS element;"
+    "DROP TABLE IF EXISTS element_value; DROP TABLE IF EXISTS object; DROP TABLE IF EXISTS property;"
+    "DROP TABLE IF EXISTS doc_upgrader;";
 
 // The values of DocumentFile::ApplicationId and DocumentFile::FormatVersion.
-inline constexpr const char* kSetHeader = "PRAGMA application_id = 1363758404; PRAGMA user_version = 1;";
-static_assert(DocumentFile::ApplicationId == 1363758404 && DocumentFile::FormatVersion == 1);
+inline constexpr const char* kSetHeader = "PRAGMA application_id = 1363758404; PRAGMA user_version = 2;";
+static_assert(DocumentFile::ApplicationId == 1363758404 && DocumentFile::FormatVersion == 2);
 
-inline constexpr const char* kInsertElement = "INSERT INTO element(id, seq, kind) VALUES(?1, ?2, ?3)";
-inline constexpr const char* kInsertValue =
-    "INSERT INTO element_value(element_id, ord, name, type, value) VALUES(?1, ?2, ?3, ?4, ?5)";
+inline constexpr const char* kInsertLayout =
+    "INSERT INTO layout(id, class_id, class_name, version, names, types) VALUES(?1, ?2, ?3, ?4, ?5, ?6)";
+inline constexpr const char* kInsertElement =
+    "INSERT INTO element(id, seq, kind, layout, data) VALUES(?1, ?2, ?3, ?4, ?5)";
 inline constexpr const char* kInsertObject =
-    "INSERT INTO object(element_id, ord, slot, class_id, class_name, version) VALUES(?1, ?2, ?3, ?4, ?5, ?6)";
-inline constexpr const char* kInsertProperty =
-    "INSERT INTO property(element_id, object_ord, ord, name, type, value) VALUES(?1, ?2, ?3, ?4, ?5, ?6)";
+    "INSERT INTO object(element_id, ord, slot, layout, data) VALUES(?1, ?2, ?3, ?4, ?5)";
 inline constexpr const char* kDeleteElement = "DELETE FROM element WHERE id = ?1";
-inline constexpr const char* kDeleteValues = "DELETE FROM element_value WHERE element_id = ?1";
 inline constexpr const char* kDeleteObjects = "DELETE FROM object WHERE element_id = ?1";
-inline constexpr const char* kDeleteProperties = "DELETE FROM property WHERE element_id = ?1";
 inline constexpr const char* kPutMeta = "INSERT OR REPLACE INTO meta(key, value) VALUES(?1, ?2)";
 inline constexpr const char* kClearUpgraders = "DELETE FROM doc_upgrader";
 inline constexpr const char* kInsertUpgrader = "INSERT INTO doc_upgrader(id, name) VALUES(?1, ?2)";
 
 inline constexpr const char* kSelectMeta = "SELECT value FROM meta WHERE key = ?1";
 inline constexpr const char* kSelectUpgraders = "SELECT id, name FROM doc_upgrader ORDER BY id";
-inline constexpr const char* kSelectElements = "SELECT id, seq, kind FROM element ORDER BY id";
-inline constexpr const char* kSelectValues =
-    "SELECT element_id, ord, name, type, value FROM element_value ORDER BY element_id, ord";
+inline constexpr const char* kSelectLayouts =
+    "SELECT id, class_id, class_name, version, names, types FROM layout ORDER BY id";
+inline constexpr const char* kSelectElements = "SELECT id, seq, kind, layout, data FROM element ORDER BY id";
 inline constexpr const char* kSelectObjects =
+    "SELECT element_id, ord, slot, layout, data FROM object ORDER BY element_id, ord";
+
+// ---- version 1: one row per value (read only) ----
+
+inline constexpr const char* kSelectElementsV1 = "SELECT id, seq, kind FROM element ORDER BY id";
+inline constexpr const char* kSelectValuesV1 =
+    "SELECT element_id, ord, name, type, value FROM element_value ORDER BY element_id, ord";
+inline constexpr const char* kSelectObjectsV1 =
     "SELECT element_id, ord, slot, class_id, class_name, version FROM object ORDER BY element_id, ord";
-inline constexpr const char* kSelectProperties =
+inline constexpr const char* kSelectPropertiesV1 =
     "SELECT element_id, object_ord, ord, name, type, value FROM property ORDER BY element_id, object_ord, ord";
 
 inline constexpr const char* kMetaName = "name";

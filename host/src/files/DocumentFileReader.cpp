@@ -2,7 +2,11 @@
 // order, element by element. Any damage stops the reading with an error that
 // names the file and the object; the partly read document is discarded.
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <unordered_map>
 
 #include "documents/DocUpgradeRunner.h"
 #include "documents/DocumentImpl.h"
@@ -40,17 +44,44 @@ struct Cursor {
 struct ObjectPlace {
     int64_t Element = 0;
     std::string Slot;
-    std::string ClassName;
+    std::string_view ClassName;  // a layout's or a schema's
 };
+
+// The class, version, names and types of stored values: a row of the layout
+// table, or the property rows of one object in a version 1 file. `Index`
+// caches how the names match a registered class's current schema.
+struct StoredLayout {
+    std::string ClassId;
+    std::string ClassName;
+    int64_t Version = 1;
+    std::vector<std::string> Names;
+    std::vector<std::string> Types;
+    const NdbClassSchema* Matched = nullptr;
+    std::vector<size_t> Index;  // schema property of each name
+    std::wstring Problem;       // why the names do not match, if they do not
+    // The same for a host schema: the field of each name (null: unknown).
+    const HostClassSchema* MatchedHost = nullptr;
+    std::vector<const HostFieldSchema*> HostFields;
+    // The class: registered (with its current layout version), the host's own, or neither.
+    bool Resolved = false;
+    const NdbClassSchema* Schema = nullptr;
+    const HostClassSchema* Host = nullptr;
+    int Current = 0;
+};
+
+// Ids and sequence numbers stay below, so that the next one can be formed.
+constexpr int64_t kCounterLimit = Document::kCounterLimit;
 
 class DocumentReader {
 public:
     DocumentReader(SqliteDatabase& db, const std::string& path, DocumentFileReport& report)
         : m_db(db), m_path(path), m_report(report) {}
 
-    OwnerPtr<Document> Read() {
+    OwnerPtr<Document> Read(int64_t formatVersion) {
+        m_v1 = formatVersion == 1;
         OwnerPtr<Document> document = ReadDocumentRecord();
-        if (!document || !OpenCursors()) return nullptr;
+        if (document) document->SetLoading(true);
+        if (!document || !(m_v1 ? OpenCursorsV1() : ReadLayouts() && OpenCursors())) return nullptr;
         std::vector<std::pair<int64_t, OwnerPtr<IElement>>> elements;
         int64_t previous = -1;
         while (m_elements.HasRow) {
@@ -60,10 +91,14 @@ public:
             if (!Step(m_elements)) return nullptr;
         }
         if (!CheckNoRowsLeft()) return nullptr;
-        std::stable_sort(elements.begin(), elements.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (auto& [sequence, element] : elements) document->AddElementInSequence(std::move(element), sequence);
+        const auto bySequence = [](const auto& a, const auto& b) { return a.first < b.first; };
+        if (!std::is_sorted(elements.begin(), elements.end(), bySequence))
+            std::stable_sort(elements.begin(), elements.end(), bySequence);
+        for (auto& [sequence, element] : elements)
+            if (!document->AddElementInSequence(std::move(element), sequence))
+                return Fail(L"an element cannot be added to the document"), nullptr;
         document->SetNextElementId(m_nextElementId);
+        document->SetLoading(false);
         return document;
     }
 
@@ -82,6 +117,10 @@ private:
         if (!MetaText(meta, kMetaName, name) || !MetaText(meta, kMetaSaveToken, m_saveToken) ||
             !MetaInt(meta, kMetaNextElementId, m_nextElementId))
             return nullptr;
+        if (m_nextElementId < 0 || m_nextElementId > kCounterLimit)
+            return Fail(L"the document's record holds \"" + FromUtf8(kMetaNextElementId) + L"\" " +
+                        std::to_wstring(m_nextElementId) + L", which is not a valid next element id"),
+                   nullptr;
         std::vector<Document::DoneUpgrader> done;
         if (!ReadDoneUpgraders(done)) return nullptr;
         return OwnerPtr<Document>(new Document(FromUtf8(name), std::move(done)));
@@ -121,13 +160,59 @@ private:
         return rc == SQLITE_DONE || SqlFail();
     }
 
+    // ---- layouts (version 2) ----
+
+    bool ReadLayouts() {
+        SqliteStatement s = m_db.Prepare(kSelectLayouts);
+        if (!s.IsValid()) return Fail(L"a table is missing or damaged: " + FromUtf8(m_db.ErrorMessage()));
+        int rc;
+        while ((rc = s.Step()) == SQLITE_ROW) {
+            const int64_t id = s.ColumnInt(0);
+            StoredLayout layout;
+            if (s.ColumnType(1) != SQLITE_TEXT || s.ColumnType(2) != SQLITE_TEXT || s.ColumnType(3) != SQLITE_INTEGER ||
+                s.ColumnType(4) != SQLITE_TEXT || s.ColumnType(5) != SQLITE_TEXT ||
+                !ParseJsonStrings(s.ColumnView(4), layout.Names) || !ParseJsonStrings(s.ColumnView(5), layout.Types) ||
+                layout.Names.size() != layout.Types.size())
+                return Fail(L"layout " + std::to_wstring(id) + L" is damaged");
+            layout.ClassId = s.ColumnText(1);
+            layout.ClassName = s.ColumnText(2);
+            layout.Version = s.ColumnInt(3);
+            m_layouts.emplace(id, std::move(layout));
+        }
+        return rc == SQLITE_DONE || SqlFail();
+    }
+
+    // The layout a row names in `column` and its values in the next column,
+    // parsed into m_cells; `where` names the row in messages.
+    template <class Where>
+    StoredLayout* RowValues(const SqliteStatement& s, int column, Where where) {
+        auto it = s.ColumnType(column) == SQLITE_INTEGER ? m_layouts.find(s.ColumnInt(column)) : m_layouts.end();
+        if (it == m_layouts.end()) return Fail(where() + L": its layout is not stored"), nullptr;
+        if (s.ColumnType(column + 1) != SQLITE_TEXT || !ParseJsonCells(s.ColumnView(column + 1), m_cells))
+            return Fail(where() + L": its values are not a list of stored values"), nullptr;
+        if (m_cells.size() != it->second.Names.size())
+            return Fail(where() + L": " + std::to_wstring(m_cells.size()) + L" values stored for " +
+                        std::to_wstring(it->second.Names.size()) + L" names"),
+                   nullptr;
+        return &it->second;
+    }
+
     // ---- cursors ----
 
     bool OpenCursors() {
         m_elements.Statement = m_db.Prepare(kSelectElements);
-        m_values.Statement = m_db.Prepare(kSelectValues);
         m_objects.Statement = m_db.Prepare(kSelectObjects);
-        m_properties.Statement = m_db.Prepare(kSelectProperties);
+        for (Cursor* c : {&m_elements, &m_objects})
+            if (!c->Statement.IsValid())
+                return Fail(L"a table is missing or damaged: " + FromUtf8(m_db.ErrorMessage()));
+        return Step(m_elements) && Step(m_objects);
+    }
+
+    bool OpenCursorsV1() {
+        m_elements.Statement = m_db.Prepare(kSelectElementsV1);
+        m_values.Statement = m_db.Prepare(kSelectValuesV1);
+        m_objects.Statement = m_db.Prepare(kSelectObjectsV1);
+        m_properties.Statement = m_db.Prepare(kSelectPropertiesV1);
         for (Cursor* c : {&m_elements, &m_values, &m_objects, &m_properties})
             if (!c->Statement.IsValid())
                 return Fail(L"a table is missing or damaged: " + FromUtf8(m_db.ErrorMessage()));
@@ -135,6 +220,7 @@ private:
     }
 
     bool Step(Cursor& c) {
+        if (!c.Statement.IsValid()) return true;
         const int rc = c.Statement.Step();
         c.HasRow = rc == SQLITE_ROW;
         if (c.HasRow && !c.KeysAreIntegers())
@@ -160,90 +246,165 @@ private:
         if (e.ColumnType(0) != SQLITE_INTEGER || e.ColumnType(1) != SQLITE_INTEGER || e.ColumnType(2) != SQLITE_TEXT)
             return Fail(L"an element row is damaged"), nullptr;
         const int64_t id = e.ColumnInt(0);
+        if (id < 0 || id >= kCounterLimit) return Fail(ElementText(id) + L": not a valid element id"), nullptr;
         if (id <= previous) return Fail(ElementText(id) + L": stored twice"), nullptr;
-        if (id < 0) return Fail(ElementText(id) + L": not a valid element id"), nullptr;
         previous = id;
         m_sequence = e.ColumnInt(1);
+        if (m_sequence < 0 || m_sequence >= kCounterLimit)
+            return Fail(ElementText(id) + L": " + std::to_wstring(m_sequence) + L" is not a valid sequence number"),
+                   nullptr;
         const std::string kind = e.ColumnText(2);
         const ElementKinds::Factory factory = ElementKinds::Get().Find(kind);
         if (!factory)
             return Fail(ElementText(id) + L": kind \"" + FromUtf8(kind) + L"\" is not known to this host"), nullptr;
         OwnerPtr<IElement> element = factory(&document, ElementId(id));
         IElementStorage* storage = ObjectCast<IElementStorage>(element.get());
-        if (!storage || !ReadHostValues(*storage, kind, id) || !ReadObjects(document, *storage, id)) return nullptr;
-        return element;
+        if (!storage) return Fail(ElementText(id) + L": the host made no element of its kind"), nullptr;
+        const bool ok = m_v1 ? ReadHostValuesV1(*storage, kind, id) && ReadObjectsV1(document, *storage, id)
+                             : ReadHostValues(*storage, kind, id) && ReadObjects(document, *storage, id);
+        return ok ? std::move(element) : nullptr;
     }
 
-    // Host values are read by the schema of the element kind's data.
     bool ReadHostValues(IElementStorage& storage, const std::string& kind, int64_t id) {
+        StoredLayout* layout = RowValues(m_elements.Statement, 3, [id] { return ElementText(id); });
+        if (!layout) return false;
+        if (layout->ClassId != kind) return Fail(ElementText(id) + L": its values are stored in another kind's layout");
+        return LoadHostValues(storage, kind, id, *layout, m_cells);
+    }
+
+    // Version 1: the element's rows of element_value.
+    bool ReadHostValuesV1(IElementStorage& storage, const std::string& kind, int64_t id) {
         if (!SkipNone(m_values, id, L"element_value")) return false;
-        const HostClassSchema& schema = ElementDataSchemas::Get().Find(kind);
-        HostValues values;
+        StoredLayout layout;
+        std::vector<StoredCell> cells;
         int64_t previousOrd = -1;
         for (SqliteStatement& v = m_values.Statement; m_values.HasRow && m_values.Key(0) == id;) {
             const int64_t ord = v.ColumnInt(1);
             const std::string name = v.ColumnText(2);
-            if (ord <= previousOrd || values.Find(name))
-                return Fail(ElementText(id) + L": value \"" + FromUtf8(name) + L"\" stored twice");
+            if (ord < 0) return Fail(ElementText(id) + L": value \"" + FromUtf8(name) + L"\" has a negative ord");
+            if (ord <= previousOrd) return Fail(ElementText(id) + L": value \"" + FromUtf8(name) + L"\" stored twice");
             previousOrd = ord;
-            std::wstring problem;
-            if (!ReadHostField(v, 3, schema, name, L"value", values, problem))
-                return Fail(ElementText(id) + L": " + problem);
+            layout.Names.push_back(name);
+            layout.Types.push_back(v.ColumnText(3));
+            cells.push_back(ReadCell(v, 4));
             if (!Step(m_values)) return false;
         }
-        storage.LoadHostData(values);
+        return LoadHostValues(storage, kind, id, layout, cells);
+    }
+
+    // Host values are read by the schema of the element kind's data.
+    bool LoadHostValues(IElementStorage& storage, const std::string& kind, int64_t id, StoredLayout& layout,
+                        const std::vector<StoredCell>& cells) {
+        const HostClassSchema& schema = ElementDataSchemas::Get().Find(kind);
+        std::wstring problem;
+        if (!ReadHostValues(layout, cells, schema, L"value", problem)) return Fail(ElementText(id) + L": " + problem);
+        storage.LoadHostData(m_hostValues);
         return true;
     }
 
-    // Reads the columns (type, value) at `typeColumn` as the schema's field
-    // `name`; false with the problem when the name, type or value does not fit.
-    static bool ReadHostField(const SqliteStatement& s, int typeColumn, const HostClassSchema& schema,
-                              const std::string& name, const wchar_t* noun, HostValues& values, std::wstring& problem) {
-        const HostFieldSchema* field = schema.FindField(name);
+    // Reads stored values by a host schema into m_hostValues; false with the
+    // problem when a name, type or value does not fit.
+    bool ReadHostValues(StoredLayout& layout, const std::vector<StoredCell>& cells, const HostClassSchema& schema,
+                        const wchar_t* noun, std::wstring& problem) {
+        if (layout.MatchedHost != &schema) {
+            layout.MatchedHost = &schema;
+            layout.HostFields.clear();
+            for (const std::string& name : layout.Names) layout.HostFields.push_back(schema.FindField(name));
+        }
+        m_hostValueCount = 0;
+        m_seen.assign(schema.GetFields().size(), 0);
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const HostFieldSchema* field = layout.HostFields[i];
+            if (field && m_seen[static_cast<size_t>(field - schema.GetFields().data())]++) {
+                problem = std::wstring(noun) + L" \"" + FromUtf8(layout.Names[i]) + L"\" stored twice";
+                return false;
+            }
+            if (!ReadHostField(field, layout.Names[i], layout.Types[i], cells[i], noun, problem)) return false;
+        }
+        m_hostValues.Properties.resize(m_hostValueCount);
+        return true;
+    }
+
+    // Reads a stored (name, type, cell) as `field`; false with the problem
+    // when there is no such field or the type or value does not fit.
+    // Values go to the next entry of m_hostValues, whose strings are reused.
+    bool ReadHostField(const HostFieldSchema* field, const std::string& name, const std::string& type,
+                       const StoredCell& cell, const wchar_t* noun, std::wstring& problem) {
         if (!field) {
             problem = L"unknown " + std::wstring(noun) + L" \"" + FromUtf8(name) + L"\"";
             return false;
         }
-        if (s.ColumnView(typeColumn) != field->TypeString) {
-            problem = WrongType(name, field->TypeString, s.ColumnText(typeColumn));
+        if (type != field->TypeString) {
+            problem = WrongType(name, field->TypeString, type);
             return false;
         }
         NdbValue value;
         std::string what;
-        if (!ReadValue(s, typeColumn + 1, field->Kind, value, what) ||
-            !HostClassSchema::FitsRange(*field, value, what)) {
+        if (!ReadValue(cell, field->Kind, value, what) || !HostClassSchema::FitsRange(*field, value, what)) {
             problem = std::wstring(noun) + L" \"" + FromUtf8(name) + L"\" " + FromUtf8(what);
             return false;
         }
-        values.Properties.push_back({field->Name, field->TypeString, field->Kind, std::move(value)});
+        if (m_hostValueCount == m_hostValues.Properties.size()) m_hostValues.Properties.emplace_back();
+        NdbPropertyValue& entry = m_hostValues.Properties[m_hostValueCount++];
+        entry.Name = field->Name;
+        entry.TypeString = field->TypeString;
+        entry.Kind = field->Kind;
+        entry.Value = std::move(value);
         return true;
     }
 
     // ---- objects ----
 
+    // The checks of an object row's place: ord and slot. The element's first
+    // `slotCount` slots so far are in m_slots, whose strings are reused.
+    bool CheckObjectPlace(const ObjectPlace& place, int64_t ord, int64_t& previousOrd, size_t& slotCount) {
+        if (ord < 0) return Fail(ObjectText(place) + L": " + std::to_wstring(ord) + L" is not a valid object ord");
+        const auto slotsEnd = m_slots.begin() + static_cast<std::ptrdiff_t>(slotCount);
+        if (ord <= previousOrd || std::find(m_slots.begin(), slotsEnd, place.Slot) != slotsEnd)
+            return Fail(ObjectText(place) + L": stored twice");
+        previousOrd = ord;
+        if (slotCount == m_slots.size()) m_slots.emplace_back();
+        m_slots[slotCount++] = place.Slot;
+        return true;
+    }
+
     bool ReadObjects(Document& document, IElementStorage& storage, int64_t id) {
         if (!SkipNone(m_objects, id, L"object")) return false;
-        std::vector<std::string> slots;
+        size_t slotCount = 0;
+        int64_t previousOrd = -1;
+        for (SqliteStatement& o = m_objects.Statement; m_objects.HasRow && m_objects.Key(0) == id;) {
+            if (o.ColumnType(2) != SQLITE_TEXT) return Fail(ElementText(id) + L": an object row is damaged");
+            ObjectPlace& place = m_place;
+            place.Element = id;
+            place.Slot.assign(o.ColumnView(2));
+            place.ClassName = {};
+            if (!CheckObjectPlace(place, o.ColumnInt(1), previousOrd, slotCount)) return false;
+            StoredLayout* layout = RowValues(o, 3, [&place] { return ObjectText(place); });
+            if (!layout || !ReadObject(document, storage, place, *layout, m_cells) || !Step(m_objects)) return false;
+        }
+        return true;
+    }
+
+    // Version 1: the element's object rows, each with its property rows.
+    bool ReadObjectsV1(Document& document, IElementStorage& storage, int64_t id) {
+        if (!SkipNone(m_objects, id, L"object")) return false;
+        size_t slotCount = 0;
         int64_t previousOrd = -1;
         for (SqliteStatement& o = m_objects.Statement; m_objects.HasRow && m_objects.Key(0) == id;) {
             if (o.ColumnType(1) != SQLITE_INTEGER || o.ColumnType(2) != SQLITE_TEXT || o.ColumnType(3) != SQLITE_TEXT ||
                 o.ColumnType(4) != SQLITE_TEXT || o.ColumnType(5) != SQLITE_INTEGER)
                 return Fail(ElementText(id) + L": an object row is damaged");
             const int64_t ord = o.ColumnInt(1);
-            ObjectPlace place{id, o.ColumnText(2), o.ColumnText(4)};
-            if (ord <= previousOrd || std::find(slots.begin(), slots.end(), place.Slot) != slots.end())
-                return Fail(ObjectText(place) + L": stored twice");
-            previousOrd = ord;
-            slots.push_back(place.Slot);
-            const std::string classId = o.ColumnText(3);
-            const int64_t version = o.ColumnInt(5);
-            if (!Step(m_objects) || !SkipNoObject(id, ord)) return false;
-            const NdbClassSchema* schema = NdbClassSchemaLibraryOfCode::GetInstance()->GetSchemaByText(classId);
-            const HostClassSchema* host = schema ? nullptr : HostObjectKinds::Get().Find(classId);
-            const bool ok = schema ? ReadKnownObject(document, storage, *schema, place, ord, version)
-                            : host ? ReadHostObject(storage, *host, place, ord, version)
-                                   : KeepUnread(storage, place, classId, ord, version);
-            if (!ok) return false;
+            StoredLayout layout;
+            layout.ClassId = o.ColumnText(3);
+            layout.ClassName = o.ColumnText(4);
+            layout.Version = o.ColumnInt(5);
+            ObjectPlace place{id, o.ColumnText(2), layout.ClassName};
+            if (!CheckObjectPlace(place, ord, previousOrd, slotCount)) return false;
+            std::vector<StoredCell> cells;
+            if (!Step(m_objects) || !SkipNoObject(id, ord) || !ReadPropertiesV1(place, ord, layout, cells) ||
+                !ReadObject(document, storage, place, layout, cells))
+                return false;
         }
         return true;
     }
@@ -256,30 +417,51 @@ private:
                     L", which is not stored");
     }
 
-    bool AtObject(int64_t id, int64_t ord) const {
-        return m_properties.HasRow && m_properties.Key(0) == id && m_properties.Key(1) == ord;
+    bool ReadPropertiesV1(const ObjectPlace& place, int64_t ord, StoredLayout& layout, std::vector<StoredCell>& cells) {
+        int64_t previousOrd = -1;
+        for (SqliteStatement& p = m_properties.Statement;
+             m_properties.HasRow && m_properties.Key(0) == place.Element && m_properties.Key(1) == ord;) {
+            const std::string name = p.ColumnText(3);
+            if (p.ColumnInt(2) < 0)
+                return Fail(ObjectText(place) + L": property \"" + FromUtf8(name) + L"\" has a negative ord");
+            if (p.ColumnInt(2) <= previousOrd)
+                return Fail(ObjectText(place) + L": property \"" + FromUtf8(name) + L"\" stored twice");
+            previousOrd = p.ColumnInt(2);
+            layout.Names.push_back(name);
+            layout.Types.push_back(p.ColumnText(4));
+            cells.push_back(ReadCell(p, 5));
+            if (!Step(m_properties)) return false;
+        }
+        return true;
+    }
+
+    // An object by its class: registered, the host's own, or kept unread.
+    bool ReadObject(Document& document, IElementStorage& storage, ObjectPlace& place, StoredLayout& layout,
+                    const std::vector<StoredCell>& cells) {
+        if (place.ClassName.empty()) place.ClassName = layout.ClassName;
+        if (!layout.Resolved) {
+            layout.Resolved = true;
+            layout.Schema = NdbClassSchemaLibraryOfCode::GetInstance()->GetSchemaByText(layout.ClassId);
+            layout.Host = layout.Schema ? nullptr : HostObjectKinds::Get().Find(layout.ClassId);
+            if (layout.Schema)
+                layout.Current = NdbUpgradeManager::GetInstance()->GetCurrentVersion(layout.Schema->GetClassId());
+        }
+        return layout.Schema ? ReadKnownObject(document, storage, *layout.Schema, place, layout, cells)
+               : layout.Host ? ReadHostObject(storage, *layout.Host, place, layout, cells)
+                             : KeepUnread(storage, place, layout, cells);
     }
 
     // A host object's values are read by its kind's schema.
-    bool ReadHostObject(IElementStorage& storage, const HostClassSchema& schema, ObjectPlace& place, int64_t ord,
-                        int64_t version) {
+    bool ReadHostObject(IElementStorage& storage, const HostClassSchema& schema, ObjectPlace& place,
+                        StoredLayout& layout, const std::vector<StoredCell>& cells) {
         place.ClassName = schema.GetKind();
-        if (version != kHostObjectVersion)
-            return Fail(ObjectText(place) + L": layout version " + std::to_wstring(version) + L" is not this host's " +
-                        std::to_wstring(kHostObjectVersion));
-        HostValues values;
-        int64_t previousOrd = -1;
-        for (SqliteStatement& p = m_properties.Statement; AtObject(place.Element, ord);) {
-            const std::string name = p.ColumnText(3);
-            if (p.ColumnInt(2) <= previousOrd || values.Find(name))
-                return Fail(ObjectText(place) + L": property \"" + FromUtf8(name) + L"\" stored twice");
-            previousOrd = p.ColumnInt(2);
-            std::wstring problem;
-            if (!ReadHostField(p, 4, schema, name, L"property", values, problem))
-                return Fail(ObjectText(place) + L": " + problem);
-            if (!Step(m_properties)) return false;
-        }
-        return Restored(storage.RestoreHostObject(place.Slot, schema.GetKind(), values), place);
+        if (layout.Version != kHostObjectVersion)
+            return Fail(ObjectText(place) + L": layout version " + std::to_wstring(layout.Version) +
+                        L" is not this host's " + std::to_wstring(kHostObjectVersion));
+        std::wstring problem;
+        if (!ReadHostValues(layout, cells, schema, L"property", problem))
+            return Fail(ObjectText(place) + L": " + problem);
+        return Restored(storage.RestoreHostObject(place.Slot, schema.GetKind(), m_hostValues), place);
     }
 
     bool Restored(RestoreResult result, const ObjectPlace& place) {
@@ -293,39 +475,36 @@ private:
         return false;
     }
 
-    bool KeepUnread(IElementStorage& storage, const ObjectPlace& place, const std::string& classId, int64_t ord,
-                    int64_t version) {
-        StoredObject kept{place.Slot, classId, place.ClassName, version, {}};
-        int64_t previousOrd = -1;
-        for (SqliteStatement& p = m_properties.Statement; AtObject(place.Element, ord);) {
-            if (p.ColumnInt(2) <= previousOrd) return Fail(ObjectText(place) + L": a property row is stored twice");
-            previousOrd = p.ColumnInt(2);
-            kept.Properties.push_back({p.ColumnText(3), p.ColumnText(4), ReadCell(p, 5)});
-            if (!Step(m_properties)) return false;
-        }
-        m_report.UnreadObjects.push_back({ElementId(place.Element), place.Slot, classId, place.ClassName});
-        if (std::find(m_report.MissingClasses.begin(), m_report.MissingClasses.end(), classId) ==
+    bool KeepUnread(IElementStorage& storage, const ObjectPlace& place, const StoredLayout& layout,
+                    const std::vector<StoredCell>& cells) {
+        StoredObject kept{place.Slot, layout.ClassId, layout.ClassName, layout.Version, {}};
+        for (size_t i = 0; i < cells.size(); ++i)
+            kept.Properties.push_back({layout.Names[i], layout.Types[i], cells[i]});
+        m_report.UnreadObjects.push_back({ElementId(place.Element), place.Slot, layout.ClassId, layout.ClassName});
+        if (std::find(m_report.MissingClasses.begin(), m_report.MissingClasses.end(), layout.ClassId) ==
             m_report.MissingClasses.end())
-            m_report.MissingClasses.push_back(classId);
+            m_report.MissingClasses.push_back(layout.ClassId);
         storage.GetUnreadObjects().push_back(std::move(kept));
         return true;
     }
 
     bool ReadKnownObject(Document& document, IElementStorage& storage, const NdbClassSchema& schema, ObjectPlace& place,
-                         int64_t ord, int64_t version) {
+                         StoredLayout& layout, const std::vector<StoredCell>& cells) {
         place.ClassName = schema.GetClassName();
-        const int current = NdbUpgradeManager::GetInstance()->GetCurrentVersion(schema.GetClassId());
+        const int current = layout.Current;
+        const int64_t version = layout.Version;
         if (version < 1 || version > current)
             return Fail(ObjectText(place) + L": layout version " + std::to_wstring(version) +
                         (version < 1 ? L" is not valid" : L" is newer than this host's " + std::to_wstring(current)));
         OwnerPtr<NdbObject> object = schema.CreateObject();
         if (!object) return Fail(ObjectText(place) + L": the class factory made no object");
-        const bool ok = version == current ? ReadCurrentLayout(*object, schema, place, ord)
-                                           : ReadOlderLayout(*object, schema, place, ord, static_cast<int>(version));
+        const bool ok = version == current
+                            ? ReadCurrentLayout(*object, schema, place, layout, cells)
+                            : ReadOlderLayout(*object, schema, place, layout, cells, static_cast<int>(version));
         if (!ok) return false;
         if (version != current) {
-            m_report.UpgradedObjects.push_back(
-                {ElementId(place.Element), place.Slot, place.ClassName, static_cast<int>(version), current});
+            m_report.UpgradedObjects.push_back({ElementId(place.Element), place.Slot, std::string(place.ClassName),
+                                                static_cast<int>(version), current});
             m_upgradedElements.push_back(ElementId(place.Element));
         }
         BindDocumentPointers(*object, schema, document);
@@ -333,53 +512,62 @@ private:
         return Restored(storage.RestoreObject(place.Slot, object), place);
     }
 
-    // Stored values go straight into the object, each checked against its schema entry.
-    bool ReadCurrentLayout(NdbObject& object, const NdbClassSchema& schema, const ObjectPlace& place, int64_t ord) {
+    // Matches a layout's names and types with the schema, once per layout.
+    static void Match(StoredLayout& layout, const NdbClassSchema& schema) {
+        if (layout.Matched == &schema) return;
+        layout.Matched = &schema;
+        layout.Index.clear();
+        layout.Problem.clear();
         const auto& properties = schema.GetProperties();
         std::vector<char> seen(properties.size(), 0);
-        int64_t previousOrd = -1;
-        for (SqliteStatement& p = m_properties.Statement; AtObject(place.Element, ord);) {
-            const std::string_view name = p.ColumnView(3);
-            const size_t index = IndexOf(properties, name, static_cast<size_t>(std::max<int64_t>(p.ColumnInt(2), 0)));
+        for (size_t i = 0; i < layout.Names.size(); ++i) {
+            const size_t index = IndexOf(properties, layout.Names[i], i);
             if (index == properties.size())
-                return Fail(ObjectText(place) + L": unknown property \"" + FromUtf8(std::string(name)) + L"\"");
-            if (seen[index] || p.ColumnInt(2) <= previousOrd)
-                return Fail(ObjectText(place) + L": property \"" + FromUtf8(properties[index].Name) +
-                            L"\" stored twice");
+                return layout.Problem = L"unknown property \"" + FromUtf8(layout.Names[i]) + L"\"", void();
+            if (seen[index])
+                return layout.Problem = L"property \"" + FromUtf8(properties[index].Name) + L"\" stored twice", void();
             seen[index] = 1;
-            previousOrd = p.ColumnInt(2);
-            const NdbPropertySchema& property = properties[index];
-            if (p.ColumnView(4) != property.TypeString)
-                return Fail(ObjectText(place) + L": " + WrongType(property.Name, property.TypeString, p.ColumnText(4)));
-            NdbValue value;
-            std::string problem;
-            if (!ReadValue(p, 5, property.Kind, value, problem))
-                return Fail(ObjectText(place) + L": property \"" + FromUtf8(property.Name) + L"\" " +
-                            FromUtf8(problem));
-            NdbSchemaAccess::Write(&object, property, value);
-            if (!Step(m_properties)) return false;
+            if (layout.Types[i] != properties[index].TypeString)
+                return layout.Problem =
+                           WrongType(properties[index].Name, properties[index].TypeString, layout.Types[i]),
+                       void();
+            layout.Index.push_back(index);
         }
         for (size_t i = 0; i < properties.size(); ++i)
             if (!seen[i])
-                return Fail(ObjectText(place) + L": property \"" + FromUtf8(properties[i].Name) + L"\" is missing");
+                return layout.Problem = L"property \"" + FromUtf8(properties[i].Name) + L"\" is missing", void();
+    }
+
+    // Stored values go straight into the object, each checked against its schema entry.
+    bool ReadCurrentLayout(NdbObject& object, const NdbClassSchema& schema, const ObjectPlace& place,
+                           StoredLayout& layout, const std::vector<StoredCell>& cells) {
+        Match(layout, schema);
+        if (!layout.Problem.empty()) return Fail(ObjectText(place) + L": " + layout.Problem);
+        const auto& properties = schema.GetProperties();
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const NdbPropertySchema& property = properties[layout.Index[i]];
+            NdbValue value;
+            std::string problem;
+            if (!ReadValue(cells[i], property.Kind, value, problem))
+                return Fail(ObjectText(place) + L": property \"" + FromUtf8(property.Name) + L"\" " +
+                            FromUtf8(problem));
+            NdbSchemaAccess::Write(&object, property, value);
+        }
         return true;
     }
 
     // Values of an older layout are collected, upgraded, then checked and written.
-    bool ReadOlderLayout(NdbObject& object, const NdbClassSchema& schema, const ObjectPlace& place, int64_t ord,
-                         int version) {
+    bool ReadOlderLayout(NdbObject& object, const NdbClassSchema& schema, const ObjectPlace& place,
+                         const StoredLayout& layout, const std::vector<StoredCell>& cells, int version) {
         NdbObjectMemoryModelGroupNode node;
         node.ClassIdText = schema.GetClassId().GetText();
         node.Version = version;
-        int64_t previousOrd = -1;
-        for (SqliteStatement& p = m_properties.Statement; AtObject(place.Element, ord);) {
-            NdbPropertyValue value{p.ColumnText(3), p.ColumnText(4), {}, std::monostate{}};
-            if (node.Find(value.Name) || p.ColumnInt(2) <= previousOrd)
+        for (size_t i = 0; i < cells.size(); ++i) {
+            NdbPropertyValue value{layout.Names[i], layout.Types[i], {}, std::monostate{}};
+            if (node.Find(value.Name))
                 return Fail(ObjectText(place) + L": property \"" + FromUtf8(value.Name) + L"\" stored twice");
-            previousOrd = p.ColumnInt(2);
-            if (!ReadOldValue(p, schema, place, value)) return false;
+            if (!ReadOldValue(cells[i], schema, place, value)) return false;
             node.Properties.push_back(std::move(value));
-            if (!Step(m_properties)) return false;
         }
         std::string problem;
         if (!UpgradeObjectLayout(node, schema, object, problem))
@@ -388,7 +576,7 @@ private:
     }
 
     // The kind of an old value: its schema entry's when the type still matches, else the host type's.
-    bool ReadOldValue(SqliteStatement& p, const NdbClassSchema& schema, const ObjectPlace& place,
+    bool ReadOldValue(const StoredCell& cell, const NdbClassSchema& schema, const ObjectPlace& place,
                       NdbPropertyValue& value) {
         const NdbPropertySchema* property = schema.FindProperty(value.Name);
         const NdbStorageKind* kind =
@@ -396,7 +584,7 @@ private:
         if (!kind) return true;  // left empty: an upgrade must drop or rewrite it
         value.Kind = *kind;
         std::string problem;
-        if (ReadValue(p, 5, *kind, value.Value, problem)) return true;
+        if (ReadValue(cell, *kind, value.Value, problem)) return true;
         return Fail(ObjectText(place) + L": property \"" + FromUtf8(value.Name) + L"\" " + FromUtf8(problem));
     }
 
@@ -438,10 +626,10 @@ private:
         return L"property \"" + FromUtf8(name) + L"\" is stored as \"" + FromUtf8(stored) + L"\", expected \"" +
                FromUtf8(expected) + L"\"";
     }
-    std::wstring ElementText(int64_t id) const { return L"element " + std::to_wstring(id); }
-    std::wstring ObjectText(const ObjectPlace& place) const {
+    static std::wstring ElementText(int64_t id) { return L"element " + std::to_wstring(id); }
+    static std::wstring ObjectText(const ObjectPlace& place) {
         std::wstring text = ElementText(place.Element) + L", slot \"" + FromUtf8(place.Slot) + L"\"";
-        return place.ClassName.empty() ? text : text + L" (" + FromUtf8(place.ClassName) + L")";
+        return place.ClassName.empty() ? text : text + L" (" + FromUtf8(std::string(place.ClassName)) + L")";
     }
     bool SqlFail() { return Fail(FromUtf8(m_db.ErrorMessage())); }
     bool Fail(const std::wstring& error) {
@@ -452,10 +640,18 @@ private:
     SqliteDatabase& m_db;
     const std::string& m_path;
     DocumentFileReport& m_report;
-    Cursor m_elements{L"element", 2};
+    bool m_v1 = false;
+    Cursor m_elements{L"element", 1};
     Cursor m_values{L"element_value", 2};
     Cursor m_objects{L"object", 2};
     Cursor m_properties{L"property", 3};
+    std::unordered_map<int64_t, StoredLayout> m_layouts;
+    std::vector<StoredCell> m_cells;
+    HostValues m_hostValues;
+    size_t m_hostValueCount = 0;
+    std::vector<std::string> m_slots;
+    ObjectPlace m_place;
+    std::vector<char> m_seen;
     std::vector<ElementId> m_upgradedElements;
     std::string m_saveToken;
     int64_t m_nextElementId = 1;
@@ -473,14 +669,28 @@ std::wstring CheckHeader(SqliteDatabase& db, const std::string& path) {
     return {};
 }
 
+// Why the path cannot be read as a file, if it cannot.
+std::wstring OpenProblem(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found) return FileText(path) + L": cannot open: no such file";
+    if (status.type() == std::filesystem::file_type::directory)
+        return FileText(path) + L": cannot open: it is a folder, not a file";
+    if (ec || status.type() != std::filesystem::file_type::regular)
+        return FileText(path) + L": cannot open: not a regular file";
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return FileText(path) + L": cannot open: " + FromUtf8(std::strerror(errno));
+    std::fclose(file);
+    return {};
+}
+
 OwnerPtr<Document> ReadFile(const std::string& path, DocumentFileResult& result, std::string& token,
                             std::vector<ElementId>& upgraded) {
-    std::error_code ec;
     SqliteDatabase db;
-    if (!std::filesystem::is_regular_file(path, ec) || !db.Open(path, false)) {
-        result.Error = FileText(path) + L": cannot open: no such file";
-        return nullptr;
-    }
+    result.Error = OpenProblem(path);
+    if (result.Error.empty() && !db.Open(path, false))
+        result.Error = FileText(path) + L": cannot open: " + FromUtf8(db.ErrorMessage());
+    if (!result.Error.empty()) return nullptr;
     // One read transaction, so that the tables are read as of one moment.
     if (!db.Execute("BEGIN")) {
         result.Error = FileText(path) + L": cannot read: " + FromUtf8(db.ErrorMessage());
@@ -489,7 +699,7 @@ OwnerPtr<Document> ReadFile(const std::string& path, DocumentFileResult& result,
     result.Error = CheckHeader(db, path);
     if (!result.Error.empty()) return nullptr;
     DocumentReader reader(db, path, result.Report);
-    OwnerPtr<Document> document = reader.Read();
+    OwnerPtr<Document> document = reader.Read(ReadHeader(db).FormatVersion);
     db.Execute("COMMIT");
     if (!document) {
         result.Error = reader.Error();

@@ -36,30 +36,38 @@ public:
     DocumentWriter(SqliteDatabase& db, const std::string& path, DocumentFileReport& report)
         : m_db(db), m_path(path), m_report(report) {}
 
-    bool Prepare() {
+    bool Prepare(bool incremental) {
+        m_layout = m_db.Prepare(kInsertLayout);
         m_element = m_db.Prepare(kInsertElement);
-        m_value = m_db.Prepare(kInsertValue);
         m_object = m_db.Prepare(kInsertObject);
-        m_property = m_db.Prepare(kInsertProperty);
-        return (m_element.IsValid() && m_value.IsValid() && m_object.IsValid() && m_property.IsValid()) ||
-               Fail(L"cannot prepare the tables: " + FromUtf8(m_db.ErrorMessage()));
+        if (!m_layout.IsValid() || !m_element.IsValid() || !m_object.IsValid())
+            return Fail(L"cannot prepare the tables: " + FromUtf8(m_db.ErrorMessage()));
+        return !incremental || LoadLayouts();
     }
 
     bool WriteElement(const IElement& element, int64_t sequence) {
         const IElementStorage* storage = ObjectCast<IElementStorage>(&element);
         const int64_t id = element.GetElementId().AsInt64();
         if (!storage) return Fail(ElementText(id) + L": its kind cannot be stored");
+        const std::string kind = element.ObjectKind();
+        m_values.Properties.clear();
+        storage->SaveHostData(m_values);
+        int64_t layout = 0;
+        if (!Layout(kind, kind, kHostObjectVersion, m_values.Properties, layout)) return SqlFail(id);
+        m_data.clear();
+        AppendValues(m_values.Properties);
         m_element.BindInt(1, id);
         m_element.BindInt(2, sequence);
-        const std::string kind = element.ObjectKind();
         m_element.BindText(3, kind);
+        m_element.BindInt(4, layout);
+        m_element.BindText(5, m_data);
         if (!m_element.Run()) return SqlFail(id);
         ++m_report.ElementsWritten;
-        return WriteHostValues(*storage, id) && WriteObjects(*storage, id);
+        return WriteObjects(*storage, id);
     }
 
     bool RemoveElement(int64_t id) {
-        for (const char* sql : {kDeleteProperties, kDeleteObjects, kDeleteValues, kDeleteElement}) {
+        for (const char* sql : {kDeleteObjects, kDeleteElement}) {
             SqliteStatement& s = Statement(sql);
             s.BindInt(1, id);
             if (!s.Run()) return SqlFail(id);
@@ -93,27 +101,87 @@ public:
     const std::wstring& Error() const { return m_error; }
 
 private:
-    bool WriteHostValues(const IElementStorage& storage, int64_t id) {
-        m_values.Properties.clear();
-        storage.SaveHostData(m_values);
-        int ord = 0;
-        for (const auto& v : m_values.Properties) {
-            m_value.BindInt(1, id);
-            m_value.BindInt(2, ord++);
-            m_value.BindText(3, v.Name);
-            m_value.BindText(4, v.TypeString);
-            BindValue(m_value, 5, v.Value, m_scratch);
-            if (!m_value.Run()) return SqlFail(id);
+    // The layouts a file already holds, so that an incremental save reuses them.
+    bool LoadLayouts() {
+        SqliteStatement s = m_db.Prepare(kSelectLayouts);
+        if (!s.IsValid()) return Fail(L"cannot read the layouts: " + FromUtf8(m_db.ErrorMessage()));
+        std::vector<std::string> names, types;
+        int rc;
+        while ((rc = s.Step()) == SQLITE_ROW) {
+            m_nextLayout = std::max(m_nextLayout, s.ColumnInt(0) + 1);
+            if (!ParseJsonStrings(s.ColumnView(4), names) || !ParseJsonStrings(s.ColumnView(5), types) ||
+                names.size() != types.size())
+                continue;
+            m_key.clear();
+            KeyStart(s.ColumnText(1), s.ColumnText(2), s.ColumnInt(3));
+            for (size_t i = 0; i < names.size(); ++i) KeyField(names[i], types[i]);
+            m_layouts.emplace(m_key, s.ColumnInt(0));
         }
+        return rc == SQLITE_DONE || Fail(L"cannot read the layouts: " + FromUtf8(m_db.ErrorMessage()));
+    }
+
+    void KeyStart(const std::string& classId, const std::string& className, int64_t version) {
+        m_key += classId;
+        m_key += '\x1f';
+        m_key += className;
+        m_key += '\x1f';
+        m_key += std::to_string(version);
+        m_key += '\x1f';
+    }
+    void KeyField(const std::string& name, const std::string& type) {
+        m_key += name;
+        m_key += '\x1e';
+        m_key += type;
+        m_key += '\x1d';
+    }
+
+    // The id of the layout (class, version, names and types of `fields`), written when new.
+    template <class Fields>
+    bool Layout(const std::string& classId, const std::string& className, int64_t version, const Fields& fields,
+                int64_t& id) {
+        m_key.clear();
+        KeyStart(classId, className, version);
+        for (const auto& f : fields) KeyField(f.Name, f.TypeString);
+        if (auto it = m_layouts.find(m_key); it != m_layouts.end()) {
+            id = it->second;
+            return true;
+        }
+        std::string names = "[", types = "[";
+        for (const auto& f : fields) {
+            if (names.size() > 1) names += ',', types += ',';
+            AppendJsonString(names, f.Name);
+            AppendJsonString(types, f.TypeString);
+        }
+        names += ']';
+        types += ']';
+        id = m_nextLayout++;
+        m_layout.BindInt(1, id);
+        m_layout.BindText(2, classId);
+        m_layout.BindText(3, className);
+        m_layout.BindInt(4, version);
+        m_layout.BindText(5, names);
+        m_layout.BindText(6, types);
+        if (!m_layout.Run()) return false;
+        m_layouts.emplace(m_key, id);
         return true;
+    }
+
+    void AppendValues(const std::vector<NdbPropertyValue>& values) {
+        m_data += '[';
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (i) m_data += ',';
+            AppendJsonValue(m_data, values[i].Value);
+        }
+        m_data += ']';
     }
 
     bool WriteObjects(const IElementStorage& storage, int64_t id) {
         int ord = 0;
         std::vector<std::string> slots;
+        const bool keeps = !storage.GetUnreadObjects().empty();
         for (const HeldObject& held : storage.ListObjects()) {
             if (!WriteObject(held, id, ord++)) return false;
-            slots.push_back(held.Slot);
+            if (keeps) slots.push_back(held.Slot);
         }
         for (const StoredObject& kept : storage.GetUnreadObjects()) {
             // An object put in the slot since replaces the one kept.
@@ -129,58 +197,62 @@ private:
         const NdbClassSchema* schema = held.Object ? held.Object->GetClassSchema() : nullptr;
         if (!held.Object) return Fail(ObjectText(id, held.Slot) + L": not a persisted object");
         if (!schema) return Fail(ObjectText(id, held.Slot) + L": its class has no registered schema");
-        if (!BindObjectRow(id, ord, held.Slot, schema->GetClassId().GetText(), schema->GetClassName(),
-                           VersionOf(*schema)))
-            return SqlFail(id);
-        int propertyOrd = 0;
+        int64_t layout = 0;
+        if (!SchemaLayout(*schema, layout)) return SqlFail(id);
+        m_data.clear();
+        m_data += '[';
+        bool first = true;
         for (const NdbPropertySchema& p : schema->GetProperties()) {
-            BindPropertyRow(id, ord, propertyOrd++, p.Name, p.TypeString);
-            BindValue(m_property, 6, NdbSchemaAccess::Read(held.Object, p), m_scratch);
-            if (!m_property.Run()) return SqlFail(id);
+            if (!first) m_data += ',';
+            first = false;
+            AppendJsonValue(m_data, NdbSchemaAccess::Read(held.Object, p));
         }
+        m_data += ']';
+        return WriteObjectRow(id, ord, held.Slot, layout) || SqlFail(id);
+    }
+
+    bool SchemaLayout(const NdbClassSchema& schema, int64_t& id) {
+        if (auto it = m_schemaLayouts.find(&schema); it != m_schemaLayouts.end()) {
+            id = it->second;
+            return true;
+        }
+        if (!Layout(schema.GetClassId().GetText(), schema.GetClassName(), VersionOf(schema), schema.GetProperties(),
+                    id))
+            return false;
+        m_schemaLayouts.emplace(&schema, id);
         return true;
     }
 
     // A host object: its kind as class id and name, its values as properties.
     bool WriteHostObject(const HeldObject& held, int64_t id, int ord) {
-        if (!BindObjectRow(id, ord, held.Slot, held.HostKind, held.HostKind, kHostObjectVersion)) return SqlFail(id);
-        int propertyOrd = 0;
-        for (const NdbPropertyValue& v : held.HostValues.Properties) {
-            BindPropertyRow(id, ord, propertyOrd++, v.Name, v.TypeString);
-            BindValue(m_property, 6, v.Value, m_scratch);
-            if (!m_property.Run()) return SqlFail(id);
-        }
-        return true;
+        int64_t layout = 0;
+        if (!Layout(held.HostKind, held.HostKind, kHostObjectVersion, held.HostValues.Properties, layout))
+            return SqlFail(id);
+        m_data.clear();
+        AppendValues(held.HostValues.Properties);
+        return WriteObjectRow(id, ord, held.Slot, layout) || SqlFail(id);
     }
 
     bool WriteUnread(const StoredObject& kept, int64_t id, int ord) {
-        if (!BindObjectRow(id, ord, kept.Slot, kept.ClassIdText, kept.ClassName, kept.Version)) return SqlFail(id);
-        int propertyOrd = 0;
-        for (const StoredProperty& p : kept.Properties) {
-            BindPropertyRow(id, ord, propertyOrd++, p.Name, p.TypeString);
-            BindCell(m_property, 6, p.Value);
-            if (!m_property.Run()) return SqlFail(id);
+        int64_t layout = 0;
+        if (!Layout(kept.ClassIdText, kept.ClassName, kept.Version, kept.Properties, layout)) return SqlFail(id);
+        m_data.clear();
+        m_data += '[';
+        for (size_t i = 0; i < kept.Properties.size(); ++i) {
+            if (i) m_data += ',';
+            AppendJsonCell(m_data, kept.Properties[i].Value);
         }
-        return true;
+        m_data += ']';
+        return WriteObjectRow(id, ord, kept.Slot, layout) || SqlFail(id);
     }
 
-    bool BindObjectRow(int64_t id, int ord, const std::string& slot, const std::string& classId,
-                       const std::string& className, int64_t version) {
+    bool WriteObjectRow(int64_t id, int ord, const std::string& slot, int64_t layout) {
         m_object.BindInt(1, id);
         m_object.BindInt(2, ord);
         m_object.BindText(3, slot);
-        m_object.BindText(4, classId);
-        m_object.BindText(5, className);
-        m_object.BindInt(6, version);
+        m_object.BindInt(4, layout);
+        m_object.BindText(5, m_data);
         return m_object.Run();
-    }
-
-    void BindPropertyRow(int64_t id, int objectOrd, int ord, const std::string& name, const std::string& type) {
-        m_property.BindInt(1, id);
-        m_property.BindInt(2, objectOrd);
-        m_property.BindInt(3, ord);
-        m_property.BindText(4, name);
-        m_property.BindText(5, type);
     }
 
     int VersionOf(const NdbClassSchema& schema) {
@@ -210,11 +282,15 @@ private:
     SqliteDatabase& m_db;
     const std::string& m_path;
     DocumentFileReport& m_report;
-    SqliteStatement m_element, m_value, m_object, m_property;
+    SqliteStatement m_layout, m_element, m_object;
     std::unordered_map<const char*, SqliteStatement> m_statements;
     std::unordered_map<const NdbClassSchema*, int> m_versions;
+    std::unordered_map<const NdbClassSchema*, int64_t> m_schemaLayouts;
+    std::unordered_map<std::string, int64_t> m_layouts;  // by KeyStart and KeyField
+    int64_t m_nextLayout = 1;
     NdbObjectMemoryModelGroupNode m_values;
-    std::string m_scratch;
+    std::string m_key;
+    std::string m_data;
     std::wstring m_error;
 };
 
@@ -270,7 +346,7 @@ bool WriteDocument(SqliteDatabase& db, Document& document, const std::string& pa
         error = FileText(path) + L": cannot create the tables: " + FromUtf8(db.ErrorMessage());
         return false;
     }
-    const bool ok = writer.Prepare() &&
+    const bool ok = writer.Prepare(incremental) &&
                     (incremental ? WriteChanges(writer, document, report) : WriteAll(writer, document)) &&
                     writer.WriteMeta(document, token);
     if (!ok) error = writer.Error();

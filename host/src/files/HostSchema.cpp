@@ -1,5 +1,6 @@
 #include "files/HostSchema.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kest {
@@ -11,6 +12,14 @@ const HostFieldSchema* HostClassSchema::FindField(std::string_view name) const {
 }
 
 bool HostClassSchema::FitsRange(const HostFieldSchema& field, const NdbValue& value, std::string& problem) {
+    if (!FitsNumberRange(field, value, problem)) return false;
+    if (field.OneOf.empty() || std::find(field.OneOf.begin(), field.OneOf.end(), value) != field.OneOf.end())
+        return true;
+    problem = "is not one of the values its type holds";
+    return false;
+}
+
+bool HostClassSchema::FitsNumberRange(const HostFieldSchema& field, const NdbValue& value, std::string& problem) {
     const double* number = std::get_if<double>(&value);
     const HostValueRange& range = field.Range;
     if (!number || range.Kind == HostValueRange::Check::Any) return true;

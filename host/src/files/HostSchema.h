@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <string>
@@ -122,6 +123,7 @@ struct HostFieldSchema {
     std::string TypeString;
     NdbStorageKind Kind;
     HostValueRange Range;
+    std::vector<NdbValue> OneOf;  // when not empty, the only values the field holds
 };
 
 // The stored fields of a host class, in stored order, under the class's kind
@@ -133,8 +135,9 @@ public:
     const std::vector<HostFieldSchema>& GetFields() const { return m_fields; }
     const HostFieldSchema* FindField(std::string_view name) const;
     // False, with what is wrong in `problem`, when a value of the field's kind
-    // is out of the field's range.
+    // is out of the field's range or not one of its values.
     static bool FitsRange(const HostFieldSchema& field, const NdbValue& value, std::string& problem);
+    static bool FitsNumberRange(const HostFieldSchema& field, const NdbValue& value, std::string& problem);
 
 protected:
     std::vector<HostFieldSchema> m_fields;
@@ -154,7 +157,9 @@ struct IsOptional<std::optional<T>> : std::true_type {};
 //   Member<V>("Name", &T::m_member)           a data member;
 //   Access<V>("Name", get, set)               get(const T&) -> V, or std::optional<V>
 //                                             (none: not stored); set(T&, const V&);
-//   Include(schema)                           the fields of a base class's schema.
+//   Include(schema)                           the fields of a base class's schema;
+//   OneOf<V>({...})                           the only values the last field holds
+//                                             (an enumeration's values, a kind's names).
 // Save appends the values; Load sets the values present and leaves the rest
 // as they are, so that an object read is a fresh one with the stored values.
 template <class T>
@@ -189,6 +194,12 @@ public:
             });
     }
 
+    template <class V>
+    HostSchema& OneOf(std::initializer_list<V> values) {
+        for (const V& v : values) m_fields.back().OneOf.push_back(Stored<V>::Encode(v));
+        return *this;
+    }
+
     template <class Base>
     HostSchema& Include(const HostSchema<Base>& base) {
         static_assert(std::is_base_of_v<Base, T>);
@@ -210,10 +221,14 @@ public:
         }
     }
 
-    // In the schema's order, whatever the order of `values`.
+    // In the schema's order, whatever the order of `values` (usually the same).
     void Load(T& object, const HostValues& values) const {
-        for (size_t i = 0; i < m_fields.size(); ++i)
-            if (const NdbPropertyValue* v = values.Find(m_fields[i].Name)) m_accessors[i].Set(object, v->Value);
+        for (size_t i = 0; i < m_fields.size(); ++i) {
+            const auto& all = values.Properties;
+            const NdbPropertyValue* v =
+                i < all.size() && all[i].Name == m_fields[i].Name ? &all[i] : values.Find(m_fields[i].Name);
+            if (v) m_accessors[i].Set(object, v->Value);
+        }
     }
 
 private:
@@ -222,7 +237,7 @@ private:
 
     template <class V, class Get, class Set>
     HostSchema& Add(const char* name, Get get, Set set) {
-        m_fields.push_back({name, Stored<V>::TypeString, Stored<V>::Kind, Stored<V>::Range});
+        m_fields.push_back({name, Stored<V>::TypeString, Stored<V>::Kind, Stored<V>::Range, {}});
         m_accessors.push_back({std::move(get), std::move(set)});
         return *this;
     }

@@ -1,5 +1,8 @@
 #include "files/StoredValueCodec.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -10,24 +13,102 @@ namespace kest {
 
 namespace {
 
-std::string IdentityText(const UniIdentity& uid) { return GuidUtils::ToString(uid.GetGuid()) + " " + uid.GetName(); }
+constexpr size_t kGuidLength = 38;
+constexpr std::string_view kNoGuid = "{00000000-0000-0000-0000-000000000000}";
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// GuidUtils::FromString and GuidUtils::ToString without copies or printf:
+// identities are in every element's values.
+Guid GuidOfText(std::string_view text) {
+    uint8_t bytes[16] = {};
+    int digits = 0;
+    for (char c : text) {
+        if (c == '{' || c == '}' || c == '-' || c == ' ') continue;
+        const int v = HexValue(c);
+        if (v < 0 || digits >= 32) return GuidUtils::GetInvalid();
+        bytes[digits / 2] = static_cast<uint8_t>(bytes[digits / 2] | (digits % 2 == 0 ? v << 4 : v));
+        ++digits;
+    }
+    if (digits != 32) return GuidUtils::GetInvalid();
+    Guid g;
+    g.Data1 = (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
+    g.Data2 = static_cast<uint16_t>((bytes[4] << 8) | bytes[5]);
+    g.Data3 = static_cast<uint16_t>((bytes[6] << 8) | bytes[7]);
+    std::memcpy(g.Data4, bytes + 8, 8);
+    return g;
+}
+
+void AppendHex(std::string& out, uint64_t value, int digits) {
+    static const char kHex[] = "0123456789ABCDEF";
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out.push_back(kHex[(value >> shift) & 15]);
+}
+
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", as GuidUtils::ToString writes it.
+void AppendGuid(std::string& out, const Guid& g) {
+    out.push_back('{');
+    AppendHex(out, g.Data1, 8);
+    out.push_back('-');
+    AppendHex(out, g.Data2, 4);
+    out.push_back('-');
+    AppendHex(out, g.Data3, 4);
+    out.push_back('-');
+    AppendHex(out, g.Data4[0], 2);
+    AppendHex(out, g.Data4[1], 2);
+    out.push_back('-');
+    for (int i = 2; i < 8; ++i) AppendHex(out, g.Data4[i], 2);
+    out.push_back('}');
+}
 
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX} name"
 bool ParseIdentity(std::string_view text, UniIdentity& out) {
-    constexpr size_t kGuidLength = 38;
     if (text.size() < kGuidLength + 1 || text[0] != '{' || text[kGuidLength - 1] != '}' || text[kGuidLength] != ' ')
         return false;
-    const std::string guidText(text.substr(0, kGuidLength));
-    const Guid guid = GuidUtils::FromString(guidText);
-    if (!guid.IsValid() && guidText != GuidUtils::ToString(guid)) return false;
+    const std::string_view guidText = text.substr(0, kGuidLength);
+    const Guid guid = GuidOfText(guidText);
+    if (!guid.IsValid() && guidText != kNoGuid) return false;
     out = UniIdentity(guid, std::string(text.substr(kGuidLength + 1)));
     return true;
 }
 
-bool ReadPlain(const SqliteStatement& s, int column, const NdbStorageKind& kind, NdbValue& out, std::string& problem) {
+// Decodes the text as FromUtf8 does, when ToUtf8 turns the characters back
+// into the same bytes: complete sequences in their shortest form.
+bool DecodeExactly(const std::string& text, std::wstring& out) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    out.clear();
+    out.reserve(size);
+    for (size_t i = 0; i < size;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            out.push_back(static_cast<wchar_t>(b));
+            ++i;
+            continue;
+        }
+        const int extra = (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + static_cast<size_t>(extra) >= size) return false;
+        uint32_t c = b & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+            c = (c << 6) | (p[i + k] & 0x3F);
+        }
+        const uint32_t least = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
+        if (c < least) return false;
+        out.push_back(static_cast<wchar_t>(c));
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return true;
+}
+
+bool ReadPlain(const StoredCell& c, const NdbStorageKind& kind, NdbValue& out, std::string& problem) {
     if (kind.Size == 4) {
-        const int64_t v = s.ColumnInt(column);
-        if (s.ColumnType(column) != SQLITE_INTEGER || v < std::numeric_limits<int32_t>::min() ||
+        const int64_t v = c.Integer;
+        if (c.Kind != StoredCell::Class::Integer || v < std::numeric_limits<int32_t>::min() ||
             v > std::numeric_limits<int32_t>::max()) {
             problem = "is not a 32-bit integer";
             return false;
@@ -38,79 +119,268 @@ bool ReadPlain(const SqliteStatement& s, int column, const NdbStorageKind& kind,
         out = std::move(bytes);
         return true;
     }
-    if (s.ColumnType(column) != SQLITE_BLOB || s.ColumnBytes(column) != kind.Size) {
-        problem = s.ColumnType(column) == SQLITE_BLOB
-                      ? "has " + std::to_string(s.ColumnBytes(column)) + " bytes, needs " + std::to_string(kind.Size)
+    if (c.Kind != StoredCell::Class::Blob || c.Bytes.size() != kind.Size) {
+        problem = c.Kind == StoredCell::Class::Blob
+                      ? "has " + std::to_string(c.Bytes.size()) + " bytes, needs " + std::to_string(kind.Size)
                       : "is not a blob of " + std::to_string(kind.Size) + " bytes";
         return false;
     }
-    const auto* data = static_cast<const uint8_t*>(s.ColumnBlob(column));
+    const auto* data = reinterpret_cast<const uint8_t*>(c.Bytes.data());
     out = std::vector<uint8_t>(data, data + kind.Size);
     return true;
 }
 
-bool ReadScalar(const SqliteStatement& s, int column, const NdbStorageKind& kind, NdbValue& out, std::string& problem) {
-    const int type = s.ColumnType(column);
+bool ReadScalar(const StoredCell& c, const NdbStorageKind& kind, NdbValue& out, std::string& problem) {
     if (kind.IntOrFloat == NIF_Double) {
-        if (type == SQLITE_FLOAT || type == SQLITE_INTEGER) {
-            out = s.ColumnDouble(column);
+        if (c.Kind == StoredCell::Class::Real || c.Kind == StoredCell::Class::Integer) {
+            out = c.Kind == StoredCell::Class::Real ? c.Real : static_cast<double>(c.Integer);
             return true;
         }
         problem = "is not a number";
         return false;
     }
     if (kind.IntOrFloat == NIF_Bool) {
-        if (type == SQLITE_INTEGER && (s.ColumnInt(column) == 0 || s.ColumnInt(column) == 1)) {
-            out = s.ColumnInt(column) == 1;
+        if (c.Kind == StoredCell::Class::Integer && (c.Integer == 0 || c.Integer == 1)) {
+            out = c.Integer == 1;
             return true;
         }
         problem = "is not 0 or 1";
         return false;
     }
-    return ReadPlain(s, column, kind, out, problem);
+    return ReadPlain(c, kind, out, problem);
 }
+
+// ---- JSON ----
+
+void AppendReal(std::string& out, double v) {
+    if (std::isnan(v)) return out.append("null"), void();
+    if (std::isinf(v)) return out.append(v > 0 ? "9e999" : "-9e999"), void();
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof(buffer), v).ptr;
+    out.append(buffer, end);
+    if (std::find_if(buffer, end, [](char ch) { return ch == '.' || ch == 'e'; }) == end) out.append(".0");
+}
+
+void AppendInteger(std::string& out, int64_t v) {
+    char buffer[24];
+    out.append(buffer, std::to_chars(buffer, buffer + sizeof(buffer), v).ptr);
+}
+
+void AppendBlob(std::string& out, const uint8_t* data, size_t size) {
+    bool doubles = size > 0 && size % 8 == 0;
+    for (size_t at = 0; doubles && at < size; at += 8) {
+        double d;
+        std::memcpy(&d, data + at, 8);
+        doubles = std::isfinite(d);
+    }
+    if (doubles) {
+        out.push_back('[');
+        for (size_t at = 0; at < size; at += 8) {
+            double d;
+            std::memcpy(&d, data + at, 8);
+            if (at) out.push_back(',');
+            AppendReal(out, d);
+        }
+        out.push_back(']');
+        return;
+    }
+    static const char kHex[] = "0123456789abcdef";
+    out.append("{\"blob\":\"");
+    for (size_t i = 0; i < size; ++i) {
+        out.push_back(kHex[data[i] >> 4]);
+        out.push_back(kHex[data[i] & 15]);
+    }
+    out.append("\"}");
+}
+
+// A strict reader of the JSON forms above, over one text.
+class JsonReader {
+public:
+    explicit JsonReader(std::string_view text) : m_text(text) {}
+
+    bool AtEnd() {
+        SkipSpace();
+        return m_at == m_text.size();
+    }
+    bool Take(char c) {
+        SkipSpace();
+        if (m_at >= m_text.size() || m_text[m_at] != c) return false;
+        ++m_at;
+        return true;
+    }
+    // [ item, item ... ]
+    template <class Item>
+    bool Array(Item item) {
+        if (!Take('[')) return false;
+        if (Take(']')) return true;
+        do {
+            if (!item()) return false;
+        } while (Take(','));
+        return Take(']');
+    }
+
+    bool String(std::string& out) {
+        out.clear();
+        if (!Take('"')) return false;
+        while (m_at < m_text.size()) {
+            // Plain bytes up to the next quote, escape or control character at once.
+            size_t end = m_at;
+            while (end < m_text.size() && m_text[end] != '"' && m_text[end] != '\\' &&
+                   static_cast<unsigned char>(m_text[end]) >= 0x20)
+                ++end;
+            out.append(m_text.data() + m_at, end - m_at);
+            m_at = end;
+            if (m_at >= m_text.size()) return false;
+            const char c = m_text[m_at++];
+            if (c == '"') return true;
+            if (static_cast<unsigned char>(c) < 0x20) return false;
+            if (c != '\\') {
+                out.push_back(c);
+                continue;
+            }
+            if (m_at >= m_text.size()) return false;
+            const char e = m_text[m_at++];
+            switch (e) {
+                case '"':
+                case '\\':
+                case '/': out.push_back(e); break;
+                case 'b': out.push_back('\b'); break;
+                case 'f': out.push_back('\f'); break;
+                case 'n': out.push_back('\n'); break;
+                case 'r': out.push_back('\r'); break;
+                case 't': out.push_back('\t'); break;
+                case 'u':
+                    if (!Escaped(out)) return false;
+                    break;
+                default: return false;
+            }
+        }
+        return false;
+    }
+
+    // Keeps the capacity of the cell's bytes: cells are reused row after row.
+    bool Cell(StoredCell& cell) {
+        cell.Kind = StoredCell::Class::Null;
+        cell.Bytes.clear();
+        SkipSpace();
+        if (m_at >= m_text.size()) return false;
+        const char c = m_text[m_at];
+        if (c == '"') {
+            cell.Kind = StoredCell::Class::Text;
+            return String(cell.Bytes);
+        }
+        if (c == '[') {
+            cell.Kind = StoredCell::Class::Blob;
+            return Array([&] {
+                double d;
+                bool real = false;
+                int64_t i = 0;
+                if (!Number(i, d, real)) return false;
+                if (!real) d = static_cast<double>(i);
+                cell.Bytes.append(reinterpret_cast<const char*>(&d), 8);
+                return true;
+            });
+        }
+        if (c == '{') {
+            cell.Kind = StoredCell::Class::Blob;
+            std::string key, hex;
+            if (!Take('{') || !String(key) || key != "blob" || !Take(':') || !String(hex) || !Take('}')) return false;
+            return FromHex(hex, cell.Bytes);
+        }
+        if (m_text.substr(m_at, 4) == "null") {
+            m_at += 4;
+            return true;
+        }
+        bool real = false;
+        if (!Number(cell.Integer, cell.Real, real)) return false;
+        cell.Kind = real ? StoredCell::Class::Real : StoredCell::Class::Integer;
+        return true;
+    }
+
+private:
+    void SkipSpace() {
+        while (m_at < m_text.size() &&
+               (m_text[m_at] == ' ' || m_text[m_at] == '\n' || m_text[m_at] == '\t' || m_text[m_at] == '\r'))
+            ++m_at;
+    }
+
+    static bool IsNumberChar(char c) {
+        return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+    }
+
+    bool Number(int64_t& integer, double& real, bool& isReal) {
+        SkipSpace();
+        size_t end = m_at;
+        while (end < m_text.size() && IsNumberChar(m_text[end])) ++end;
+        const std::string_view token = m_text.substr(m_at, end - m_at);
+        if (token.empty()) return false;
+        isReal = token.find_first_of(".eE") != std::string_view::npos;
+        m_at = end;
+        if (token == "9e999" || token == "-9e999") {
+            real = token[0] == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+            return true;
+        }
+        const char* first = token.data();
+        const char* last = token.data() + token.size();
+        const auto result = isReal ? std::from_chars(first, last, real) : std::from_chars(first, last, integer);
+        return result.ec == std::errc() && result.ptr == last;
+    }
+
+    // \uXXXX, a pair of them for a character beyond the basic plane.
+    bool Escaped(std::string& out) {
+        uint32_t c = 0;
+        if (!Hex4(c)) return false;
+        if (c >= 0xD800 && c < 0xDC00 && m_text.substr(m_at, 2) == "\\u") {
+            m_at += 2;
+            uint32_t low = 0;
+            if (!Hex4(low) || low < 0xDC00 || low >= 0xE000) return false;
+            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        }
+        out += ToUtf8(std::wstring(1, static_cast<wchar_t>(c)));
+        return true;
+    }
+    bool Hex4(uint32_t& out) {
+        if (m_at + 4 > m_text.size()) return false;
+        const auto result = std::from_chars(m_text.data() + m_at, m_text.data() + m_at + 4, out, 16);
+        if (result.ec != std::errc() || result.ptr != m_text.data() + m_at + 4) return false;
+        m_at += 4;
+        return true;
+    }
+    static bool FromHex(const std::string& hex, std::string& out) {
+        if (hex.size() % 2) return false;
+        for (size_t i = 0; i < hex.size(); i += 2) {
+            uint8_t b = 0;
+            const auto result = std::from_chars(hex.data() + i, hex.data() + i + 2, b, 16);
+            if (result.ec != std::errc() || result.ptr != hex.data() + i + 2) return false;
+            out.push_back(static_cast<char>(b));
+        }
+        return true;
+    }
+
+    std::string_view m_text;
+    size_t m_at = 0;
+};
 
 }  // namespace
 
-void BindValue(SqliteStatement& s, int index, const NdbValue& value, std::string& scratch) {
-    if (const auto* d = std::get_if<double>(&value)) return s.BindDouble(index, *d);
-    if (const auto* b = std::get_if<bool>(&value)) return s.BindInt(index, *b ? 1 : 0);
-    if (const auto* id = std::get_if<ElementId>(&value)) return s.BindInt(index, id->AsInt64());
-    if (const auto* bytes = std::get_if<std::vector<uint8_t>>(&value)) {
-        if (bytes->size() != 4) {
-            scratch.assign(bytes->begin(), bytes->end());
-            return s.BindBlob(index, scratch.data(), scratch.size());
-        }
-        int32_t v32 = 0;
-        std::memcpy(&v32, bytes->data(), 4);
-        return s.BindInt(index, v32);
-    }
-    if (const auto* text = std::get_if<std::wstring>(&value)) {
-        scratch = ToUtf8(*text);
-        return s.BindText(index, scratch);
-    }
-    if (const auto* uid = std::get_if<UniIdentity>(&value)) {
-        scratch = IdentityText(*uid);
-        return s.BindText(index, scratch);
-    }
-    s.BindNull(index);
-}
-
-bool ReadValue(const SqliteStatement& s, int column, const NdbStorageKind& kind, NdbValue& out, std::string& problem) {
-    const int type = s.ColumnType(column);
+bool ReadValue(const StoredCell& c, const NdbStorageKind& kind, NdbValue& out, std::string& problem) {
     switch (kind.SchemaType) {
-        case NST_Value: return ReadScalar(s, column, kind, out, problem);
+        case NST_Value: return ReadScalar(c, kind, out, problem);
         case NST_ElementId:
-            if (type != SQLITE_INTEGER) break;
-            out = ElementId(s.ColumnInt(column));
+            if (c.Kind != StoredCell::Class::Integer) break;
+            out = ElementId(c.Integer);
             return true;
         case NST_WString:
-            if (type != SQLITE_TEXT) break;
-            out = FromUtf8(std::string(s.ColumnView(column)));
+            if (c.Kind != StoredCell::Class::Text) break;
+            out = std::wstring();
+            if (!DecodeExactly(c.Bytes, std::get<std::wstring>(out))) {
+                problem = "is not valid UTF-8 text";
+                return false;
+            }
             return true;
         case NST_UniIdentity: {
             UniIdentity uid;
-            if (type != SQLITE_TEXT || !ParseIdentity(s.ColumnView(column), uid)) {
+            if (c.Kind != StoredCell::Class::Text || !ParseIdentity(c.Bytes, uid)) {
                 problem = "is not an identity \"{GUID} name\"";
                 return false;
             }
@@ -118,7 +388,7 @@ bool ReadValue(const SqliteStatement& s, int column, const NdbStorageKind& kind,
             return true;
         }
         case NST_RawPointer:
-            if (type != SQLITE_NULL) break;
+            if (c.Kind != StoredCell::Class::Null) break;
             out = NdbUnstoredPointer{};
             return true;
         default: problem = "has a storage kind this host does not know"; return false;
@@ -127,6 +397,90 @@ bool ReadValue(const SqliteStatement& s, int column, const NdbStorageKind& kind,
               : kind.SchemaType == NST_WString ? "is not a text"
                                                : "is not NULL (pointers are not stored)";
     return false;
+}
+
+bool ReadValue(const SqliteStatement& s, int column, const NdbStorageKind& kind, NdbValue& out, std::string& problem) {
+    return ReadValue(ReadCell(s, column), kind, out, problem);
+}
+
+namespace {
+// A JSON string's content: '"', '\\' and control characters escaped, other bytes as they are.
+void AppendEscaped(std::string& out, std::string_view text) {
+    static const char kHex[] = "0123456789abcdef";
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out.push_back('\\');
+            out.push_back(c);
+        } else if (b < 0x20) {
+            out.append("\\u00");
+            out.push_back(kHex[b >> 4]);
+            out.push_back(kHex[b & 15]);
+        } else {
+            out.push_back(c);
+        }
+    }
+}
+}  // namespace
+
+void AppendJsonString(std::string& out, std::string_view text) {
+    out.push_back('"');
+    AppendEscaped(out, text);
+    out.push_back('"');
+}
+
+void AppendJsonCell(std::string& out, const StoredCell& cell) {
+    switch (cell.Kind) {
+        case StoredCell::Class::Null: return out.append("null"), void();
+        case StoredCell::Class::Integer: return AppendInteger(out, cell.Integer);
+        case StoredCell::Class::Real: return AppendReal(out, cell.Real);
+        case StoredCell::Class::Text: return AppendJsonString(out, cell.Bytes);
+        case StoredCell::Class::Blob:
+            return AppendBlob(out, reinterpret_cast<const uint8_t*>(cell.Bytes.data()), cell.Bytes.size());
+    }
+}
+
+void AppendJsonValue(std::string& out, const NdbValue& value) {
+    if (const auto* d = std::get_if<double>(&value)) return AppendReal(out, *d);
+    if (const auto* b = std::get_if<bool>(&value)) return out.push_back(*b ? '1' : '0');
+    if (const auto* id = std::get_if<ElementId>(&value)) return AppendInteger(out, id->AsInt64());
+    if (const auto* bytes = std::get_if<std::vector<uint8_t>>(&value)) {
+        if (bytes->size() != 4) return AppendBlob(out, bytes->data(), bytes->size());
+        int32_t v32 = 0;
+        std::memcpy(&v32, bytes->data(), 4);
+        return AppendInteger(out, v32);
+    }
+    if (const auto* text = std::get_if<std::wstring>(&value)) return AppendJsonString(out, ToUtf8(*text));
+    if (const auto* uid = std::get_if<UniIdentity>(&value)) {
+        // The GUID needs no escapes.
+        out.push_back('"');
+        AppendGuid(out, uid->GetGuid());
+        out.push_back(' ');
+        AppendEscaped(out, uid->GetName());
+        out.push_back('"');
+        return;
+    }
+    out.append("null");
+}
+
+bool ParseJsonCells(std::string_view text, std::vector<StoredCell>& cells) {
+    size_t count = 0;
+    JsonReader reader(text);
+    const bool ok = reader.Array([&] {
+        if (count == cells.size()) cells.emplace_back();
+        return reader.Cell(cells[count++]);
+    }) && reader.AtEnd();
+    cells.resize(count);
+    return ok;
+}
+
+bool ParseJsonStrings(std::string_view text, std::vector<std::string>& strings) {
+    strings.clear();
+    JsonReader reader(text);
+    return reader.Array([&] {
+        strings.emplace_back();
+        return reader.String(strings.back());
+    }) && reader.AtEnd();
 }
 
 StoredCell ReadCell(const SqliteStatement& s, int column) {

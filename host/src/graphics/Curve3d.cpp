@@ -136,6 +136,7 @@ private:
             [](GraphicsCurve3d& n, const std::wstring& type) {
                 n.m_curve = type == L"Arc" ? Arc3d::Default().CloneCurve() : Line3d::Default().CloneCurve();
             });
+        s.OneOf<std::wstring>({L"Line", L"Arc"});
         CurveField(s, "Start", &Line3d::m_start);
         CurveField(s, "End", &Line3d::m_end);
         CurveField(s, "Center", &Arc3d::m_center);

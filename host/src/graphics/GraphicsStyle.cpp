@@ -65,6 +65,7 @@ public:
         auto style =
             OwnerPtr<IElement>(new GraphicsStyle(m_document, m_document->AllocateElementId(), styledCategoryUid));
         auto* added = ObjectCast<IGraphicsStyle>(m_document->AddElement(std::move(style)));
+        if (!added) return nullptr;
         added->GetBasicInformation()->SetName(name);
         added->GetBasicInformation()->SetCategoryUid(Categories::BICU_GRAPHICS_STYLE);
         return added;
@@ -115,8 +116,10 @@ void CreateStandardGraphicsStyles(IDocument* document) {
     if (!manager) return;
     manager->CreateGraphicsStyle(L"qimDefault", UniIdentity::InvalidUid);
     manager->CreateGraphicsStyle(L"qimViewportTitle", Categories::BICU_VIEWPORT_TITLE);
-    manager->CreateGraphicsStyle(L"qimViewportTitleUpLine", UniIdentity::InvalidUid)->SetLineWidth(0.5);
-    manager->CreateGraphicsStyle(L"qimViewportTitleDownLine", UniIdentity::InvalidUid)->SetLineWidth(0.25);
+    if (IGraphicsStyle* up = manager->CreateGraphicsStyle(L"qimViewportTitleUpLine", UniIdentity::InvalidUid))
+        up->SetLineWidth(0.5);
+    if (IGraphicsStyle* down = manager->CreateGraphicsStyle(L"qimViewportTitleDownLine", UniIdentity::InvalidUid))
+        down->SetLineWidth(0.25);
     manager->CreateGraphicsStyle(L"qimDrawingViewport", Categories::BICU_DRAWING_VIEWPORT);
     manager->CreateGraphicsStyle(L"qimViewSymbolAuxiliaryBorder", Categories::BICU_VIEW_SYMBOL_AUXILIARY_BORDER);
 }

@@ -4,6 +4,7 @@
 #include "foundation/HostClassType.h"
 #include "kest/Document.h"
 #include "kest/ElementModelShape.h"
+#include "kest/ElementStatus.h"
 #include "kest/ElementViewSpecificShape.h"
 #include "kest/GraphicsNode.h"
 #include "kest/ModelView.h"
@@ -13,9 +14,6 @@ namespace kest {
 KEST_DEFINE_INTERFACE(IElementViewSpecificShapeComponent, "kest::IElementViewSpecificShapeComponent", IElementComponent)
 
 namespace {
-
-// Whether an element is drawn at all (a status component's hidden state is the hook here).
-bool IsShown(const IElement&) { return true; }
 
 // The element's graphics in the view; a null shape when it shows none.
 ViewElementGraphics GraphicsOf(const IElement& element, const IModelView& view) {
@@ -39,7 +37,7 @@ std::vector<ViewElementGraphics> CollectViewGraphics(const IModelView* modelView
     IDocument* document = modelView ? modelView->GetDocument() : nullptr;
     if (!document) return shown;
     for (const IElement* element : document->GetAllElements()) {
-        if (!IsShown(*element)) continue;
+        if (!IElementStatus::IsElementShown(element)) continue;
         ViewElementGraphics graphics = GraphicsOf(*element, *modelView);
         if (graphics.Shape) shown.push_back(std::move(graphics));
     }

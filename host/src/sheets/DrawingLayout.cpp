@@ -171,6 +171,10 @@ public:
             return nullptr;
         }
         IGenericElement* element = IGenericElement::Create(Document(), code, Categories::BICU_DRAWING_VIEWPORT);
+        if (!element) {
+            if (errorText) *errorText = L"无法创建视口元素";
+            return nullptr;
+        }
         auto viewport =
             OwnerPtr<DrawingViewport>(new DrawingViewport(modelViewId, OwnerId(), code, leftDown, autoSize));
         DrawingViewport* raw = viewport.get();
@@ -223,7 +227,13 @@ public:
             return nullptr;
         }
         IModelView* sheetView = IModelView::Create(m_document, name, L"DrawingLayoutViewType", 1.0);
-        IGenericElement* element = IGenericElement::Create(m_document, name, Categories::BICU_DRAWING_LAYOUT);
+        IGenericElement* element =
+            sheetView ? IGenericElement::Create(m_document, name, Categories::BICU_DRAWING_LAYOUT) : nullptr;
+        if (!element) {
+            if (sheetView) m_document->DeleteElement(sheetView->GetElementId());
+            if (errorText) *errorText = L"无法创建图纸元素";
+            return nullptr;
+        }
         auto layout = OwnerPtr<DrawingLayout>(new DrawingLayout(sheetView->GetElementId()));
         DrawingLayout* raw = layout.get();
         element->SetExternalObject(TransferOwnership<IExternalObject>(std::move(layout)));

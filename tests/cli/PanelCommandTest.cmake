@@ -1,0 +1,79 @@
+# qim-sheet params and set on the demonstration's document: edits through the
+# property panel, their errors, and a refused edit leaving the file as it was.
+# -DQIM_SHEET=<program> -DWORK=<an empty folder to work in>
+cmake_minimum_required(VERSION 3.25)
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+set(failures "")
+
+# Runs qim-sheet in WORK; checks the exit code and matches stdout and stderr
+# (an empty regex: the stream must stay empty).
+function(run name expected_code out_regex err_regex)
+  execute_process(COMMAND "${QIM_SHEET}" ${ARGN} WORKING_DIRECTORY "${WORK}"
+    RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(problem "")
+  if(NOT code STREQUAL expected_code)
+    string(APPEND problem " exit ${code}, expected ${expected_code};")
+  endif()
+  foreach(stream out err)
+    set(regex "${${stream}_regex}")
+    if(regex STREQUAL "" AND NOT ${stream} STREQUAL "")
+      string(APPEND problem " std${stream} not empty;")
+    elseif(NOT regex STREQUAL "" AND NOT ${stream} MATCHES "${regex}")
+      string(APPEND problem " std${stream} does not match \"${regex}\";")
+    endif()
+  endforeach()
+  if(NOT problem STREQUAL "")
+    set(failures "${failures}${name}:${problem}\n  stdout: ${out}\n  stderr: ${err}\n" PARENT_SCOPE)
+  endif()
+  set(last_out "${out}" PARENT_SCOPE)
+endfunction()
+
+run("demo" 0 "saved the sheet" "" demo)
+set(doc "${WORK}/demo.qimdoc")
+
+# The title and the viewport by the parameters they show.
+set(title "")
+set(viewport "")
+foreach(id RANGE 1 30)
+  execute_process(COMMAND "${QIM_SHEET}" params "${doc}" ${id} OUTPUT_VARIABLE out ERROR_QUIET)
+  if(out MATCHES "标题名称")
+    set(title ${id})
+  elseif(out MATCHES "视口编号")
+    set(viewport ${id})
+  endif()
+endforeach()
+if(title STREQUAL "" OR viewport STREQUAL "")
+  message(FATAL_ERROR "the demonstration's document shows no title or viewport parameters")
+endif()
+
+file(SHA256 "${doc}" before)
+# An empty argument cannot pass through a list, so this one is run as it is.
+execute_process(COMMAND "${QIM_SHEET}" set "${doc}" ${title} 标题名称 "" RESULT_VARIABLE code OUTPUT_VARIABLE out
+  ERROR_VARIABLE err)
+if(NOT code EQUAL 1 OR NOT out STREQUAL "" OR NOT err MATCHES "标题名称 was refused by its validator; .*demo.qimdoc is unchanged")
+  string(APPEND failures "refused empty name: exit ${code}\n  stdout: ${out}\n  stderr: ${err}\n")
+endif()
+run("read-only ratio" 1 "" "比例 cannot be modified" set "${doc}" ${title} 比例 1:1)
+run("read-only view name" 1 "" "视图名称 cannot be modified" set "${doc}" ${viewport} 视图名称 改名)
+run("not a number" 1 "" "\"abc\" is not a value of the parameter 位置" set "${doc}" ${title} 位置 abc)
+run("unknown element" 1 "" "has no element 999\n$" set "${doc}" 999 标题名称 x)
+run("unknown parameter" 1 "" "has no parameter \"nope\"\n$" set "${doc}" ${title} nope x)
+run("not an element id" 1 "" "\"x1\" is not an element id" params "${doc}" x1)
+run("params usage" 2 "" "^usage: qim-sheet params <file> <element id>\n$" params "${doc}")
+run("set usage" 2 "" "^usage: qim-sheet set <file>" set "${doc}" ${title} 标题名称)
+file(SHA256 "${doc}" after)
+if(NOT before STREQUAL after)
+  string(APPEND failures "a refused edit changed the file\n")
+endif()
+
+run("rename by the definition's name" 0 "^set 标题名称 of element ${title} to 二层平面图; saved" ""
+  set "${doc}" ${title} "PD - Viewport Title Name" 二层平面图)
+run("scale of the shown view" 0 "^set 视图比例 of element ${viewport} to 0.02; saved" ""
+  set "${doc}" ${viewport} 视图比例 0.02)
+run("the title as saved" 0 "标题名称\t[^\n]*= 二层平面图\t[^\n]*\n  比例\t[^\n]*= 1:50\t" "" params "${doc}" ${title})
+
+file(REMOVE_RECURSE "${WORK}")
+if(NOT failures STREQUAL "")
+  message(FATAL_ERROR "${failures}")
+endif()
