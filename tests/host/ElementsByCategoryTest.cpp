@@ -13,6 +13,7 @@ kest::UniIdentity Category(const char* guid) {
 
 std::vector<int64_t> Ids(const std::vector<kest::IElement*>& elements) {
     std::vector<int64_t> ids;
+    ids.reserve(elements.size());
     for (const kest::IElement* element : elements) ids.push_back(element->GetElementId().AsInt64());
     return ids;
 }
