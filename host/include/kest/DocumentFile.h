@@ -63,6 +63,8 @@ public:
     // The SQLite application id ("QIMD") and the format version written.
     static constexpr int32_t ApplicationId = 0x51494D44;
     static constexpr int32_t FormatVersion = 1;
+    // How long a save or an open waits for another program's lock on the file.
+    static constexpr int LockWaitMs = 2000;
 
     // Writes the document to `path` in one transaction. A second save of a
     // document to the file it was last saved to or opened from writes only

@@ -28,6 +28,7 @@ inline constexpr const char* kDropTables =
 // The values of DocumentFile::ApplicationId and DocumentFile::FormatVersion.
 inline constexpr const char* kSetHeader = "PRAGMA application_id = 1363758404; PRAGMA user_version = 1;";
 static_assert(DocumentFile::ApplicationId == 1363758404 && DocumentFile::FormatVersion == 1);
+static_assert(DocumentFile::LockWaitMs == kBusyTimeoutMs);
 
 inline constexpr const char* kInsertElement = "INSERT INTO element(id, seq, kind) VALUES(?1, ?2, ?3)";
 inline constexpr const char* kInsertValue =

@@ -105,6 +105,7 @@ public:
     static std::string MessageOf(int code, const char* sqliteText) {
         if (code == SQLITE_READONLY_ROLLBACK)
             return "a save was interrupted and cannot be rolled back while the file is read-only";
+        if (code == SQLITE_READONLY_DIRECTORY) return "its folder is read-only, so no journal can be made beside it";
         switch (code & 0xff) {
             case SQLITE_BUSY:
             case SQLITE_LOCKED: return "locked by another program";
