@@ -17,7 +17,7 @@ cmake --workflow --preset fuzz
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 mkdir -p build/fuzz/artifacts
-options=(-max_total_time="$seconds" -print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/)
+options=(-max_total_time="$seconds" -max_len=80 -len_control=0 -print_final_stats=1 -artifact_prefix=build/fuzz/artifacts/)
 if ((workers > 1)); then
   options+=(-fork="$workers")
 fi

@@ -116,6 +116,9 @@ protected:
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         const qimtest::FaultVfsState whole = *m_state;
         ASSERT_GT(whole.FirstMainWrite, 0);
+        Counts finished;  // the run not killed gives the new content
+        Check(status, newContent, finished);
+        ASSERT_EQ(finished.NewContent, 1);
         Counts counts;
         for (int i = 0; i < kKillsPerWay && !HasFatalFailure(); ++i)
             Check(SaveInChild(document, 0, length * (i + 1) / kKillsPerWay * 11 / 10), newContent, counts);
@@ -131,7 +134,6 @@ protected:
             std::chrono::duration<double, std::milli>(length).count(), counts.Kills[0], counts.Kills[1],
             counts.Kills[2], counts.OldContent, counts.NewContent);
         EXPECT_GT(counts.OldContent, 0);
-        EXPECT_GT(counts.NewContent, 0);
     }
 
     qimtest::FaultVfsState* m_state = nullptr;

@@ -121,6 +121,8 @@ struct LockCase {
     const char* expected;  // the error, or null: the save succeeds
 };
 
+void PrintTo(const LockCase& c, std::ostream* out) { *out << c.name; }
+
 class LockedFile : public FileAccess, public ::testing::WithParamInterface<LockCase> {};
 
 // A child process that runs `sql` on the file and keeps its lock until

@@ -142,7 +142,7 @@ sqlite3* Deserialize(const std::string& bytes) {
     sqlite3* db = nullptr;
     sqlite3_open(":memory:", &db);
     auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size()));
-    std::memcpy(copy, bytes.data(), bytes.size());
+    std::copy(bytes.begin(), bytes.end(), copy);
     sqlite3_deserialize(db, "main", copy, static_cast<sqlite3_int64>(bytes.size()),
                         static_cast<sqlite3_int64>(bytes.size()),
                         SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
