@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -137,10 +138,18 @@ std::string FileBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// An in-memory database holding a copy of `bytes`; SQLite frees the copy.
-sqlite3* Deserialize(const std::string& bytes) {
+// A new in-memory database, with room for SQLite's small allocations so that
+// few reach the (sanitized, slow) allocator.
+sqlite3* OpenMemory() {
     sqlite3* db = nullptr;
     sqlite3_open(":memory:", &db);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_LOOKASIDE, nullptr, 512, 2000);
+    return db;
+}
+
+// An in-memory database holding a copy of `bytes`; SQLite frees the copy.
+sqlite3* Deserialize(const std::string& bytes) {
+    sqlite3* db = OpenMemory();
     auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size()));
     std::copy(bytes.begin(), bytes.end(), copy);
     sqlite3_deserialize(db, "main", copy, static_cast<sqlite3_int64>(bytes.size()),
@@ -340,10 +349,26 @@ std::string DatabaseBytes(sqlite3* db) {
     return out;
 }
 
+std::string Schema(sqlite3* db) {
+    std::set<std::string> texts;
+    AddTexts(db, "SELECT group_concat(sql, ';') FROM sqlite_master", texts);
+    return texts.empty() ? std::string() : *texts.begin();
+}
+
+// The tables of a saved database: read once for each layout seen, since
+// every save writes the same.
+const std::vector<Table>& SavedTables(sqlite3* db) {
+    static std::map<std::string, std::vector<Table>> s_tables;
+    std::string schema = Schema(db);
+    auto it = s_tables.find(schema);
+    if (it == s_tables.end()) it = s_tables.emplace(std::move(schema), ReadTables(db)).first;
+    return it->second;
+}
+
 // Every stored row but the save token, for comparing two saves.
 std::string StoredRows(sqlite3* db) {
     std::ostringstream out;
-    for (const Table& t : ReadTables(db)) {
+    for (const Table& t : SavedTables(db)) {
         const std::string key = Join(t.Key);
         const std::string all = "SELECT * FROM " + t.Name + " ORDER BY " + key;
         sqlite3_stmt* s = nullptr;
@@ -375,11 +400,11 @@ void Expect(bool condition, const std::string& what, const std::wstring& error =
 
 // A new, empty in-memory database.
 struct MemoryDatabase {
-    MemoryDatabase() { sqlite3_open(":memory:", &Db); }
+    MemoryDatabase() : Db(OpenMemory()) {}
     ~MemoryDatabase() { sqlite3_close(Db); }
     MemoryDatabase(const MemoryDatabase&) = delete;
     MemoryDatabase& operator=(const MemoryDatabase&) = delete;
-    sqlite3* Db = nullptr;
+    sqlite3* Db;
 };
 
 // A document that opened must save, reopen and save again to the same rows.
