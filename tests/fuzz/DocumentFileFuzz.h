@@ -5,12 +5,16 @@
 #include <cstdint>
 #include <string>
 
+struct sqlite3;
+
 namespace qimfuzz {
 
-// Writes to `path` the seed document the input picks, damaged as it says.
-void ApplyInput(const uint8_t* data, size_t size, const std::string& path);
-// Opens `path` and checks the outcome; aborts with a message on a fault.
-void CheckOpen(const std::string& path);
+// An in-memory copy of the seed document the input picks, damaged as it says;
+// the caller closes it.
+sqlite3* ApplyInput(const uint8_t* data, size_t size);
+// Opens the database as the document file `name` and checks the outcome;
+// aborts with a message on a fault.
+void CheckOpen(sqlite3* db, const std::string& name);
 
 }  // namespace qimfuzz
 

@@ -11,6 +11,8 @@
 #include "kest/KestApi.h"
 #include "kest/OwnerPtr.h"
 
+struct sqlite3;
+
 namespace kest {
 
 // An object read in an older layout of its class and brought up to date.
@@ -61,6 +63,8 @@ public:
     // The SQLite application id ("QIMD") and the format version written.
     static constexpr int32_t ApplicationId = 0x51494D44;
     static constexpr int32_t FormatVersion = 2;  // version 1 files still open
+    // How long a save or an open waits for another program's lock on the file.
+    static constexpr int LockWaitMs = 2000;
 
     // Writes the document to `path` in one transaction. A second save of a
     // document to the file it was last saved to or opened from writes only
@@ -69,8 +73,14 @@ public:
     static DocumentFileResult Save(IDocument* document, const std::string& path);
 
     // Reads a document, upgrades older object layouts, then runs the document
-    // upgraders that have not yet run on it. Never writes to the file.
+    // upgraders that have not yet run on it. Writes nothing to the file but
+    // what SQLite needs to roll back a save that was interrupted.
     static DocumentFileResult Open(const std::string& path);
+
+    // The same on a database the caller holds open (an in-memory one, say);
+    // `name` stands for the file in messages.
+    static DocumentFileResult SaveDatabase(IDocument* document, sqlite3* db, const std::string& name);
+    static DocumentFileResult OpenDatabase(sqlite3* db, const std::string& name);
 };
 
 }  // namespace kest

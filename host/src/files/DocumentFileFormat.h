@@ -30,6 +30,7 @@ inline constexpr const char* kDropTables =
 // The values of DocumentFile::ApplicationId and DocumentFile::FormatVersion.
 inline constexpr const char* kSetHeader = "PRAGMA application_id = 1363758404; PRAGMA user_version = 2;";
 static_assert(DocumentFile::ApplicationId == 1363758404 && DocumentFile::FormatVersion == 2);
+static_assert(DocumentFile::LockWaitMs == kBusyTimeoutMs);
 
 inline constexpr const char* kInsertLayout =
     "INSERT INTO layout(id, class_id, class_name, version, names, types) VALUES(?1, ?2, ?3, ?4, ?5, ?6)";
@@ -67,28 +68,34 @@ inline constexpr const char* kMetaSaveToken = "save_token";
 
 // What the start of a file says.
 struct Header {
-    bool Readable = false;  // an SQLite database at all
+    bool Readable = false;  // an SQLite database at all, and readable now
     int64_t ApplicationId = 0;
     int64_t FormatVersion = 0;
     int64_t TableCount = 0;
+    // When not readable: SQLite's first error. SQLITE_NOTADB is a file that
+    // is not a database; others (a lock, a read-only file with an interrupted
+    // save) say nothing about what the file holds.
+    int ErrorCode = SQLITE_OK;
+    std::string Error;
+    bool IsNotDatabase() const { return !Readable && (ErrorCode & 0xff) == SQLITE_NOTADB; }
 };
 
-inline int64_t PragmaValue(SqliteDatabase& db, const char* sql, bool& ok) {
+inline int64_t PragmaValue(SqliteDatabase& db, const char* sql, Header& h) {
+    if (h.ErrorCode != SQLITE_OK) return 0;
     SqliteStatement s = db.Prepare(sql);
-    if (!s.IsValid() || s.Step() != SQLITE_ROW) {
-        ok = false;
-        return 0;
-    }
-    return s.ColumnInt(0);
+    if (s.IsValid() && s.Step() == SQLITE_ROW) return s.ColumnInt(0);
+    h.ErrorCode = db.ErrorCode();
+    h.Error = db.ErrorMessage();
+    if (h.ErrorCode == SQLITE_OK) h.ErrorCode = SQLITE_ERROR;
+    return 0;
 }
 
 inline Header ReadHeader(SqliteDatabase& db) {
     Header h;
-    bool ok = true;
-    h.ApplicationId = PragmaValue(db, "PRAGMA application_id", ok);
-    h.FormatVersion = PragmaValue(db, "PRAGMA user_version", ok);
-    h.TableCount = PragmaValue(db, "SELECT count(*) FROM sqlite_master", ok);
-    h.Readable = ok;
+    h.ApplicationId = PragmaValue(db, "PRAGMA application_id", h);
+    h.FormatVersion = PragmaValue(db, "PRAGMA user_version", h);
+    h.TableCount = PragmaValue(db, "SELECT count(*) FROM sqlite_master", h);
+    h.Readable = h.ErrorCode == SQLITE_OK;
     return h;
 }
 

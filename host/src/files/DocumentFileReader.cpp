@@ -661,6 +661,7 @@ private:
 
 std::wstring CheckHeader(SqliteDatabase& db, const std::string& path) {
     const Header h = ReadHeader(db);
+    if (!h.Readable && !h.IsNotDatabase()) return FileText(path) + L": cannot read: " + FromUtf8(h.Error);
     if (!h.Readable || h.ApplicationId != DocumentFile::ApplicationId || h.FormatVersion < 1)
         return FileText(path) + L": not a document file";
     if (h.FormatVersion > DocumentFile::FormatVersion)
@@ -684,53 +685,73 @@ std::wstring OpenProblem(const std::string& path) {
     return {};
 }
 
-OwnerPtr<Document> ReadFile(const std::string& path, DocumentFileResult& result, std::string& token,
-                            std::vector<ElementId>& upgraded) {
-    SqliteDatabase db;
-    result.Error = OpenProblem(path);
-    if (result.Error.empty() && !db.Open(path, false))
-        result.Error = FileText(path) + L": cannot open: " + FromUtf8(db.ErrorMessage());
-    if (!result.Error.empty()) return nullptr;
+struct ReadOutcome {
+    OwnerPtr<Document> Read;
+    std::string Token;
+    std::vector<ElementId> Upgraded;
+};
+
+ReadOutcome ReadDatabase(SqliteDatabase& db, const std::string& path, DocumentFileResult& result) {
     // One read transaction, so that the tables are read as of one moment.
     if (!db.Execute("BEGIN")) {
         result.Error = FileText(path) + L": cannot read: " + FromUtf8(db.ErrorMessage());
-        return nullptr;
+        return {};
     }
     result.Error = CheckHeader(db, path);
-    if (!result.Error.empty()) return nullptr;
-    DocumentReader reader(db, path, result.Report);
-    OwnerPtr<Document> document = reader.Read(ReadHeader(db).FormatVersion);
-    db.Execute("COMMIT");
-    if (!document) {
-        result.Error = reader.Error();
-        return nullptr;
+    ReadOutcome outcome;
+    if (result.Error.empty()) {
+        DocumentReader reader(db, path, result.Report);
+        outcome.Read = reader.Read(ReadHeader(db).FormatVersion);
+        result.Error = outcome.Read ? std::wstring() : reader.Error();
+        outcome.Token = reader.SaveToken();
+        outcome.Upgraded = reader.UpgradedElements();
     }
-    token = reader.SaveToken();
-    upgraded = reader.UpgradedElements();
-    return document;
+    db.Execute("COMMIT");
+    return outcome;
+}
+
+ReadOutcome ReadFile(const std::string& path, DocumentFileResult& result) {
+    result.Error = OpenProblem(path);
+    if (!result.Error.empty()) return {};
+    SqliteDatabase db;
+    if (!db.OpenForReading(path)) {
+        result.Error = FileText(path) + L": cannot open: " + FromUtf8(db.ErrorMessage());
+        return {};
+    }
+    return ReadDatabase(db, path, result);
+}
+
+// What was read is the file's state; upgrades since are changes to save.
+DocumentFileResult Opened(ReadOutcome read, DocumentFileResult result) {
+    if (!read.Read) {
+        result.Report = DocumentFileReport();
+        return result;
+    }
+    OwnerPtr<Document>& document = read.Read;
+    document->ClearChangeRecords();
+    for (const ElementId& id : read.Upgraded) document->RecordElementChange(id);
+    DocUpgradeOutcome outcome = RunDocUpgraders(*document);
+    result.Report.UpgradersRun = std::move(outcome.Ran);
+    result.Report.UpgraderProblems = std::move(outcome.Problems);
+    document->SetSaveToken(read.Token);
+    result.Succeeded = true;
+    result.Document = OwnerPtr<IDocument>(document.release());
+    return result;
 }
 
 }  // namespace
 
 DocumentFileResult DocumentFile::Open(const std::string& path) {
     DocumentFileResult result;
-    std::string token;
-    std::vector<ElementId> upgraded;
-    OwnerPtr<Document> document = ReadFile(path, result, token, upgraded);
-    if (!document) {
-        result.Report = DocumentFileReport();
-        return result;
-    }
-    // What was read is the file's state; upgrades since are changes to save.
-    document->ClearChangeRecords();
-    for (const ElementId& id : upgraded) document->RecordElementChange(id);
-    DocUpgradeOutcome outcome = RunDocUpgraders(*document);
-    result.Report.UpgradersRun = std::move(outcome.Ran);
-    result.Report.UpgraderProblems = std::move(outcome.Problems);
-    document->SetSaveToken(token);
-    result.Succeeded = true;
-    result.Document = OwnerPtr<IDocument>(document.release());
-    return result;
+    ReadOutcome read = ReadFile(path, result);
+    return Opened(std::move(read), std::move(result));
+}
+
+DocumentFileResult DocumentFile::OpenDatabase(sqlite3* db, const std::string& name) {
+    DocumentFileResult result;
+    SqliteDatabase borrowed(db);
+    ReadOutcome read = ReadDatabase(borrowed, name, result);
+    return Opened(std::move(read), std::move(result));
 }
 
 }  // namespace kest

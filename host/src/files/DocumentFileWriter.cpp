@@ -81,21 +81,21 @@ public:
         const std::string keys[] = {kMetaName, kMetaNextElementId, kMetaSaveToken};
         put.BindText(1, keys[0]);
         put.BindText(2, name);
-        bool ok = put.Run();
+        if (!put.Run()) return MetaFail();
         put.BindText(1, keys[1]);
         put.BindInt(2, document.GetNextElementId());
-        ok = ok && put.Run();
+        if (!put.Run()) return MetaFail();
         put.BindText(1, keys[2]);
         put.BindText(2, token);
-        ok = ok && put.Run() && m_db.Execute(kClearUpgraders);
+        if (!put.Run() || !m_db.Execute(kClearUpgraders)) return MetaFail();
         SqliteStatement upgrader = m_db.Prepare(kInsertUpgrader);
         for (const auto& done : document.GetDoneUpgraders()) {
             const std::string id = GuidUtils::ToString(done.Id), text = ToUtf8(done.Name);
             upgrader.BindText(1, id);
             upgrader.BindText(2, text);
-            ok = ok && upgrader.Run();
+            if (!upgrader.Run()) return MetaFail();
         }
-        return ok || Fail(L"cannot write the document's record: " + FromUtf8(m_db.ErrorMessage()));
+        return true;
     }
 
     const std::wstring& Error() const { return m_error; }
@@ -273,6 +273,8 @@ private:
     static std::wstring ObjectText(int64_t id, const std::string& slot) {
         return ElementText(id) + L", slot \"" + FromUtf8(slot) + L"\"";
     }
+    // Read at the failure: the next statement prepared clears SQLite's error.
+    bool MetaFail() { return Fail(L"cannot write the document's record: " + FromUtf8(m_db.ErrorMessage())); }
     bool SqlFail(int64_t id) { return Fail(ElementText(id) + L": " + FromUtf8(m_db.ErrorMessage())); }
     bool Fail(const std::wstring& error) {
         if (m_error.empty()) m_error = FileText(m_path) + L": " + error;
@@ -298,6 +300,10 @@ private:
 bool CheckTarget(SqliteDatabase& db, const Document& document, const std::string& path, bool& incremental,
                  std::wstring& error) {
     const Header h = ReadHeader(db);
+    if (!h.Readable && !h.IsNotDatabase()) {
+        error = FileText(path) + L": cannot read: " + FromUtf8(h.Error) + L"; it was not overwritten";
+        return false;
+    }
     const bool empty = h.Readable && h.ApplicationId == 0 && h.TableCount == 0;
     if (!h.Readable || (h.ApplicationId != DocumentFile::ApplicationId && !empty)) {
         error = FileText(path) + L": not a document file; it was not overwritten";
@@ -359,6 +365,45 @@ DocumentFileResult Failure(std::wstring error) {
     return result;
 }
 
+// Checks the target, then writes in one transaction; on failure rolls back
+// and leaves the file as it was.
+bool WriteInTransaction(SqliteDatabase& db, Document& document, const std::string& path, const std::string& token,
+                        DocumentFileResult& result, std::wstring& error) {
+    bool incremental = false;
+    if (!CheckTarget(db, document, path, incremental, error)) return false;
+    if (!db.Execute("BEGIN IMMEDIATE")) {
+        error = FileText(path) + L": cannot start writing: " + FromUtf8(db.ErrorMessage());
+        return false;
+    }
+    bool ok = WriteDocument(db, document, path, incremental, token, result.Report, error);
+    if (ok && !db.Execute("COMMIT")) {
+        error = FileText(path) + L": cannot commit: " + FromUtf8(db.ErrorMessage());
+        ok = false;
+    }
+    if (!ok) db.Execute("ROLLBACK");
+    result.Report.Incremental = incremental;
+    return ok;
+}
+
+// A file this save created goes again, its journal first: a journal left
+// behind would be rolled back into whatever file is put at the path next.
+void RemoveNewFile(const std::string& path) {
+    std::error_code ec;
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) std::filesystem::remove(path + suffix, ec);
+    std::filesystem::remove(path, ec);
+}
+
+DocumentFileResult Saved(Document& document, DocumentFileResult result, const std::string& token) {
+    result.Succeeded = true;
+    for (const auto& unread : result.Report.UnreadObjects)
+        if (std::find(result.Report.MissingClasses.begin(), result.Report.MissingClasses.end(), unread.ClassIdText) ==
+            result.Report.MissingClasses.end())
+            result.Report.MissingClasses.push_back(unread.ClassIdText);
+    document.ClearChangeRecords();
+    document.SetSaveToken(token);
+    return result;
+}
+
 }  // namespace
 
 DocumentFileResult DocumentFile::Save(IDocument* document, const std::string& path) {
@@ -366,40 +411,33 @@ DocumentFileResult DocumentFile::Save(IDocument* document, const std::string& pa
     if (!hostDocument) return Failure(FileText(path) + L": no document to save");
     std::error_code ec;
     const bool existed = std::filesystem::exists(path, ec);
-
     DocumentFileResult result;
     std::wstring error;
-    bool incremental = false;
     const std::string token = NewSaveToken();
     {
         SqliteDatabase db;
-        if (!db.Open(path, true))
-            return Failure(FileText(path) + L": cannot open for writing: " + FromUtf8(db.ErrorMessage()));
-        bool ok = CheckTarget(db, *hostDocument, path, incremental, error);
-        if (ok && !db.Execute("BEGIN IMMEDIATE")) {
-            error = FileText(path) + L": cannot start writing: " + FromUtf8(db.ErrorMessage());
-            ok = false;
-        }
-        ok = ok && WriteDocument(db, *hostDocument, path, incremental, token, result.Report, error);
-        if (ok && !db.Execute("COMMIT")) {
-            error = FileText(path) + L": cannot commit: " + FromUtf8(db.ErrorMessage());
-            ok = false;
-        }
-        if (!ok) db.Execute("ROLLBACK");
-        result.Succeeded = ok;
+        if (!db.OpenForWriting(path))
+            error = FileText(path) + L": cannot open for writing: " + FromUtf8(db.ErrorMessage());
+        else if (!WriteInTransaction(db, *hostDocument, path, token, result, error) && error.empty())
+            error = FileText(path) + L": cannot write";
     }
-    if (!result.Succeeded) {
-        if (!existed) std::filesystem::remove(path, ec);
-        return Failure(error);
+    if (!error.empty()) {
+        if (!existed) RemoveNewFile(path);
+        return Failure(std::move(error));
     }
-    result.Report.Incremental = incremental;
-    for (const auto& unread : result.Report.UnreadObjects)
-        if (std::find(result.Report.MissingClasses.begin(), result.Report.MissingClasses.end(), unread.ClassIdText) ==
-            result.Report.MissingClasses.end())
-            result.Report.MissingClasses.push_back(unread.ClassIdText);
-    hostDocument->ClearChangeRecords();
-    hostDocument->SetSaveToken(token);
-    return result;
+    return Saved(*hostDocument, std::move(result), token);
+}
+
+DocumentFileResult DocumentFile::SaveDatabase(IDocument* document, sqlite3* db, const std::string& name) {
+    Document* hostDocument = AsHostDocument(document);
+    if (!hostDocument) return Failure(FileText(name) + L": no document to save");
+    DocumentFileResult result;
+    std::wstring error;
+    const std::string token = NewSaveToken();
+    SqliteDatabase borrowed(db);
+    if (!WriteInTransaction(borrowed, *hostDocument, name, token, result, error))
+        return Failure(error.empty() ? FileText(name) + L": cannot write" : std::move(error));
+    return Saved(*hostDocument, std::move(result), token);
 }
 
 }  // namespace kest

@@ -71,26 +71,62 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
+// How long a save or an open waits for another program to release its lock
+// on the file before it gives up.
+inline constexpr int kBusyTimeoutMs = 2000;
+
 class SqliteDatabase {
 public:
     SqliteDatabase() = default;
+    // A connection the caller keeps and closes.
+    explicit SqliteDatabase(sqlite3* borrowed) : m_db(borrowed), m_owned(false) {}
     SqliteDatabase(const SqliteDatabase&) = delete;
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
-    ~SqliteDatabase() { sqlite3_close(m_db); }
+    ~SqliteDatabase() {
+        if (m_owned) sqlite3_close(m_db);
+    }
 
-    // Read-only, or read-write creating the file.
-    bool Open(const std::string& path, bool writable) {
-        const int flags = writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
-        return sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) == SQLITE_OK;
+    // Read-write, creating the file.
+    bool OpenForWriting(const std::string& path) {
+        return OpenWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) && SetBusyTimeout();
+    }
+    // An existing file, for reading. Read-write where the file allows it, so
+    // that SQLite can roll back a save that was interrupted (its journal left
+    // beside the file); statements themselves cannot write.
+    bool OpenForReading(const std::string& path) {
+        if (!OpenWith(path, SQLITE_OPEN_READWRITE) && !OpenWith(path, SQLITE_OPEN_READONLY)) return false;
+        return SetBusyTimeout() && Execute("PRAGMA query_only = 1");
     }
     sqlite3* Get() const { return m_db; }
-    std::string ErrorMessage() const { return m_db ? sqlite3_errmsg(m_db) : "out of memory"; }
+    int ErrorCode() const { return m_db ? sqlite3_extended_errcode(m_db) : SQLITE_NOMEM; }
+    // SQLite's message for the last error, in words a user can act on where
+    // SQLite's own are vague.
+    std::string ErrorMessage() const { return m_db ? MessageOf(ErrorCode(), sqlite3_errmsg(m_db)) : "out of memory"; }
+    static std::string MessageOf(int code, const char* sqliteText) {
+        if (code == SQLITE_READONLY_ROLLBACK)
+            return "a save was interrupted and cannot be rolled back while the file is read-only";
+        if (code == SQLITE_READONLY_DIRECTORY) return "its folder is read-only, so no journal can be made beside it";
+        switch (code & 0xff) {
+            case SQLITE_BUSY:
+            case SQLITE_LOCKED: return "locked by another program";
+            case SQLITE_READONLY: return "the file is read-only";
+            default: return sqliteText;
+        }
+    }
     // Runs constant statements that take no values.
     bool Execute(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
     SqliteStatement Prepare(const char* sql) { return SqliteStatement(m_db, sql); }
 
 private:
+    bool OpenWith(const std::string& path, int flags) {
+        if (m_db) sqlite3_close(m_db);
+        m_db = nullptr;
+        return sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) == SQLITE_OK;
+    }
+    bool SetBusyTimeout() { return sqlite3_busy_timeout(m_db, kBusyTimeoutMs) == SQLITE_OK; }
+
     sqlite3* m_db = nullptr;
+    bool m_owned = true;
 };
 
 }  // namespace kest
