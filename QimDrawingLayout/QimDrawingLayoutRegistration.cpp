@@ -6,6 +6,7 @@
 #include "QimDrawingLayoutDebugMode.h"
 #include "QimViewPortParametersCustomizer.h"
 #include "QimViewportTitle.h"
+#include "QimViewportTitleGripPointBehavior.h"
 #include "QimViewportTitleType.h"
 #include "QimViewportTitleTypeUpgrade.h"
 #include "kest/GenericElement.h"
@@ -67,7 +68,11 @@ class ModuleRegistration {
 public:
     ModuleRegistration() {
         // 1. Class schemas of the title's components.
+        ViewportTitleRegenerationComponent::AddNdbSchema();
+        ViewportTitleViewSpecificShapeComponent::AddNdbSchema();
+        ViewportTitleTransformationComponent::AddNdbSchema();
         ViewportTitleParametersCustomizer::AddNdbSchema();
+        ViewportTitleGripPointBehavior::AddNdbSchema();
         ViewPortTitleNameValidator::AddNdbSchema();
         ViewPortValidatorCustomizedOverride::AddNdbSchema();
         // 2. Class schemas of the frame's view-specific shape and of the frame.

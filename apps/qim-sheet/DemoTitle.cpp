@@ -10,11 +10,15 @@
 #include "kest/DrawingLayout.h"
 #include "kest/ElementModelShape.h"
 #include "kest/ElementParameters.h"
+#include "kest/ElementTransformation.h"
+#include "kest/ElementViewSpecificShape.h"
 #include "kest/GenericElement.h"
 #include "kest/GraphicsNode.h"
 #include "kest/ModelView.h"
 #include "kest/NdbClassSchema.h"
 #include "kest/OwnerCast.h"
+#include "kest/RegenerationComponent.h"
+#include "kest/ViewGraphics.h"
 #include "qim/BuiltInCategoryUniIdentities.h"
 #include "qim/TextStyle.h"
 
@@ -35,6 +39,9 @@ const qim::TextStyle* AddTextStyle(kest::IDocument* document, const std::wstring
 const char* const kTitleParametersCustomizer = "C77C20C0 - B18D - 4E32 - 90A4 - 6FCAEB3FC0E8";
 const char* const kTitleNameOverride = "AE7F2C35 - 912A - 41FA - 84F6 - 61C67D71E53F";
 const char* const kViewportParametersCustomizer = "A77C20C0 - B18D - 4E32 - 90A4 - 6FCAEB3FC0E8";
+const char* const kTitleRegenerationComponent = "D8C91C79 - 9D06 - 49AA - A9EE - ED0EFD6728A6";
+const char* const kTitleViewSpecificShapeComponent = "39C8A1E8 - 8114 - 458A - 9796 - 255F82C761C8";
+const char* const kTitleTransformationComponent = "CF4BC378 - C073 - 461C - 9ADA - A6A2B462F600";
 
 template <class Interface>
 kest::OwnerPtr<Interface> CreateModuleObject(const char* classIdText) {
@@ -64,7 +71,32 @@ qim::ViewportTitle* BindTitle(kest::IDocument* document, const kest::ElementId& 
     parameters->SetElementParametersCustomizer(
         CreateModuleObject<kest::IElementParametersCustomizer>(kTitleParametersCustomizer));
     parameters->AddIndividualParameterOverride(CreateModuleObject<kest::IParameterOverride>(kTitleNameOverride));
+    // The offset that the box recomputation turns back into this box.
+    kest::Vector3d offset = viewport->GetLeftDownPoint() - title->GetBoundingBox().GetMinPoint();
+    offset.SetY(offset.Y() - 1.0);
+    title->SetOffsetFromViewportLeftDownPoint(offset);
     return title;
+}
+
+template <class Component>
+bool AddComponent(kest::IElement* element, const char* classIdText) {
+    kest::OwnerPtr<Component> component = CreateModuleObject<Component>(classIdText);
+    return component && element->SetComponent<Component>(std::move(component));
+}
+
+// The components through which the host regenerates, draws and moves a title.
+bool EquipTitle(kest::IElement* element) {
+    return AddComponent<kest::IElementRegenerationComponent>(element, kTitleRegenerationComponent) &&
+           AddComponent<kest::IElementViewSpecificShapeComponent>(element, kTitleViewSpecificShapeComponent) &&
+           AddComponent<kest::IElementTransformationComponent>(element, kTitleTransformationComponent);
+}
+
+// How many elements the view shows, and whether the title is one of them.
+void PrintViewGraphics(const char* label, const kest::IModelView* view, const kest::ElementId& titleId) {
+    bool title = false;
+    const std::vector<kest::ViewElementGraphics> shown = kest::CollectViewGraphics(view);
+    for (const kest::ViewElementGraphics& graphics : shown) title = title || graphics.Element == titleId;
+    std::cout << label << shown.size() << " elements drawn, title " << (title ? "shown" : "not shown") << "\n";
 }
 
 const char* NodeTypeName(kest::GraphicsNodeType type) {
@@ -148,9 +180,24 @@ int RunTitleDemo(kest::IDocument* document, const kest::ElementId& typeId) {
     std::cout << "placed view " << kest::ToUtf8(view->GetName()) << " on sheet " << kest::ToUtf8(sheet->GetName())
               << " with a title:\n";
     if (const int failed = PrintTitle(*title)) return failed;
-    // The title's element keeps its graphics as its model shape.
+    // Regeneration builds the title's graphics as its element's model shape.
     kest::IElement* element = title->GetOwnerElement();
-    element->GetElementModelShape()->SetGraphicsElementShape(title->CreateTitleGrep());
+    if (!EquipTitle(element)) {
+        std::cerr << "the title's components are not registered\n";
+        return 1;
+    }
+    document->Regenerate();
+    std::cout << "regenerated; the title keeps its place:\n";
+    PrintBox("  box                         ", title->GetBoundingBox());
+    PrintViewGraphics("  sheet view                  ", sheet->GetModelView(), element->GetElementId());
+    PrintViewGraphics("  plan view                   ", view, element->GetElementId());
+
+    viewport->MoveTo(viewport->GetLeftDownPoint() + kest::Vector3d(30, -10, 0));
+    qim::TextStyleManager::Get(document)->GetTextStyle(title->GetNameTextStyleId())->SetCharSize(8.0);
+    view->SetViewScale(0.02);
+    document->Regenerate();
+    std::cout << "moved the viewport by (30, -10), set the name text to 8.0 and the view to 1:50, regenerated:\n";
+    if (const int failed = PrintTitle(*title)) return failed;
     return SaveAndReadTitleBack(document, element->GetElementId());
 }
 

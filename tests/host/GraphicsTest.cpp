@@ -115,7 +115,11 @@ TEST_F(Styles, ANewDocumentHoldsTheStandardGraphicsStyles) {
     const kest::ElementId title =
         manager->GetGraphicsStyleIdByCategoryUid(qim::BuiltInCategoryUniIdentities::BICU_VIEWPORT_TITLE);
     EXPECT_EQ(title, manager->GetGraphicsStyleIdByName(L"qimViewportTitle"));
-    EXPECT_EQ(manager->GetAllGraphicsStyleIds().size(), 5u);
+    const kest::ElementId border =
+        manager->GetGraphicsStyleIdByCategoryUid(qim::BuiltInCategoryUniIdentities::BICU_VIEW_SYMBOL_AUXILIARY_BORDER);
+    EXPECT_EQ(border, manager->GetGraphicsStyleIdByName(L"qimViewSymbolAuxiliaryBorder"));
+    EXPECT_TRUE(border.IsValid());
+    EXPECT_EQ(manager->GetAllGraphicsStyleIds().size(), 6u);
     EXPECT_EQ(qim::IGraphicsStyleLibrary::GetStyle(m_document.get(), L"没有"), kest::ElementId::InvalidID);
 
     qimtest::RemoveGraphicsStyleManager(m_document.get());

@@ -27,7 +27,8 @@ public:
 // The graphics styles of a document. A new document holds the standard set:
 // "qimDefault", "qimViewportTitle" (for BICU_VIEWPORT_TITLE),
 // "qimViewportTitleUpLine", "qimViewportTitleDownLine" and
-// "qimDrawingViewport" (for BICU_DRAWING_VIEWPORT).
+// "qimDrawingViewport" (for BICU_DRAWING_VIEWPORT) and
+// "qimViewSymbolAuxiliaryBorder" (for BICU_VIEW_SYMBOL_AUXILIARY_BORDER, grip outlines).
 class KEST_API IGraphicsStyleManager {
 public:
     virtual ~IGraphicsStyleManager();

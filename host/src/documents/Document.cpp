@@ -38,7 +38,9 @@ Document::~Document() {
     while (!m_order.empty()) {
         const ElementId id = m_order.back();
         m_order.pop_back();
-        m_elements.erase(id);
+        auto it = m_elements.find(id);
+        UnindexCategory(it->second);
+        m_elements.erase(it);
     }
 }
 
@@ -57,7 +59,7 @@ IElement* Document::Insert(OwnerPtr<IElement> element, int64_t sequence) {
     if (id.AsInt64() >= m_nextId) m_nextId = id.AsInt64() + 1;
     m_nextSequence = std::max(m_nextSequence, sequence + 1);
     IElement* raw = element.get();
-    m_elements.emplace(id, Entry{std::move(element), sequence});
+    m_elements.emplace(id, Entry{std::move(element), sequence, m_nextInsertion++, Guid(), false});
     m_order.push_back(id);
     m_deleted.erase(id);
     RecordElementChange(id);
@@ -78,12 +80,38 @@ std::vector<IElement*> Document::GetAllElements() const {
 
 std::vector<IElement*> Document::GetElementsByCategory(const UniIdentity& categoryUid) const {
     std::vector<IElement*> result;
-    for (const ElementId& id : m_order) {
-        IElement* element = m_elements.at(id).Element.get();
-        const IElementBasicInformation* info = element->GetBasicInformation();
-        if (info && info->GetCategoryUid().HasSameGUID(categoryUid)) result.push_back(element);
-    }
+    auto it = m_byCategory.find(categoryUid.GetGuid());
+    if (it == m_byCategory.end()) return result;
+    result.reserve(it->second.size());
+    for (const auto& [insertion, element] : it->second) result.push_back(element);
     return result;
+}
+
+void Document::IndexCategory(const ElementId& id) {
+    auto it = m_elements.find(id);
+    if (it == m_elements.end()) return;
+    Entry& entry = it->second;
+    const IElementBasicInformation* info = entry.Element->GetBasicInformation();
+    if (!info) {
+        UnindexCategory(entry);
+        return;
+    }
+    const Guid& category = info->GetCategoryUid().GetGuid();
+    if (entry.IsIndexed && entry.IndexedCategory == category) return;
+    UnindexCategory(entry);
+    m_byCategory[category].emplace(entry.Insertion, entry.Element.get());
+    entry.IndexedCategory = category;
+    entry.IsIndexed = true;
+}
+
+void Document::UnindexCategory(Entry& entry) {
+    if (!entry.IsIndexed) return;
+    auto it = m_byCategory.find(entry.IndexedCategory);
+    if (it != m_byCategory.end()) {
+        it->second.erase(entry.Insertion);
+        if (it->second.empty()) m_byCategory.erase(it);
+    }
+    entry.IsIndexed = false;
 }
 
 bool Document::DeleteElement(const ElementId& id) { return DeleteElementAndDependents(*this, id); }
@@ -92,6 +120,7 @@ bool Document::RemoveElement__(const ElementId& id) {
     auto it = m_elements.find(id);
     if (it == m_elements.end()) return false;
     m_order.erase(std::find(m_order.begin(), m_order.end(), id));
+    UnindexCategory(it->second);
     OwnerPtr<IElement> doomed = std::move(it->second.Element);
     m_elements.erase(it);
     m_changed.erase(id);

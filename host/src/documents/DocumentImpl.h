@@ -61,6 +61,7 @@ public:
         // Elements read from a file are not changes to save, but their
         // calculators must still be collected.
         if (!m_loading) m_changed.insert(id);
+        IndexCategory(id);
         m_regeneration.OnElementChanged(id);
     }
     const std::unordered_set<ElementId>& GetChangedElementIds() const override { return m_changed; }
@@ -91,8 +92,15 @@ private:
     struct Entry {
         OwnerPtr<IElement> Element;
         int64_t Sequence = 0;
+        int64_t Insertion = 0;  // place in m_order
+        Guid IndexedCategory;
+        bool IsIndexed = false;
     };
     IElement* Insert(OwnerPtr<IElement> element, int64_t sequence);
+    // Files the element under its current category. Every change of an
+    // element's category is recorded as a change of the element after it is made.
+    void IndexCategory(const ElementId& id);
+    void UnindexCategory(Entry& entry);
 
     std::wstring m_name;
     int64_t m_nextId = 1;
@@ -100,6 +108,9 @@ private:
     bool m_loading = false;
     std::map<ElementId, Entry> m_elements;
     std::vector<ElementId> m_order;
+    int64_t m_nextInsertion = 0;
+    // Elements by category guid, in creation order.
+    std::map<Guid, std::map<int64_t, IElement*>> m_byCategory;
     std::unordered_set<ElementId> m_changed;
     std::unordered_set<ElementId> m_deleted;
     int m_openChanges = 0;

@@ -23,9 +23,10 @@ public:
         m_name = name;
     }
     const UniIdentity& GetCategoryUid() const override { return m_category; }
+    // Recorded after the assignment: the document files elements by category.
     void SetCategoryUid(const UniIdentity& uid) override {
-        Changed();
         m_category = uid;
+        Changed();
     }
     const UniIdentity& GetImplementationUid() const override { return m_implementation; }
     void SetImplementationUid(const UniIdentity& uid) override {

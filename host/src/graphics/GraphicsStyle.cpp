@@ -121,6 +121,7 @@ void CreateStandardGraphicsStyles(IDocument* document) {
     if (IGraphicsStyle* down = manager->CreateGraphicsStyle(L"qimViewportTitleDownLine", UniIdentity::InvalidUid))
         down->SetLineWidth(0.25);
     manager->CreateGraphicsStyle(L"qimDrawingViewport", Categories::BICU_DRAWING_VIEWPORT);
+    manager->CreateGraphicsStyle(L"qimViewSymbolAuxiliaryBorder", Categories::BICU_VIEW_SYMBOL_AUXILIARY_BORDER);
 }
 
 }  // namespace kest

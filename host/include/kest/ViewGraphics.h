@@ -1,0 +1,28 @@
+#pragma once
+#include <vector>
+
+#include "kest/ElementId.h"
+#include "kest/KestApi.h"
+#include "kest/OwnerPtr.h"
+
+namespace kest {
+
+class IGraphicsElementShape;
+class IModelView;
+
+// The graphics one element shows in a view.
+struct KEST_API ViewElementGraphics {
+    ElementId Element;
+    OwnerPtr<IGraphicsElementShape> Shape;
+    // True: the element's view-specific shape, not its model shape.
+    bool IsViewSpecific = false;
+};
+
+// What the view shows, element by element in creation order: an element with
+// a view-specific shape component only where that component says it is
+// visible, with its view-specific shape (none when the component gives
+// none); any other element with a copy of its model shape, if it has one.
+// Elements whose status component says hidden are left out. Empty for a null view.
+KEST_API std::vector<ViewElementGraphics> CollectViewGraphics(const IModelView* modelView);
+
+}  // namespace kest

@@ -1,0 +1,47 @@
+// The drawing of a view: which elements a view shows and with which graphics.
+#include "kest/ViewGraphics.h"
+
+#include "foundation/HostClassType.h"
+#include "kest/Document.h"
+#include "kest/ElementModelShape.h"
+#include "kest/ElementStatus.h"
+#include "kest/ElementViewSpecificShape.h"
+#include "kest/GraphicsNode.h"
+#include "kest/ModelView.h"
+
+namespace kest {
+
+KEST_DEFINE_INTERFACE(IElementViewSpecificShapeComponent, "kest::IElementViewSpecificShapeComponent", IElementComponent)
+
+namespace {
+
+// The element's graphics in the view; a null shape when it shows none.
+ViewElementGraphics GraphicsOf(const IElement& element, const IModelView& view) {
+    ViewElementGraphics graphics{element.GetElementId(), nullptr, false};
+    if (const auto* specific = element.GetComponent<IElementViewSpecificShapeComponent>()) {
+        if (!specific->IsVisibleInModelView(&view)) return graphics;
+        graphics.Shape = specific->CreateViewSpecificElementShape(&view);
+        graphics.IsViewSpecific = true;
+        return graphics;
+    }
+    const IElementModelShape* modelShape = element.GetElementModelShape();
+    const IGraphicsElementShape* shape = modelShape ? modelShape->GetGraphicsElementShape() : nullptr;
+    if (shape) graphics.Shape = shape->Clone();
+    return graphics;
+}
+
+}  // namespace
+
+std::vector<ViewElementGraphics> CollectViewGraphics(const IModelView* modelView) {
+    std::vector<ViewElementGraphics> shown;
+    IDocument* document = modelView ? modelView->GetDocument() : nullptr;
+    if (!document) return shown;
+    for (const IElement* element : document->GetAllElements()) {
+        if (!IElementStatus::IsElementShown(element)) continue;
+        ViewElementGraphics graphics = GraphicsOf(*element, *modelView);
+        if (graphics.Shape) shown.push_back(std::move(graphics));
+    }
+    return shown;
+}
+
+}  // namespace kest

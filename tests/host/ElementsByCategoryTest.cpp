@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "kest/GenericElement.h"
+
+namespace {
+
+using ElementsByCategory = qimtest::DocumentTest;
+
+kest::UniIdentity Category(const char* guid) {
+    return kest::UniIdentity::Create(kest::GuidUtils::FromString(guid), "类别");
+}
+
+std::vector<int64_t> Ids(const std::vector<kest::IElement*>& elements) {
+    std::vector<int64_t> ids;
+    ids.reserve(elements.size());
+    for (const kest::IElement* element : elements) ids.push_back(element->GetElementId().AsInt64());
+    return ids;
+}
+
+// The document files elements by category as their category changes; the
+// answer keeps creation order whatever order the categories were given in.
+TEST_F(ElementsByCategory, FollowCategoryChangesAndDeletionInCreationOrder) {
+    const kest::UniIdentity a = Category("{11111111-1111-4111-8111-111111111111}");
+    const kest::UniIdentity b = Category("{22222222-2222-4222-8222-222222222222}");
+    kest::IElement* first = kest::IGenericElement::Create(m_document.get(), L"一", b);
+    kest::IElement* second = kest::IGenericElement::Create(m_document.get(), L"二", a);
+    kest::IElement* third = kest::IGenericElement::Create(m_document.get(), L"三", a);
+    const int64_t one = first->GetElementId().AsInt64(), two = second->GetElementId().AsInt64(),
+                  three = third->GetElementId().AsInt64();
+    EXPECT_EQ(Ids(m_document->GetElementsByCategory(a)), (std::vector<int64_t>{two, three}));
+    first->GetBasicInformation()->SetCategoryUid(a);
+    EXPECT_EQ(Ids(m_document->GetElementsByCategory(a)), (std::vector<int64_t>{one, two, three}));
+    EXPECT_TRUE(m_document->GetElementsByCategory(b).empty());
+    ASSERT_TRUE(m_document->DeleteElement(second->GetElementId()));
+    EXPECT_EQ(Ids(m_document->GetElementsByCategory(a)), (std::vector<int64_t>{one, three}));
+    EXPECT_TRUE(m_document->GetElementsByCategory(Category("{33333333-3333-4333-8333-333333333333}")).empty());
+}
+
+}  // namespace
