@@ -149,7 +149,7 @@ TEST_F(TitlePresetTest, ReadingPresetsFailsWithAWarningAndLeavesTheInput) {
     DrawingLayoutUtils::GetPresetParameters(nullptr, input);
     EXPECT_EQ(DrawingLayoutUtils::GetNameDefaultTextStyle(nullptr), nullptr);
     EXPECT_EQ(DrawingLayoutUtils::GetRatioDefaultTextStyle(nullptr), nullptr);
-    m_document->SetService("qim::TextStyleManager", nullptr);
+    qimtest::RemoveTextStyleManager(m_document.get());
     DrawingLayoutUtils::GetPresetParameters(m_document.get(), input);
     EXPECT_EQ(input.NameTextStyleId, kest::ElementId::InvalidID);
     EXPECT_EQ(input.RatioTextStyleId, kest::ElementId::InvalidID);

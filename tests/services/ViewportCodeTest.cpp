@@ -99,12 +99,10 @@ TEST_F(ViewportCodeTest, FollowOnCodeFailuresGiveAnEmptyTextWithAWarning) {
     EXPECT_EQ(Warnings(), (Strings{L"pViewPort为空", L"pOwnerElement为空"}));
 
     ClearWarnings();
-    m_document->SetService("kest::DrawingLayoutManager", nullptr);
-    if (!kest::IDrawingLayoutManager::Get(m_document.get(), nullptr)) {
-        EXPECT_EQ(DrawingLayoutUtils::GetCurDrawingLayoutViewPortCode(m_sheetView), L"");
-        EXPECT_EQ(DrawingLayoutUtils::GenViewPortCode(m_document.get(), m_sheetView->GetElementId()), L"1");
-        EXPECT_EQ(Warnings(), (Strings{L"pDrawingLayoutMgr为空", L"获取图纸管理器失败"}));
-    }
+    qimtest::RemoveDrawingLayoutManager(m_document.get());
+    EXPECT_EQ(DrawingLayoutUtils::GetCurDrawingLayoutViewPortCode(m_sheetView), L"");
+    EXPECT_EQ(DrawingLayoutUtils::GenViewPortCode(m_document.get(), m_sheetView->GetElementId()), L"1");
+    EXPECT_EQ(Warnings(), (Strings{L"pDrawingLayoutMgr为空", L"获取图纸管理器失败"}));
 }
 
 // The counter is process-wide: values are compared with the first one taken.
