@@ -140,6 +140,19 @@ TEST_F(TitlePresetTest, PresetsSurviveSaveAndOpen) {
     EXPECT_EQ(input.NameTextStyleId, m_nameStyle->GetOwnerElementId());
     EXPECT_EQ(input.RatioTextStyleId, m_ratioStyle->GetOwnerElementId());
     EXPECT_EQ(qim::TextStyleManager::Get(opened.Document.get())->GetTextStyle(L"黑体_6.0_黑"), nullptr);
+
+    // A changed preset is written by the next, incremental, save.
+    m_title->SetNameTextStyleId(m_ratioStyle->GetOwnerElementId());
+    DrawingLayoutUtils::UpdatePresetParameters(m_document.get(), m_title);
+    opened.Document.reset();
+    saved = kest::DocumentFile::Save(m_document.get(), path);
+    ASSERT_TRUE(saved.Succeeded);
+    EXPECT_TRUE(saved.Report.Incremental);
+    opened = kest::DocumentFile::Open(path);
+    ASSERT_TRUE(opened.Succeeded);
+    qim::ViewportTitleInput again = Fresh();
+    DrawingLayoutUtils::GetPresetParameters(opened.Document.get(), again);
+    EXPECT_EQ(again.NameTextStyleId, m_ratioStyle->GetOwnerElementId());
     EXPECT_EQ(Warnings(), Strings());
     std::filesystem::remove(path);
 }
