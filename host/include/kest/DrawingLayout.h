@@ -33,6 +33,10 @@ public:
     // Moves the viewport and marks its position data.
     virtual void MoveTo(const Vector3d& leftDownPoint) = 0;
     virtual RegenDataId GetPositionRdId() const = 0;
+    // After placing: an automatically sized viewport measures its view again
+    // and keeps that size, marking its position data when the size changed.
+    // A fixed size stays as it is.
+    virtual void UpdateSize();
 };
 
 // A sheet: the external object of a generic element of the category

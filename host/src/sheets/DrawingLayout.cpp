@@ -14,6 +14,8 @@ namespace kest {
 
 KEST_DEFINE_INTERFACE(IDrawingViewport, "kest::IDrawingViewport", IExternalObject)
 
+void IDrawingViewport::UpdateSize() {}
+
 KEST_DEFINE_INTERFACE(IDrawingLayout, "kest::IDrawingLayout", IExternalObject)
 
 IDrawingLayoutManager::~IDrawingLayoutManager() = default;
@@ -97,6 +99,18 @@ public:
     void ReportParents(IElementParentReporter& reporter) const override {
         reporter.ReportStrong(m_modelViewId);
         reporter.ReportStrong(m_layoutId);
+    }
+
+    void UpdateSize() override {
+        if (!m_autoSize) return;
+        double width = 0.0;
+        double height = 0.0;
+        MeasureView(width, height);
+        if (width == m_width && height == m_height) return;
+        m_width = width;
+        m_height = height;
+        RecordChange();
+        MarkPosition();
     }
 
     // The fixed size starts as the view's measure.
