@@ -4,6 +4,7 @@
 #include "QimDrawingLayoutBuiltInParameterDefinitions.h"
 #include "QimDrawingLayoutComponent.h"
 #include "QimDrawingLayoutDebugMode.h"
+#include "QimDrawingLayoutFrame.h"
 #include "QimViewPortParametersCustomizer.h"
 #include "QimViewportTitle.h"
 #include "QimViewportTitleType.h"
@@ -71,7 +72,10 @@ public:
         ViewPortTitleNameValidator::AddNdbSchema();
         ViewPortValidatorCustomizedOverride::AddNdbSchema();
         // 2. Class schemas of the frame's view-specific shape and of the frame.
+        DrawingLayoutFrame::AddNdbSchema();
         // 3. Implementation of the frame under kest::IInstance.
+        kest::ImplementationUidTreeRegisterHelper{kest::IInstance::GetImplementationUid(),
+                                                  DrawingLayoutFrame::GetImplementationUid()};
         // 4. Class schemas of the frame's parameter override, the frame's
         //    transformation component and the sheet parameter override.
         // 5. The debug mode "CloseViewPortAutoSize".
