@@ -5,7 +5,9 @@
 #include "QimDrawingLayoutComponent.h"
 #include "QimDrawingLayoutDebugMode.h"
 #include "QimDrawingLayoutFrame.h"
+#include "QimDrawingLayoutParameterCustomizedOverride.h"
 #include "QimViewPortParametersCustomizer.h"
+#include "QimViewPortViewParameterCustomizedOverride.h"
 #include "QimViewportTitle.h"
 #include "QimViewportTitleType.h"
 #include "QimViewportTitleTypeUpgrade.h"
@@ -78,6 +80,7 @@ public:
                                                   DrawingLayoutFrame::GetImplementationUid()};
         // 4. Class schemas of the frame's parameter override, the frame's
         //    transformation component and the sheet parameter override.
+        DrawingLayoutParameterCustomizedOverride::AddNdbSchema();
         // 5. The debug mode "CloseViewPortAutoSize".
         CreateCloseViewPortAutoSizeDebugMode();
         // 6. Class schemas of the visibility filter and the viewport parameters customizer.
@@ -95,6 +98,7 @@ public:
         kest::ImplementationUidTreeRegisterHelper{kest::IGenericType::GetImplementationUid(),
                                                   ViewportTitleType::GetImplementationUid()};
         // 9. Class schema of the retired viewport-view parameter override.
+        ViewPortViewParameterCustomizedOverride::AddNdbSchema();
         // 10. The four document upgraders.
         // 11. The thirteen built-in parameter definitions.
         RegisterBuiltInParameterDefinitions();
