@@ -4,7 +4,10 @@
 #include "QimDrawingLayoutBuiltInParameterDefinitions.h"
 #include "QimDrawingLayoutComponent.h"
 #include "QimDrawingLayoutDebugMode.h"
+#include "QimDrawingLayoutFrame.h"
+#include "QimDrawingLayoutParameterCustomizedOverride.h"
 #include "QimViewPortParametersCustomizer.h"
+#include "QimViewPortViewParameterCustomizedOverride.h"
 #include "QimViewportTitle.h"
 #include "QimViewportTitleGripPointBehavior.h"
 #include "QimViewportTitleType.h"
@@ -76,9 +79,13 @@ public:
         ViewPortTitleNameValidator::AddNdbSchema();
         ViewPortValidatorCustomizedOverride::AddNdbSchema();
         // 2. Class schemas of the frame's view-specific shape and of the frame.
+        DrawingLayoutFrame::AddNdbSchema();
         // 3. Implementation of the frame under kest::IInstance.
+        kest::ImplementationUidTreeRegisterHelper{kest::IInstance::GetImplementationUid(),
+                                                  DrawingLayoutFrame::GetImplementationUid()};
         // 4. Class schemas of the frame's parameter override, the frame's
         //    transformation component and the sheet parameter override.
+        DrawingLayoutParameterCustomizedOverride::AddNdbSchema();
         // 5. The debug mode "CloseViewPortAutoSize".
         CreateCloseViewPortAutoSizeDebugMode();
         // 6. Class schemas of the visibility filter and the viewport parameters customizer.
@@ -96,6 +103,7 @@ public:
         kest::ImplementationUidTreeRegisterHelper{kest::IGenericType::GetImplementationUid(),
                                                   ViewportTitleType::GetImplementationUid()};
         // 9. Class schema of the retired viewport-view parameter override.
+        ViewPortViewParameterCustomizedOverride::AddNdbSchema();
         // 10. The four document upgraders.
         // 11. The thirteen built-in parameter definitions.
         RegisterBuiltInParameterDefinitions();

@@ -32,6 +32,12 @@ const kest::UniIdentity& TitleImplementation() {
     return s_uid;
 }
 
+const kest::UniIdentity& FrameImplementation() {
+    static const kest::UniIdentity s_uid(kest::GuidUtils::FromString("{91cf098a-0f4f-4f71-6096-ad80315455dc}"),
+                                         "DrawingLayoutFrame");
+    return s_uid;
+}
+
 const kest::UniIdentity& TitleTypeImplementation() {
     static const kest::UniIdentity s_uid(kest::GuidUtils::FromString("{E4521CA9-63FF-4061-838A-8E105E065909}"),
                                          "ViewportTitleType");
@@ -109,9 +115,7 @@ kest::OwnerPtr<kest::IParameterDefinition> RefuseDefinition(const kest::UniIdent
 
 class ModuleLoading : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(IsMapped()) << "the module must not be loaded before the test";
-    }
+    void SetUp() override { ASSERT_FALSE(IsMapped()) << "the module must not be loaded before the test"; }
     void TearDown() override {
         kest::IParameterDefinition::SetCreationFactory(nullptr);
         kest::TranslatorManager::Get()->SetRecording(false);
@@ -213,13 +217,15 @@ TEST_F(ModuleLoading, WithoutImplementationTreeManagerEachImplementationWarnsOnc
         LoadedModule module;
         ASSERT_TRUE(module.IsLoaded()) << module.Error();
     }
-    // The title, then the title type.
+    // The frame, the title, then the title type.
     const auto registrations = kest::IImplementationUidTreeManager::Get()->GetRegistrations();
-    ASSERT_EQ(registrations.size(), 2u);
-    EXPECT_TRUE(registrations[0].Child.HasSameGUID(TitleImplementation()));
-    EXPECT_TRUE(registrations[0].Parent.HasSameGUID(kest::IGenericElement::GetImplementationUid()));
-    EXPECT_TRUE(registrations[1].Child.HasSameGUID(TitleTypeImplementation()));
-    EXPECT_TRUE(registrations[1].Parent.HasSameGUID(kest::IGenericType::GetImplementationUid()));
+    ASSERT_EQ(registrations.size(), 3u);
+    EXPECT_TRUE(registrations[0].Child.HasSameGUID(FrameImplementation()));
+    EXPECT_TRUE(registrations[0].Parent.HasSameGUID(kest::IInstance::GetImplementationUid()));
+    EXPECT_TRUE(registrations[1].Child.HasSameGUID(TitleImplementation()));
+    EXPECT_TRUE(registrations[1].Parent.HasSameGUID(kest::IGenericElement::GetImplementationUid()));
+    EXPECT_TRUE(registrations[2].Child.HasSameGUID(TitleTypeImplementation()));
+    EXPECT_TRUE(registrations[2].Parent.HasSameGUID(kest::IGenericType::GetImplementationUid()));
     const size_t implementations = registrations.size();
 
     auto counting = kest::IImplementationUidTreeManager::Install(nullptr);

@@ -57,6 +57,10 @@ private:
 class ScriptedLayout final : public FakeExternalObject<kest::IDrawingLayout> {
 public:
     const std::wstring& GetName() const override { return m_sheetView->GetName(); }
+    bool SetName(const std::wstring&, std::wstring*) override { return false; }
+    kest::ElementId GetModelViewId() const override {
+        return m_sheetView ? m_sheetView->GetElementId() : kest::ElementId::InvalidID;
+    }
     kest::IModelView* GetModelView() const override { return m_sheetView; }
     std::vector<kest::IDrawingViewport*> GetViewports() const override { return m_viewports; }
     kest::IDrawingViewport* CreateViewport(const kest::ElementId&, const std::wstring& code, kest::Vector3d,

@@ -48,6 +48,12 @@ public:
     void* QueryObject(const char* kind) const override;
 
     virtual const std::wstring& GetName() const = 0;
+    // Renames the sheet and its own view together. Refused, with the reason in
+    // errorText (when given), for an empty name, a name another sheet has, or
+    // a sheet in no document; the same name again is no change and succeeds.
+    virtual bool SetName(const std::wstring& name, std::wstring* errorText) = 0;
+    // The element id of the sheet's own view.
+    virtual ElementId GetModelViewId() const = 0;
     // The sheet's own view (view type "DrawingLayoutViewType"), or null.
     virtual IModelView* GetModelView() const = 0;
     // In creation order.

@@ -45,7 +45,8 @@ public:
     static Factory SetCreationFactory(Factory factory);
 };
 
-// A placed instance of a family type.
+// A placed instance of a family type. Modules keep their data in its
+// external-data component.
 class KEST_API IInstance : public IElement {
 public:
     ~IInstance() override;
@@ -54,12 +55,27 @@ public:
     static const UniIdentity& GetImplementationUid();
 };
 
+// How an instance is made; its meaning is the host's.
+enum class InstanceCreationFlag : int32_t { Normal = 0 };
+
+// A family type: it makes instances of its category.
 class KEST_API IInstanceType : public IElement {
 public:
     ~IInstanceType() override;
     static const char* ClassType();
     void* QueryObject(const char* kind) const override;
     static const UniIdentity& GetImplementationUid();
+
+    // Creates a type named `name` whose instances have the category
+    // `categoryUid`; null without a document.
+    static IInstanceType* Create(IDocument* document, const std::wstring& name, const UniIdentity& categoryUid);
+
+    // A new instance of this type named `name`, with the type's category and
+    // the type as its type; null when the type is in no document. The flag,
+    // the options and `hostOption` are the host's: this host makes every
+    // instance the same way.
+    virtual IInstance* CreateInstance(const std::wstring& name, InstanceCreationFlag flag,
+                                      ElementCreationOptions options, bool hostOption) = 0;
 };
 
 }  // namespace kest

@@ -12,4 +12,6 @@ void* IEntity::QueryObject(const char* kind) const {
 
 KEST_DEFINE_INTERFACE(ITypeEntity, "qim::ITypeEntity", IEntity)
 
+KEST_DEFINE_INTERFACE(IDrawingEntity, "qim::IDrawingEntity", IEntity)
+
 }  // namespace qim

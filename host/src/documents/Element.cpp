@@ -153,6 +153,29 @@ IGenericType* IGenericType::CreateByHost(IDocument* document, const std::wstring
     return element;
 }
 
+IInstanceType* IInstanceType::Create(IDocument* document, const std::wstring& name, const UniIdentity& categoryUid) {
+    if (!document) return nullptr;
+    InstanceType* element = AddNew<InstanceType>(document);
+    if (!element) return nullptr;
+    element->GetBasicInformation()->SetName(name);
+    element->GetBasicInformation()->SetCategoryUid(categoryUid);
+    element->GetBasicInformation()->SetImplementationUid(IInstanceType::GetImplementationUid());
+    return element;
+}
+
+IInstance* InstanceType::CreateInstance(const std::wstring& name, InstanceCreationFlag, ElementCreationOptions, bool) {
+    IDocument* document = GetDocument();
+    if (!document) return nullptr;
+    Instance* element = AddNew<Instance>(document);
+    if (!element) return nullptr;
+    IElementBasicInformation* info = element->GetBasicInformation();
+    info->SetName(name);
+    info->SetCategoryUid(GetBasicInformation()->GetCategoryUid());
+    info->SetImplementationUid(IInstance::GetImplementationUid());
+    info->SetTypeId(GetElementId());
+    return element;
+}
+
 IGenericType::Factory IGenericType::SetCreationFactory(Factory factory) {
     return s_typeFactory.exchange(factory ? factory : &CreateByHost);
 }

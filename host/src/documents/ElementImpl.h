@@ -196,6 +196,8 @@ public:
 class InstanceType final : public ElementImpl<IInstanceType> {
 public:
     using ElementImpl::ElementImpl;
+    IInstance* CreateInstance(const std::wstring& name, InstanceCreationFlag flag, ElementCreationOptions options,
+                              bool hostOption) override;
 };
 
 }  // namespace kest

@@ -165,6 +165,8 @@ public:
         const IElement* owner = GetOwnerElement();
         return owner ? owner->GetBasicInformation()->GetName() : s_empty;
     }
+    bool SetName(const std::wstring& name, std::wstring* errorText) override;
+    ElementId GetModelViewId() const override { return m_modelViewId; }
     IModelView* GetModelView() const override { return ModelViewOf(Document(), m_modelViewId); }
 
     std::vector<IDrawingViewport*> GetViewports() const override {
@@ -257,6 +259,22 @@ public:
 private:
     IDocument* m_document;
 };
+
+bool DrawingLayout::SetName(const std::wstring& name, std::wstring* errorText) {
+    auto refuse = [errorText](const wchar_t* reason) {
+        if (errorText) *errorText = reason;
+        return false;
+    };
+    IElement* owner = GetOwnerElement();
+    if (!owner || !Document()) return refuse(L"图纸不在文档中");
+    if (name.empty()) return refuse(L"图纸名称为空");
+    if (name == GetName()) return true;
+    IDrawingLayoutManager* manager = IDrawingLayoutManager::Get(Document(), nullptr);
+    if (manager && manager->GetDrawingLayout(name)) return refuse(L"图纸名称已存在");
+    owner->GetBasicInformation()->SetName(name);
+    if (IModelView* view = GetModelView()) view->SetName(name);
+    return true;
+}
 
 }  // namespace
 
