@@ -5,6 +5,7 @@
 #include "Commands.h"
 #include "kest/DebugMode.h"
 #include "kest/Diagnostics.h"
+#include "kest/ImplementationUidTree.h"
 #include "kest/NdbClassSchema.h"
 #include "kest/NdbUpgrade.h"
 #include "kest/ParameterDefinition.h"
@@ -53,6 +54,15 @@ void PrintDocUpgraders(std::ostream& out) {
     }
 }
 
+void PrintImplementations(std::ostream& out) {
+    const kest::IImplementationUidTreeManager* tree = kest::IImplementationUidTreeManager::Get();
+    if (!tree || tree->GetRegistrations().empty()) out << "  (none)\n";
+    if (!tree) return;
+    for (const auto& r : tree->GetRegistrations())
+        out << "  " << kest::GuidUtils::ToString(r.Child.GetGuid()) << "  \"" << r.Child.GetName() << "\"\n    under "
+            << kest::GuidUtils::ToString(r.Parent.GetGuid()) << "  \"" << r.Parent.GetName() << "\"\n";
+}
+
 }  // namespace
 
 void PrintClassSchema(std::ostream& out, const kest::NdbClassSchema& schema) {
@@ -81,6 +91,8 @@ int RunRegistry(const Arguments& arguments) {
     std::cout << "classes of " << kModuleName << ":\n";
     for (const kest::NdbClassSchema* schema : kest::NdbClassSchemaLibraryOfCode::GetInstance()->GetSchemas())
         if (schema->GetModuleName() == kModuleName) PrintClassSchema(std::cout, *schema);
+    std::cout << "implementations:\n";
+    PrintImplementations(std::cout);
     std::cout << "built-in parameter definitions:\n";
     for (const kest::IParameterDefinition* d : kest::BuiltInParameterDefinitions::Get()->GetAll())
         PrintDefinition(std::cout, *d);
