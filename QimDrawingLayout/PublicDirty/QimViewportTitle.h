@@ -69,6 +69,11 @@ public:
     ViewportTitle();
     ~ViewportTitle() override;
 
+    // Creates a title element under the input's viewport, with its
+    // components, placed centred under the viewport; the element owns the
+    // result. Null on failure, after a warning.
+    static ViewportTitle* Create(ViewportTitleInput& input);
+
     static kest::UniIdentity GetImplementationUid();
 
     // Sets the box, marks it and keeps InsertPoint at its minimum point.
