@@ -93,7 +93,8 @@ TEST_F(TitleCreateTest, TheNewElementHoldsTheTitleWithItsComponentsAndValues) {
 
     EXPECT_EQ(title->GetViewportElementId(), m_input.ViewportId);
     EXPECT_EQ(title->GetModelViewId(), m_sheetView->GetElementId());
-    EXPECT_EQ(title->GetNameTextStyleId(), DrawingLayoutUtils::GetNameDefaultTextStyle(m_document.get())->GetOwnerElementId());
+    EXPECT_EQ(title->GetNameTextStyleId(),
+              DrawingLayoutUtils::GetNameDefaultTextStyle(m_document.get())->GetOwnerElementId());
     EXPECT_EQ(title->GetRatioTextStyleId(),
               DrawingLayoutUtils::GetRatioDefaultTextStyle(m_document.get())->GetOwnerElementId());
     EXPECT_EQ(title->GetPositionType(), qim::ViewportTitlePositionType::Center);
@@ -128,8 +129,7 @@ TEST_F(TitleCreateTest, RegenerationKeepsTheBoxAndAViewportMoveMovesIt) {
     const kest::Vector3d by(30, -10, 0);
     m_viewport->MoveTo(m_viewport->GetLeftDownPoint() + by);
     m_document->Regenerate();
-    ExpectSameBox(title->GetBoundingBox(),
-                  kest::Box3d::Create(placed.GetMinPoint() + by, placed.GetMaxPoint() + by));
+    ExpectSameBox(title->GetBoundingBox(), kest::Box3d::Create(placed.GetMinPoint() + by, placed.GetMaxPoint() + by));
     EXPECT_EQ(Warnings(), Strings());
 }
 
