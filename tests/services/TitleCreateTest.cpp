@@ -1,11 +1,14 @@
 // Title creation: the element it makes, its place under the viewport through
 // regeneration and moves, and the failures that leave the document unchanged.
+#include <filesystem>
+
 #include "QimDrawingLayoutBuiltInParameterDefinitions.h"
 #include "QimDrawingLayoutComponent.h"
 #include "QimDrawingLayoutUtils.h"
 #include "QimViewportTitle.h"
 #include "QimViewportTitleType.h"
 #include "ServicesFixture.h"
+#include "kest/DocumentFile.h"
 #include "kest/ElementStatus.h"
 #include "kest/ElementTransformation.h"
 #include "kest/ElementViewSpecificShape.h"
@@ -130,6 +133,38 @@ TEST_F(TitleCreateTest, RegenerationKeepsTheBoxAndAViewportMoveMovesIt) {
     m_viewport->MoveTo(m_viewport->GetLeftDownPoint() + by);
     m_document->Regenerate();
     ExpectSameBox(title->GetBoundingBox(), kest::Box3d::Create(placed.GetMinPoint() + by, placed.GetMaxPoint() + by));
+    EXPECT_EQ(Warnings(), Strings());
+}
+
+TEST_F(TitleCreateTest, AReadBackTitleKeepsItsPlaceAndFollowsItsViewport) {
+    SetTitleVisibility(true);
+    qim::ViewportTitle* title = qim::ViewportTitle::Create(m_input);
+    ASSERT_NE(title, nullptr);
+    const kest::ElementId titleId = title->GetOwnerElementId();
+    const kest::ElementId viewportId = m_input.ViewportId;
+    const kest::Box3d placed = title->GetBoundingBox();
+    const std::string path = testing::TempDir() + "/qim-title-create.qimdoc";
+    std::filesystem::remove(path);
+    ASSERT_TRUE(kest::DocumentFile::Save(m_document.get(), path).Succeeded);
+    kest::DocumentFileResult opened = kest::DocumentFile::Open(path);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(opened.Succeeded);
+
+    kest::IDocument* document = opened.Document.get();
+    auto* element = kest::ObjectCast<kest::IGenericElement>(document->GetElement(titleId));
+    auto* read = element ? kest::ObjectCast<qim::ViewportTitle>(element->GetExternalObject()) : nullptr;
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(kest::IElementStatus::IsElementShown(element));
+    document->Regenerate();
+    ExpectSameBox(read->GetBoundingBox(), placed);
+
+    auto* viewport = kest::ObjectCast<kest::IDrawingViewport>(
+        kest::ObjectCast<kest::IGenericElement>(document->GetElement(viewportId))->GetExternalObject());
+    ASSERT_NE(viewport, nullptr);
+    const kest::Vector3d by(-5, 7, 0);
+    viewport->MoveTo(viewport->GetLeftDownPoint() + by);
+    document->Regenerate();
+    ExpectSameBox(read->GetBoundingBox(), kest::Box3d::Create(placed.GetMinPoint() + by, placed.GetMaxPoint() + by));
     EXPECT_EQ(Warnings(), Strings());
 }
 
