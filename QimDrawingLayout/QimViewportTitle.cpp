@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "QimDebugWarn.h"
 #include "QimDrawingLayoutComponent.h"
@@ -82,7 +83,7 @@ ViewportTitle* ViewportTitle::Create(ViewportTitleInput& input) {
     QIM_CHECK_RETURN(viewportElement, L"pTitleViewport为空", nullptr);
     QIM_CHECK_RETURN(input.ModelView, L"pModelView为空", nullptr);
 
-    kest::OwnerPtr<ViewportTitle> made(new ViewportTitle());
+    kest::OwnerPtr<ViewportTitle> made(new (std::nothrow) ViewportTitle());
     QIM_CHECK_RETURN(made, L"创建opTitle失败", nullptr);
     ViewportTitle* title = made.get();
     title->SetViewportElementId(input.ViewportId);
@@ -109,20 +110,25 @@ ViewportTitle* ViewportTitle::Create(ViewportTitleInput& input) {
     QIM_CHECK_RETURN(status, L"pGenericElementStatus无效", nullptr);
     status->SetIsVisible(IsTitleVisible(*viewportElement));
 
-    title->SetPositionType(ViewportTitlePositionType::Center);
-    title->SetName(title->GetAssociatedViewName());
-    title->SetStyleUpLineElementId__(IGraphicsStyleLibrary::GetStyle(document, L"qimViewportTitleUpLine"));
-    title->SetStyleDownLineElementId__(IGraphicsStyleLibrary::GetStyle(document, L"qimViewportTitleDownLine"));
-    title->SetDefaultBoundingBox();
+    if (!title->PlaceNewTitle(document)) return nullptr;
+    return kest::ObjectCast<ViewportTitle>(element->GetExternalObject());
+}
 
-    const kest::IDrawingViewport* viewport = title->GetViewport();
-    QIM_CHECK_RETURN(viewport, L"pTitleViewport为空", nullptr);
+bool ViewportTitle::PlaceNewTitle(kest::IDocument* document) {
+    SetPositionType(ViewportTitlePositionType::Center);
+    SetName(GetAssociatedViewName());
+    SetStyleUpLineElementId__(IGraphicsStyleLibrary::GetStyle(document, L"qimViewportTitleUpLine"));
+    SetStyleDownLineElementId__(IGraphicsStyleLibrary::GetStyle(document, L"qimViewportTitleDownLine"));
+    SetDefaultBoundingBox();
+
+    const kest::IDrawingViewport* viewport = GetViewport();
+    QIM_CHECK_RETURN(viewport, L"pTitleViewport为空", false);
     // The box recomputation hangs the box 1.0 below the point it derives from
     // the offset; this offset makes it reproduce the box placed here.
-    kest::Vector3d offset = viewport->GetLeftDownPoint() - title->GetBoundingBox().GetMinPoint();
+    kest::Vector3d offset = viewport->GetLeftDownPoint() - GetBoundingBox().GetMinPoint();
     offset.SetY(offset.Y() - 1.0);
-    title->SetOffsetFromViewportLeftDownPoint(offset);
-    return kest::ObjectCast<ViewportTitle>(element->GetExternalObject());
+    SetOffsetFromViewportLeftDownPoint(offset);
+    return true;
 }
 
 kest::UniIdentity ViewportTitle::GetImplementationUid() {

@@ -121,6 +121,8 @@ public:
     bool FinishEditing() override;
 
 private:
+    // The new title's values and its place centred under its viewport; false without viewport.
+    bool PlaceNewTitle(kest::IDocument* document);
     ViewportTitleStyle ReadStyleType() const;
     kest::IElement* FindElement(const kest::ElementId& id) const;
     const TextStyle* FindTextStyle(const kest::ElementId& id) const;
