@@ -3,17 +3,24 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "QimDebugWarn.h"
+#include "QimDrawingLayoutComponent.h"
 #include "QimDrawingLayoutUtils.h"
+#include "QimViewPortParametersCustomizer.h"
+#include "QimViewportTitleGripPointBehavior.h"
 #include "QimViewportTitleType.h"
 #include "kest/DrawingLayout.h"
 #include "kest/ElementModelShape.h"
 #include "kest/ElementParameters.h"
 #include "kest/ElementParentReporter.h"
 #include "kest/ElementPosition.h"
+#include "kest/ElementStatus.h"
 #include "kest/GraphicsNode.h"
 #include "kest/ModelView.h"
+#include "qim/BuiltInCategoryUniIdentities.h"
+#include "qim/GraphicsStyleLibrary.h"
 #include "qim/TextStyle.h"
 
 namespace qim {
@@ -36,6 +43,93 @@ QIM_PERSISTED_CLASS_DEFINE(qim, ViewportTitle, "A4A93C6C - CB6A - 4914 - AD60 - 
 ViewportTitle::ViewportTitle() { InitializeObject(); }
 
 ViewportTitle::~ViewportTitle() = default;
+
+// ---- creation -------------------------------------------------------------------
+
+namespace {
+
+// The generic element of the viewport id when it carries a drawing viewport, else null.
+kest::IGenericElement* FindViewportElement(kest::IDocument* document, const kest::ElementId& id) {
+    auto* element = kest::ObjectCast<kest::IGenericElement>(document->GetElement(id));
+    if (!element || !kest::ObjectCast<kest::IDrawingViewport>(element->GetExternalObject())) return nullptr;
+    return element;
+}
+
+// The viewport's title visibility: off without its parameters customizer.
+bool IsTitleVisible(const kest::IElement& viewportElement) {
+    const kest::IElementParameters* parameters = viewportElement.GetElementParameters();
+    const auto* customizer =
+        parameters ? kest::ObjectCast<ViewPortParametersCustomizer>(parameters->GetElementParametersCustomizer())
+                   : nullptr;
+    return customizer && customizer->GetTitleVisible();
+}
+
+void AttachComponents(kest::IElement* element) {
+    element->SetComponent<kest::IElementRegenerationComponent>(
+        kest::OwnerPtr<kest::IElementRegenerationComponent>(new ViewportTitleRegenerationComponent(element)));
+    element->SetComponent<kest::IElementViewSpecificShapeComponent>(
+        kest::OwnerPtr<kest::IElementViewSpecificShapeComponent>(new ViewportTitleViewSpecificShapeComponent()));
+    element->SetComponent<kest::IElementTransformationComponent>(
+        kest::OwnerPtr<kest::IElementTransformationComponent>(new ViewportTitleTransformationComponent()));
+}
+
+}  // namespace
+
+ViewportTitle* ViewportTitle::Create(ViewportTitleInput& input) {
+    kest::IDocument* document = input.Document;
+    QIM_CHECK_RETURN(document, L"输入文档为空", nullptr);
+    // Checked before the element exists, so that these failures leave the document as it was.
+    kest::IGenericElement* viewportElement = FindViewportElement(document, input.ViewportId);
+    QIM_CHECK_RETURN(viewportElement, L"pTitleViewport为空", nullptr);
+    QIM_CHECK_RETURN(input.ModelView, L"pModelView为空", nullptr);
+
+    kest::OwnerPtr<ViewportTitle> made(new (std::nothrow) ViewportTitle());
+    QIM_CHECK_RETURN(made, L"创建opTitle失败", nullptr);
+    ViewportTitle* title = made.get();
+    title->SetViewportElementId(input.ViewportId);
+
+    kest::IGenericElement* element = kest::IGenericElement::Create(
+        document, kest::TransferOwnership<kest::IExternalObject>(std::move(made)), GetClassId().GetGuid(),
+        BuiltInCategoryUniIdentities::BICU_VIEWPORT_TITLE, input.CreationOptions, kest::GuidUtils::GetInvalid(), true);
+    QIM_CHECK_RETURN(element, L"pGenericElement为空", nullptr);
+
+    kest::IElementBasicInformation* basicInfo = element->GetBasicInformation();
+    QIM_CHECK_RETURN(basicInfo, L"pGenericElementBasicInfo无效", nullptr);
+    basicInfo->SetImplementationUid(GetImplementationUid());
+    basicInfo->SetTypeId(DrawingLayoutUtils::GetViewportTitleTypeId(document));
+    basicInfo->SetName(L"视口标题");
+
+    if (!InstallViewportTitleParameters(element)) return nullptr;
+
+    title->SetModelViewId(input.ModelView->GetElementId());
+    title->SetNameTextStyleId(input.NameTextStyleId);
+    title->SetRatioTextStyleId(input.RatioTextStyleId);
+    AttachComponents(element);
+
+    auto* status = element->GetComponent<kest::IElementStatus>();
+    QIM_CHECK_RETURN(status, L"pGenericElementStatus无效", nullptr);
+    status->SetIsVisible(IsTitleVisible(*viewportElement));
+
+    if (!title->PlaceNewTitle(document)) return nullptr;
+    return kest::ObjectCast<ViewportTitle>(element->GetExternalObject());
+}
+
+bool ViewportTitle::PlaceNewTitle(kest::IDocument* document) {
+    SetPositionType(ViewportTitlePositionType::Center);
+    SetName(GetAssociatedViewName());
+    SetStyleUpLineElementId__(IGraphicsStyleLibrary::GetStyle(document, L"qimViewportTitleUpLine"));
+    SetStyleDownLineElementId__(IGraphicsStyleLibrary::GetStyle(document, L"qimViewportTitleDownLine"));
+    SetDefaultBoundingBox();
+
+    const kest::IDrawingViewport* viewport = GetViewport();
+    QIM_CHECK_RETURN(viewport, L"pTitleViewport为空", false);
+    // The box recomputation hangs the box 1.0 below the point it derives from
+    // the offset; this offset makes it reproduce the box placed here.
+    kest::Vector3d offset = viewport->GetLeftDownPoint() - GetBoundingBox().GetMinPoint();
+    offset.SetY(offset.Y() - 1.0);
+    SetOffsetFromViewportLeftDownPoint(offset);
+    return true;
+}
 
 kest::UniIdentity ViewportTitle::GetImplementationUid() {
     static const kest::UniIdentity s_uid = kest::UniIdentity::Create(

@@ -69,6 +69,11 @@ public:
     ViewportTitle();
     ~ViewportTitle() override;
 
+    // Creates a title element under the input's viewport, with its
+    // components, placed centred under the viewport; the element owns the
+    // result. Null on failure, after a warning.
+    static ViewportTitle* Create(ViewportTitleInput& input);
+
     static kest::UniIdentity GetImplementationUid();
 
     // Sets the box, marks it and keeps InsertPoint at its minimum point.
@@ -116,6 +121,8 @@ public:
     bool FinishEditing() override;
 
 private:
+    // The new title's values and its place centred under its viewport; false without viewport.
+    bool PlaceNewTitle(kest::IDocument* document);
     ViewportTitleStyle ReadStyleType() const;
     kest::IElement* FindElement(const kest::ElementId& id) const;
     const TextStyle* FindTextStyle(const kest::ElementId& id) const;

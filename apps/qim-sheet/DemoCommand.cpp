@@ -6,9 +6,7 @@
 #include "QimViewportTitleType.h"
 #include "kest/Diagnostics.h"
 #include "kest/Document.h"
-#include "kest/DocumentFile.h"
 #include "kest/Element.h"
-#include "kest/NdbClassSchema.h"
 
 namespace qimsheet {
 
@@ -37,24 +35,6 @@ const qim::ViewportTitleType* FindType(kest::IDocument* document, const kest::El
     return kest::ObjectCast<qim::ViewportTitleType>(qim::ViewportTitleType::GetTitleType(document, id));
 }
 
-int SaveAndOpenAgain(kest::IDocument* document, const kest::ElementId& typeId) {
-    const char* const path = "demo.qimdoc";
-    const kest::DocumentFileResult saved = kest::DocumentFile::Save(document, path);
-    if (!saved.Succeeded) {
-        std::cerr << kest::ToUtf8(saved.Error) << "\n";
-        return 1;
-    }
-    std::cout << "saved the document to " << path << "\n";
-    const kest::DocumentFileResult opened = kest::DocumentFile::Open(path);
-    const qim::ViewportTitleType* type = opened.Succeeded ? FindType(opened.Document.get(), typeId) : nullptr;
-    if (!type) {
-        std::cerr << (opened.Succeeded ? "the title type was not read back" : kest::ToUtf8(opened.Error)) << "\n";
-        return 1;
-    }
-    std::cout << "opened it again; the title type read back:\n";
-    PrintType(*type);
-    return 0;
-}
 }  // namespace
 
 int RunDemo(const Arguments& arguments) {
@@ -78,15 +58,10 @@ int RunDemo(const Arguments& arguments) {
         std::cerr << "title type " << typeId.AsInt64() << " not found\n";
         return 1;
     }
-    std::cout << "found it again by its element id:\n";
+    std::cout << "found it again by its element id (qim-sheet registry shows how the module registered it):\n";
     PrintType(*type);
-
-    std::cout << "as the module registered it (qim-sheet registry lists everything):\n";
-    if (const kest::NdbClassSchema* schema = qim::ViewportTitleType::GetStaticClassSchema())
-        PrintClassSchema(std::cout, *schema);
     std::cout << "debug modes:\n";
     PrintDebugModes(std::cout);
-    if (const int failed = SaveAndOpenAgain(document.get(), typeId)) return failed;
     return RunTitleDemo(document.get(), typeId);
 }
 

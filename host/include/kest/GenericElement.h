@@ -18,6 +18,13 @@ public:
 
     // Creates an element in the document, or null without a document.
     static IGenericElement* Create(IDocument* document, const std::wstring& name, const UniIdentity& categoryUid);
+    // Creates an unnamed element of the category that owns `externalObject`,
+    // bound to it. The class GUID, the options, the GUID after them and the
+    // flag are recorded by no part of this host. Null without a document or
+    // object (the object is then destroyed).
+    static IGenericElement* Create(IDocument* document, OwnerPtr<IExternalObject> externalObject, const Guid& classGuid,
+                                   const UniIdentity& categoryUid, ElementCreationOptions options,
+                                   const Guid& reservedGuid, bool flag);
 
     virtual IExternalObject* GetExternalObject() = 0;
     virtual const IExternalObject* GetExternalObject() const = 0;

@@ -136,6 +136,16 @@ IGenericElement* IGenericElement::Create(IDocument* document, const std::wstring
     return element;
 }
 
+IGenericElement* IGenericElement::Create(IDocument* document, OwnerPtr<IExternalObject> externalObject,
+                                         const Guid& /*classGuid*/, const UniIdentity& categoryUid,
+                                         ElementCreationOptions /*options*/, const Guid& /*reservedGuid*/,
+                                         bool /*flag*/) {
+    if (!document || !externalObject) return nullptr;
+    IGenericElement* element = Create(document, std::wstring(), categoryUid);
+    if (element) element->SetExternalObject(std::move(externalObject));
+    return element;
+}
+
 namespace {
 std::atomic<IGenericType::Factory> s_typeFactory{&IGenericType::CreateByHost};
 }  // namespace
