@@ -113,8 +113,8 @@ private:
     }
 
     // At the box's lower-left corner, as high as the text height, as wide as the host measured.
-    void Text(const std::wstring& content, const std::wstring& font, double height, const Box3d& box,
-              const char* kind, const Stroke& stroke) {
+    void Text(const std::wstring& content, const std::wstring& font, double height, const Box3d& box, const char* kind,
+              const Stroke& stroke) {
         bool wide = false;
         for (wchar_t ch : content) wide = wide || TextMetric::IsWideCharacter(ch);
         std::string family = font.empty() ? "" : SvgDrawing::EscapeXml(ToUtf8(font)) + ", ";
