@@ -3,7 +3,9 @@
 #include <libxml/tree.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "kest/Curve3d.h"
 #include "kest/Diagnostics.h"
 #include "kest/ElementStatus.h"
+#include "kest/GraphicsStyle.h"
 #include "kest/GraphicsText.h"
 #include "kest/SvgDrawing.h"
 #include "kest/ViewGraphics.h"
@@ -281,6 +284,65 @@ TEST_F(SheetDrawing, HiddenTitlesAndTitlesOfAnotherSheetAreNotDrawn) {
     EXPECT_FALSE(theirs.Of(Id(foreign), "text").empty());
     EXPECT_EQ(theirs.Groups.count(Id(m_title)), 0u);
     EXPECT_EQ(theirs.Of("-1", "rect", "viewport").size(), 1u);
+}
+
+// Arcs of a plain element's model shape: the SVG arc flags follow the turning
+// on the sheet, and a node's graphics style gives the stroke.
+class ArcDrawing : public qimtest::DocumentTest {};
+
+TEST_F(ArcDrawing, ArcsTurnTheWayTheyTurnOnTheSheetInTheirStyle) {
+    const double pi = kest::Constants::MATH_PI;
+    const struct {
+        const char* Case;
+        Vector3d YDirection;
+        double Start, End;
+        bool Anticlockwise;
+        const char* Flags;  // large-arc and sweep of each piece
+        size_t Pieces;
+    } cases[] = {
+        {"quarter anticlockwise", {0, 1, 0}, 0, pi / 2, true, "0 1", 1},
+        {"three quarters clockwise", {0, 1, 0}, 0, pi / 2, false, "0 0", 2},
+        {"quarter in a frame facing down", {0, -1, 0}, 0, pi / 2, true, "0 0", 1},
+        {"full circle", {0, 1, 0}, 0, 2 * pi, true, "0 1", 2},
+    };
+    kest::IGraphicsStyle* red =
+        kest::IGraphicsStyleManager::Get(m_document.get())
+            ->CreateGraphicsStyle(L"红线", qim::BuiltInCategoryUniIdentities::BICU_VIEWPORT_TITLE);
+    ASSERT_NE(red, nullptr);
+    red->SetColor(0xFF0000);
+    red->SetLineWidth(0.7);
+    kest::IModelView* view = kest::IModelView::Create(m_document.get(), L"详图", L"PlanViewType", 0.05);
+    for (const auto& c : cases) {
+        kest::IGenericElement* element = kest::IGenericElement::Create(
+            m_document.get(), L"弧", qim::BuiltInCategoryUniIdentities::BICU_VIEWPORT_TITLE);
+        auto shape = kest::IGraphicsElementShape::Create(0);
+        auto arc = kest::IArc3d::Create({0, 0, 0}, {1, 0, 0}, c.YDirection, 10, c.Start, c.End, c.Anticlockwise);
+        auto node = kest::IGraphicsCurve3d::Create(arc.get());
+        node->SetGraphicsStyleId(red->GetElementId());
+        shape->AddChild(kest::TransferOwnership<kest::IGraphicsNode>(std::move(node)));
+        element->GetElementModelShape()->SetGraphicsElementShape(std::move(shape));
+
+        const Picture picture = Parse(kest::SvgDrawing::DrawView(view, {}, kest::Box3d()));
+        ASSERT_TRUE(picture.Parsed) << c.Case;
+        const auto paths = picture.Of(std::to_string(element->GetElementId().AsInt64()), "path", "arc");
+        ASSERT_EQ(paths.size(), 1u) << c.Case;
+        const std::string& d = paths[0].Attributes.at("d");
+        std::istringstream words(d);
+        std::vector<std::string> w{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+        size_t pieces = 0;
+        for (size_t i = 0; i + 7 < w.size(); ++i) {
+            if (w[i] != "A") continue;
+            ++pieces;
+            EXPECT_EQ(w[i + 1] + " " + w[i + 2] + " " + w[i + 3], "10 10 0") << c.Case << ": " << d;
+            EXPECT_EQ(w[i + 4] + " " + w[i + 5], c.Flags) << c.Case << ": " << d;
+        }
+        EXPECT_EQ(pieces, c.Pieces) << c.Case << ": " << d;
+        const std::vector<Vector3d> points = PathPoints(paths[0]);
+        ExpectNear(points.front(), arc->GetStartPoint(), c.Case);
+        ExpectNear(points.back(), arc->GetEndPoint(), c.Case);
+        EXPECT_EQ(paths[0].Attributes.at("stroke"), "#ff0000") << c.Case;
+        EXPECT_EQ(paths[0].Attributes.at("stroke-width"), "0.7") << c.Case;
+    }
 }
 
 TEST(SvgText, MarkupCharactersAreEscapedAndTheResultParses) {
