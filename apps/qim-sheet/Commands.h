@@ -27,6 +27,10 @@ void PrintDebugModes(std::ostream& out);
 int RunOpen(const Arguments& arguments);
 int RunParams(const Arguments& arguments);
 int RunSet(const Arguments& arguments);
+int RunRender(const Arguments& arguments);
+int RunList(const Arguments& arguments);
+// A sheet name as a file name: no path separators, no leading dots; other characters kept.
+std::string SafeFileName(const std::string& name);
 }  // namespace qimsheet
 
 namespace kest {

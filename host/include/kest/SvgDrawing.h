@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "kest/KestApi.h"
+#include "kest/Math.h"
+
+namespace kest {
+
+class IDrawingLayout;
+class IModelView;
+
+// Draws views as SVG. Sheet coordinates (millimetres, Y up) keep their values
+// in the picture with Y negated, so the viewBox is in millimetres with Y down.
+class KEST_API SvgDrawing {
+public:
+    // Margin around what a sheet holds when it gives its paper size.
+    static constexpr double PaperMargin = 10.0;
+
+    // What the view shows, element by element as the host collects it (one
+    // group per element, tagged with data-element), with `borders` (the
+    // viewports' rectangles) on paper of the extent `paper`.
+    // An empty paper is the extent of the graphics and borders plus the margin.
+    static std::string DrawView(const IModelView* view, const std::vector<Box3d>& borders, const Box3d& paper);
+
+    // A sheet's view with its viewports' borders on its paper; empty for a sheet without view.
+    static std::string DrawSheet(const IDrawingLayout* sheet);
+
+    // The text with &, <, >, " and ' replaced by entities.
+    static std::string EscapeXml(const std::string& text);
+};
+
+}  // namespace kest

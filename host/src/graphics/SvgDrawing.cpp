@@ -1,0 +1,213 @@
+// A view's graphics as SVG: curves as paths, texts at their boxes, graphics
+// styles as stroke colour and width, viewport borders and the paper border.
+#include "kest/SvgDrawing.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "kest/Curve3d.h"
+#include "kest/Diagnostics.h"
+#include "kest/Document.h"
+#include "kest/DrawingLayout.h"
+#include "kest/GraphicsStyle.h"
+#include "kest/GraphicsText.h"
+#include "kest/ModelView.h"
+#include "kest/ViewGraphics.h"
+
+namespace kest {
+
+namespace {
+
+constexpr const char* kCjkFonts = "SimHei, Noto Sans CJK SC, WenQuanYi Zen Hei, sans-serif";
+constexpr double kDefaultLineWidth = 0.25;
+constexpr double kPaperLineWidth = 0.5;
+
+std::string Number(double value) {
+    if (std::fabs(value) < 1e-9) value = 0.0;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
+// A sheet point in picture coordinates.
+std::string Point(const Vector3d& p) { return Number(p.X()) + " " + Number(-p.Y()); }
+
+std::string Color(uint32_t rgb) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(rgb & 0xFFFFFFu));
+    return text;
+}
+
+struct Stroke {
+    uint32_t Rgb = 0;
+    double Width = kDefaultLineWidth;
+};
+
+class Writer {
+public:
+    explicit Writer(IDocument* document) : m_document(document) {}
+
+    void Shape(const IGraphicsElementShape& shape, const Stroke& inherited) {
+        const Stroke stroke = StyleOf(shape, inherited);
+        for (const IGraphicsNode* child : shape.GetChildren()) Node(*child, stroke);
+    }
+
+    std::string Out;
+
+private:
+    Stroke StyleOf(const IGraphicsNode& node, const Stroke& inherited) const {
+        if (!m_document || !node.GetGraphicsStyleId().IsValid()) return inherited;
+        const auto* style = ObjectCast<IGraphicsStyle>(m_document->GetElement(node.GetGraphicsStyleId()));
+        if (!style) return inherited;
+        return {style->GetColor(), style->GetLineWidth() > 0 ? style->GetLineWidth() : kDefaultLineWidth};
+    }
+
+    void Node(const IGraphicsNode& node, const Stroke& inherited) {
+        const Stroke stroke = StyleOf(node, inherited);
+        if (const auto* shape = ObjectCast<IGraphicsElementShape>(&node)) return Shape(*shape, inherited);
+        if (const auto* curve = ObjectCast<IGraphicsCurve3d>(&node)) return Curve(curve->GetCurve(), stroke);
+        if (const auto* rich = ObjectCast<IGraphicsRichText>(&node))
+            return Text(rich->GetText(), rich->GetFont(), rich->GetTextHeight(), node.GetBox(), "rich", stroke);
+        if (const auto* text = ObjectCast<IGraphicsText>(&node))
+            return Text(text->GetContent(), text->GetFont(), text->GetHeight(), node.GetBox(), "text", stroke);
+    }
+
+    static std::string StrokeAttributes(const Stroke& stroke) {
+        return " fill=\"none\" stroke=\"" + Color(stroke.Rgb) + "\" stroke-width=\"" + Number(stroke.Width) + "\"";
+    }
+
+    void Curve(const ICurve3d& curve, const Stroke& stroke) {
+        if (const auto* arc = dynamic_cast<const IArc3d*>(&curve)) return Arc(*arc, stroke);
+        Out += "<path class=\"line\" d=\"M " + Point(curve.GetStartPoint()) + " L " + Point(curve.GetEndPoint()) +
+               "\"" + StrokeAttributes(stroke) + "/>\n";
+    }
+
+    // The arc's own frame is read back from its points at 0 and a quarter turn.
+    void Arc(const IArc3d& arc, const Stroke& stroke) {
+        const double r = arc.GetRadius();
+        if (r <= 0) return;
+        const Vector3d c = arc.GetCenter();
+        const Vector3d xDir = (arc.PointAt(0) - c) * (1.0 / r);
+        const Vector3d yDir = (arc.PointAt(Constants::MATH_PI / 2) - c) * (1.0 / r);
+        const auto angleOf = [&](const Vector3d& p) { return std::atan2((p - c).Dot(yDir), (p - c).Dot(xDir)); };
+        const double a0 = angleOf(arc.GetStartPoint());
+        double span = std::remainder(angleOf(arc.GetEndPoint()) - a0, 2 * Constants::MATH_PI);
+        if (span < 0) span += 2 * Constants::MATH_PI;
+        // Anticlockwise in the arc's frame when it passes the middle of that way round.
+        bool anticlockwise = arc.ContainsAngle(a0 + span / 2);
+        if (!anticlockwise) span = 2 * Constants::MATH_PI - span;
+        if (span < 1e-9) span = 2 * Constants::MATH_PI;
+        // Anticlockwise on the sheet shows clockwise with Y down: sweep flag 1.
+        const bool frameUp = xDir.Cross(yDir).Z() >= 0;
+        const int sweep = (anticlockwise == frameUp) ? 1 : 0;
+        const double direction = anticlockwise ? 1.0 : -1.0;
+        std::string d = "M " + Point(arc.GetStartPoint());
+        // A full turn is two halves: one SVG arc cannot start and end at one point.
+        const int pieces = span > Constants::MATH_PI + 1e-9 ? 2 : 1;
+        for (int i = 1; i <= pieces; ++i) {
+            const double piece = span / pieces;
+            const Vector3d end = arc.PointAt(a0 + direction * piece * i);
+            d += " A " + Number(r) + " " + Number(r) + " 0 0 " + std::to_string(sweep) + " " + Point(end);
+        }
+        Out += "<path class=\"arc\" d=\"" + d + "\"" + StrokeAttributes(stroke) + "/>\n";
+    }
+
+    // At the box's lower-left corner, as high as the text height, as wide as the host measured.
+    void Text(const std::wstring& content, const std::wstring& font, double height, const Box3d& box, const char* kind,
+              const Stroke& stroke) {
+        bool wide = false;
+        for (wchar_t ch : content) wide = wide || TextMetric::IsWideCharacter(ch);
+        std::string family = font.empty() ? "" : SvgDrawing::EscapeXml(ToUtf8(font)) + ", ";
+        family += wide ? kCjkFonts : "sans-serif";
+        const double width = box.GetMaxPoint().X() - box.GetMinPoint().X();
+        Out += std::string("<text class=\"") + kind + "\" x=\"" + Number(box.GetMinPoint().X()) + "\" y=\"" +
+               Number(-box.GetMinPoint().Y()) + "\" font-size=\"" + Number(height) + "\" textLength=\"" +
+               Number(width) + "\" lengthAdjust=\"spacingAndGlyphs\" font-family=\"" + family + "\" fill=\"" +
+               Color(stroke.Rgb) + "\">" + SvgDrawing::EscapeXml(ToUtf8(content)) + "</text>\n";
+    }
+
+    IDocument* m_document;
+};
+
+std::string Rect(const Box3d& box, const char* kind, const Stroke& stroke) {
+    const Vector3d& lo = box.GetMinPoint();
+    const Vector3d& hi = box.GetMaxPoint();
+    return std::string("<rect class=\"") + kind + "\" x=\"" + Number(lo.X()) + "\" y=\"" + Number(-hi.Y()) +
+           "\" width=\"" + Number(hi.X() - lo.X()) + "\" height=\"" + Number(hi.Y() - lo.Y()) +
+           "\" fill=\"none\" stroke=\"" + Color(stroke.Rgb) + "\" stroke-width=\"" + Number(stroke.Width) + "\"/>\n";
+}
+
+Stroke NamedStroke(IDocument* document, const wchar_t* name) {
+    IGraphicsStyleManager* styles = document ? IGraphicsStyleManager::Get(document) : nullptr;
+    if (!styles) return {};
+    const auto* style = ObjectCast<IGraphicsStyle>(document->GetElement(styles->GetGraphicsStyleIdByName(name)));
+    if (!style) return {};
+    return {style->GetColor(), style->GetLineWidth() > 0 ? style->GetLineWidth() : kDefaultLineWidth};
+}
+
+}  // namespace
+
+std::string SvgDrawing::EscapeXml(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        switch (ch) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&apos;"; break;
+            default: out += ch;
+        }
+    }
+    return out;
+}
+
+std::string SvgDrawing::DrawView(const IModelView* view, const std::vector<Box3d>& borders, const Box3d& paper) {
+    IDocument* document = view ? view->GetDocument() : nullptr;
+    Writer body(document);
+    Box3d extent;
+    const Stroke plain = NamedStroke(document, L"qimDefault");
+    for (const ViewElementGraphics& graphics : CollectViewGraphics(view)) {
+        if (!graphics.Shape) continue;
+        body.Out += "<g data-element=\"" + std::to_string(graphics.Element.AsInt64()) + "\">\n";
+        body.Shape(*graphics.Shape, plain);
+        body.Out += "</g>\n";
+        for (const IGraphicsNode* child : graphics.Shape->GetChildren()) extent.MergeBox(child->GetBox());
+    }
+    const Stroke viewportStroke = NamedStroke(document, L"qimDrawingViewport");
+    for (const Box3d& border : borders) {
+        body.Out += Rect(border, "viewport", viewportStroke);
+        extent.MergeBox(border);
+    }
+    Box3d sheet = paper;
+    if (sheet.IsEmpty()) {
+        if (extent.IsEmpty()) extent = Box3d::Create(Vector3d::Zero, Vector3d::Zero);
+        const Vector3d margin(PaperMargin, PaperMargin, 0);
+        sheet = Box3d::Create(extent.GetMinPoint() - margin, extent.GetMaxPoint() + margin);
+    }
+    const Vector3d size = sheet.GetMaxPoint() - sheet.GetMinPoint();
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(size.X()) + "mm\" height=\"" +
+           Number(size.Y()) + "mm\" viewBox=\"" + Number(sheet.GetMinPoint().X()) + " " +
+           Number(-sheet.GetMaxPoint().Y()) + " " + Number(size.X()) + " " + Number(size.Y()) + "\">\n";
+    if (view) out += "<title>" + EscapeXml(ToUtf8(view->GetName())) + "</title>\n";
+    out += Rect(sheet, "paper", {0, kPaperLineWidth});
+    out += body.Out;
+    out += "</svg>\n";
+    return out;
+}
+
+std::string SvgDrawing::DrawSheet(const IDrawingLayout* sheet) {
+    if (!sheet || !sheet->GetModelView()) return {};
+    std::vector<Box3d> borders;
+    for (const IDrawingViewport* viewport : sheet->GetViewports()) {
+        double width = 0, height = 0;
+        viewport->GetWidthAndHeight(width, height);
+        const Vector3d lo = viewport->GetLeftDownPoint();
+        borders.push_back(Box3d::Create(lo, lo + Vector3d(width, height, 0)));
+    }
+    return DrawView(sheet->GetModelView(), borders, Box3d());
+}
+
+}  // namespace kest

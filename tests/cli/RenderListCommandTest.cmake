@@ -1,0 +1,101 @@
+# qim-sheet render and list on the demonstration's document, and on damaged
+# and missing files: the message names the file, the exit is non-zero and
+# nothing is written. The CSV register is read back with Python's csv module.
+# -DQIM_SHEET=<program> -DPYTHON=<python3> -DWORK=<an empty folder to work in>
+cmake_minimum_required(VERSION 3.25)
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+set(failures "")
+
+# Runs qim-sheet in WORK; checks the exit code and matches stdout and stderr
+# (an empty regex: the stream must stay empty).
+function(run name expected_code out_regex err_regex)
+  execute_process(COMMAND "${QIM_SHEET}" ${ARGN} WORKING_DIRECTORY "${WORK}"
+    RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(problem "")
+  if(NOT code STREQUAL expected_code)
+    string(APPEND problem " exit ${code}, expected ${expected_code};")
+  endif()
+  foreach(stream out err)
+    set(regex "${${stream}_regex}")
+    if(regex STREQUAL "" AND NOT ${stream} STREQUAL "")
+      string(APPEND problem " std${stream} not empty;")
+    elseif(NOT regex STREQUAL "" AND NOT ${stream} MATCHES "${regex}")
+      string(APPEND problem " std${stream} does not match \"${regex}\";")
+    endif()
+  endforeach()
+  if(NOT problem STREQUAL "")
+    set(failures "${failures}${name}:${problem}\n  stdout: ${out}\n  stderr: ${err}\n" PARENT_SCOPE)
+  endif()
+  set(last_out "${out}" PARENT_SCOPE)
+endfunction()
+
+# Damaged and missing files: nothing is drawn, not even the folder.
+file(WRITE "${WORK}/damaged.qimdoc" "this is not a document\n")
+foreach(doc damaged.qimdoc missing.qimdoc)
+  run("render ${doc}" 1 "" "${doc}" render ${doc})
+  run("render ${doc} into a folder" 1 "" "${doc}" render ${doc} out)
+  run("list ${doc}" 1 "" "${doc}" list ${doc})
+  run("list --csv ${doc}" 1 "" "${doc}" list ${doc} --csv)
+endforeach()
+foreach(folder sheets out)
+  if(EXISTS "${WORK}/${folder}")
+    string(APPEND failures "a failed render made ${folder}\n")
+  endif()
+endforeach()
+run("render usage" 2 "" "^usage: qim-sheet render <document> \\[<folder>\\]\n$" render)
+run("list usage" 2 "" "^usage: qim-sheet list <document> \\[--csv\\]\n$" list a b)
+
+# The demonstration's document with a viewport code that CSV must quote.
+run("demo" 0 "saved the sheet" "" demo)
+set(doc "${WORK}/demo.qimdoc")
+set(viewport "")
+foreach(id RANGE 1 30)
+  execute_process(COMMAND "${QIM_SHEET}" params "${doc}" ${id} OUTPUT_VARIABLE out ERROR_QUIET)
+  if(out MATCHES "视口编号")
+    set(viewport ${id})
+  endif()
+endforeach()
+if(viewport STREQUAL "")
+  message(FATAL_ERROR "the demonstration's document shows no viewport parameters")
+endif()
+run("quoted code" 0 "^set 视口编号" "" set "${doc}" ${viewport} 视口编号 "A,\"1\"")
+run("title shown" 0 "^set 标题显示" "" set "${doc}" ${viewport} 标题显示 1)
+
+run("list" 0 "^code +sheet / view +scale +title shown\n[^\n]*建施-01\n +A,\"1\" +一层平面图 +1:50 +yes\n$" ""
+  list "${doc}")
+run("list --csv" 0 "^sheet code," "" list "${doc}" --csv)
+file(WRITE "${WORK}/register.csv" "${last_out}")
+execute_process(COMMAND "${PYTHON}" -c [=[
+import csv, sys
+rows = list(csv.reader(open(sys.argv[1], encoding="utf-8", newline="")))
+header = ["sheet code", "sheet name", "viewport code", "view name", "scale", "title shown"]
+assert rows[0] == header, rows[0]
+assert all(len(r) == len(header) for r in rows), rows
+views = [r for r in rows[1:] if r[3]]
+assert views == [["", "建施-01", 'A,"1"', "一层平面图", "1:50", "yes"]], views
+]=] "${WORK}/register.csv" RESULT_VARIABLE code ERROR_VARIABLE err)
+if(NOT code EQUAL 0)
+  string(APPEND failures "the CSV register does not read back: ${err}\n")
+endif()
+
+# render: one parsable SVG per sheet, named after the sheet, beside the document by default.
+run("render" 0 "wrote [^\n]*sheets/建施-01.svg\n1 sheets of" "" render "${doc}")
+run("render into a folder" 0 "wrote [^\n]*drawn/建施-01.svg" "" render "${doc}" "${WORK}/drawn")
+foreach(svg "${WORK}/sheets/建施-01.svg" "${WORK}/drawn/建施-01.svg")
+  execute_process(COMMAND "${PYTHON}" -c [=[
+import sys, xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+assert root.tag == "{http://www.w3.org/2000/svg}svg", root.tag
+texts = [t.text for t in root.iter("{http://www.w3.org/2000/svg}text")]
+assert "一层平面图" in texts and "1:50" in texts, texts
+]=] "${svg}" RESULT_VARIABLE code ERROR_VARIABLE err)
+  if(NOT code EQUAL 0)
+    string(APPEND failures "${svg} is not the sheet's picture: ${err}\n")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE "${WORK}")
+if(NOT failures STREQUAL "")
+  message(FATAL_ERROR "${failures}")
+endif()
