@@ -1,7 +1,12 @@
-// The demonstration's sheet, built with the module's operations: a model view
-// placed as a viewport, its title made with the preset text styles, shown
-// through the viewport's parameters, regenerated, saved and read back.
+// The demonstration's sheet set, built with the module's operations: three
+// sheets with plans, a section and a detail placed as viewports, titles of
+// both drawn styles with the preset and default text styles, shown through
+// the viewports' parameters, regenerated, drawn as SVG, saved, read back and
+// drawn again to check that the pictures did not change.
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <set>
 
 #include "Commands.h"
 #include "QimDrawingLayoutUtils.h"
@@ -9,48 +14,53 @@
 #include "kest/Diagnostics.h"
 #include "kest/DocumentFile.h"
 #include "kest/DrawingLayout.h"
-#include "kest/ElementStatus.h"
+#include "kest/Element.h"
 #include "kest/GenericElement.h"
-#include "kest/GraphicsNode.h"
 #include "kest/ModelView.h"
 #include "kest/ParameterPanel.h"
-#include "kest/ViewGraphics.h"
+#include "kest/SvgDrawing.h"
 #include "qim/TextStyle.h"
 
 namespace qimsheet {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 const char* const kDocumentPath = "demo.qimdoc";
+const char* const kSheetFolder = "sheets";
 
-void PrintBox(const char* label, const kest::Box3d& box) {
-    const kest::Vector3d& a = box.GetMinPoint();
-    const kest::Vector3d& b = box.GetMaxPoint();
-    std::cout << label << "(" << a.X() << ", " << a.Y() << ") - (" << b.X() << ", " << b.Y() << ")\n";
-}
+// One model view of the set: its name (empty: the next detail name), view
+// type, scale, model extent in millimetres, place on its sheet, and whether
+// its title is drawn in the indexed style.
+struct ViewPlan {
+    std::wstring Name;
+    const wchar_t* ViewType;
+    double Scale;
+    double Width;
+    double Height;
+    kest::Vector3d Position;
+    bool Indexed;
+};
 
-std::string StyleName(kest::IDocument* document, const kest::ElementId& id) {
-    const qim::TextStyle* style = qim::TextStyleManager::Get(document)->GetTextStyle(id);
-    return style ? kest::ToUtf8(style->GetName()) : "(none)";
-}
+struct SheetPlan {
+    std::wstring Name;
+    std::vector<ViewPlan> Views;
+};
 
-// The title's values, the text styles it draws with and the size of its graphics.
-void PrintTitle(qim::ViewportTitle& title) {
-    kest::IDocument* document = title.GetDocument();
-    std::cout << "  title element " << title.GetOwnerElementId().AsInt64() << ": " << kest::ToUtf8(title.GetName())
-              << " " << kest::ToUtf8(title.GetAssociatedViewRatio()) << ", text styles "
-              << StyleName(document, title.GetNameTextStyleId()) << " and "
-              << StyleName(document, title.GetRatioTextStyleId()) << "\n";
-    PrintBox("  box ", title.GetBoundingBox());
-    kest::OwnerPtr<kest::IGraphicsElementShape> graphics = title.CreateTitleGrep();
-    std::cout << "  graphics of " << (graphics ? graphics->GetChildren().size() : 0) << " parts\n";
-}
-
-// Whether the view draws the title.
-const char* Drawn(const kest::IModelView* view, const kest::ElementId& titleId) {
-    for (const kest::ViewElementGraphics& graphics : kest::CollectViewGraphics(view))
-        if (graphics.Element == titleId) return "drawn";
-    return "not drawn";
+std::vector<SheetPlan> SheetSet() {
+    return {
+        {L"建施-01",
+         {{L"一层平面图", L"PlanViewType", 0.01, 24000, 15000, {20, 30, 0}, false},
+          {L"二层平面图", L"PlanViewType", 0.01, 24000, 15000, {290, 30, 0}, false}}},
+        {L"建施-02",
+         {{L"三层平面图", L"PlanViewType", 0.01, 24000, 15000, {20, 30, 0}, false},
+          {L"1-1剖面图", L"SectionViewType", 0.02, 12000, 7500, {290, 30, 0}, true}}},
+        {L"建施-03",
+         {{L"2-2剖面图", L"SectionViewType", 0.02, 10000, 6000, {20, 30, 0}, true},
+          {L"", L"DetailViewType", 0.05, 3000, 2400, {250, 30, 0}, true},
+          {L"", L"DetailViewType", 0.05, 2000, 2400, {430, 30, 0}, false}}},
+    };
 }
 
 // Edits one parameter of the element as the property panel does.
@@ -66,96 +76,207 @@ bool EditParameter(kest::IElement* element, const std::wstring& name, const std:
     return edited.Succeeded;
 }
 
-kest::IDrawingViewport* PlaceView(kest::IDrawingLayout* sheet, kest::IModelView* view) {
+// The second title type, drawn with the index tag (style 3).
+kest::ElementId CreateIndexedType(kest::IDocument* document) {
+    qim::IViewportTitleType* type = qim::IViewportTitleType::Create(document, L"视口标题类型-索引");
+    if (!type) return kest::ElementId::InvalidID;
+    const kest::ElementId id = type->GetElementId();
+    if (!EditParameter(document->GetElement(id), L"PD - Viewport Title Style",
+                       std::to_wstring(static_cast<int>(qim::ViewportTitleStyle::Style3))))
+        return kest::ElementId::InvalidID;
+    return id;
+}
+
+kest::IDrawingViewport* PlaceView(kest::IDrawingLayout* sheet, kest::IModelView* view, const kest::Vector3d& position) {
     std::wstring error;
     kest::IDrawingViewport* viewport =
-        qim::DrawingLayoutUtils::CreateViewPort(sheet->GetModelView(), view->GetElementId(), {50, 60, 0}, &error);
+        qim::DrawingLayoutUtils::CreateViewPort(sheet->GetModelView(), view->GetElementId(), position, &error);
     if (!viewport) {
-        std::cerr << "could not place the view on the sheet: " << kest::ToUtf8(error) << "\n";
+        std::cerr << "could not place " << kest::ToUtf8(view->GetName()) << ": " << kest::ToUtf8(error) << "\n";
         return nullptr;
     }
-    double width = 0.0;
-    double height = 0.0;
-    viewport->GetWidthAndHeight(width, height);
-    std::cout << "placed view " << kest::ToUtf8(view->GetName()) << " on sheet " << kest::ToUtf8(sheet->GetName())
-              << " as viewport element " << viewport->GetOwnerElement()->GetElementId().AsInt64() << ", code "
-              << kest::ToUtf8(viewport->GetCode()) << ", " << width << " x " << height << "\n";
     // The host keeps the code; the panel shows the one the viewport's parameters hold.
     if (!EditParameter(viewport->GetOwnerElement(), L"PD - Viewport Code", viewport->GetCode())) return nullptr;
     return viewport;
 }
 
-qim::ViewportTitle* MakeTitle(kest::IDocument* document, kest::IDrawingLayout* sheet,
-                              kest::IDrawingViewport* viewport) {
+qim::ViewportTitle* MakeTitle(kest::IDocument* document, kest::IDrawingLayout* sheet, kest::IDrawingViewport* viewport,
+                              const kest::ElementId& typeId) {
     qim::ViewportTitleInput input;
     input.Document = document;
     input.ViewportId = viewport->GetOwnerElement()->GetElementId();
     input.ModelView = sheet->GetModelView();
     qim::DrawingLayoutUtils::GetPresetParameters(document, input);
     qim::ViewportTitle* title = qim::ViewportTitle::Create(input);
-    if (!title) std::cerr << "could not create the viewport's title\n";
+    if (!title) {
+        std::cerr << "could not create the title of viewport " << input.ViewportId.AsInt64() << "\n";
+        return nullptr;
+    }
+    // A new title takes the document's first type; the indexed ones are switched over.
+    auto* element = kest::ObjectCast<kest::IGenericElement>(title->GetOwnerElement());
+    kest::IElementBasicInformation* info = element ? element->GetBasicInformation() : nullptr;
+    if (typeId.IsValid() && info) info->SetTypeId(typeId);
     return title;
 }
 
-qim::ViewportTitle* FindTitle(kest::IDocument* document, const kest::ElementId& id) {
-    auto* element = document ? kest::ObjectCast<kest::IGenericElement>(document->GetElement(id)) : nullptr;
-    return element ? kest::ObjectCast<qim::ViewportTitle>(element->GetExternalObject()) : nullptr;
+std::string StyleName(kest::IDocument* document, const kest::ElementId& id) {
+    const qim::TextStyle* style = qim::TextStyleManager::Get(document)->GetTextStyle(id);
+    return style ? kest::ToUtf8(style->GetName()) : "(none)";
 }
 
-// Saves the document, opens the file and prints the title as read back.
-int SaveAndReadTitleBack(kest::IDocument* document, const kest::ElementId& titleId) {
+// A copy of the name text style, 5.0 high and narrower: the preset of the titles made after it.
+bool PresetSmallerNames(kest::IDocument* document, qim::ViewportTitle* title) {
+    const qim::TextStyle* name = qim::TextStyleManager::Get(document)->GetTextStyle(title->GetNameTextStyleId());
+    if (!name) return false;
+    qim::TextStyleInput input;
+    input.Name = L"黑体_5.0_黑";
+    input.Font = name->GetFont();
+    input.CharSize = 5.0;
+    const qim::TextStyle* added = qim::ITextStyleManager::Get(document)->AddTextStyle(input);
+    qim::TextStyle* style = added ? qim::TextStyleManager::Get(document)->GetTextStyle(input.Name) : nullptr;
+    if (!style) return false;
+    style->SetWidthFactor(0.8);  // the text-style edit
+    title->SetNameTextStyleId(added->GetOwnerElement()->GetElementId());
+    qim::DrawingLayoutUtils::UpdatePresetParameters(document, title);
+    return true;
+}
+
+struct Picture {
+    std::string FileName;
+    std::string Svg;
+};
+
+std::vector<Picture> DrawSheets(kest::IDocument* document) {
+    std::vector<Picture> pictures;
+    std::set<std::string> taken;
+    kest::IDrawingLayoutManager* sheets = kest::IDrawingLayoutManager::Get(document, nullptr);
+    for (const kest::IDrawingLayout* sheet :
+         sheets ? sheets->GetAllDrawingLayouts() : std::vector<kest::IDrawingLayout*>{}) {
+        const std::string base = SafeFileName(kest::ToUtf8(sheet->GetName()));
+        std::string name = base;
+        for (int n = 2; taken.count(name); ++n) name = base + "-" + std::to_string(n);
+        taken.insert(name);
+        pictures.push_back({name + ".svg", kest::SvgDrawing::DrawSheet(sheet)});
+    }
+    return pictures;
+}
+
+bool WritePictures(const std::vector<Picture>& pictures) {
+    std::error_code error;
+    fs::create_directories(kSheetFolder, error);
+    if (error) {
+        std::cerr << "cannot create " << kSheetFolder << ": " << error.message() << "\n";
+        return false;
+    }
+    for (const Picture& picture : pictures) {
+        const fs::path path = fs::path(kSheetFolder) / picture.FileName;
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << picture.Svg;
+        out.close();
+        if (!out) {
+            std::cerr << "cannot write " << path.string() << "\n";
+            return false;
+        }
+        std::cout << "wrote " << path.string() << "\n";
+    }
+    return true;
+}
+
+// Saves the document, opens the file and draws its sheets again: the same pictures.
+int SaveAndCompare(kest::IDocument* document, const std::vector<Picture>& drawn) {
     const kest::DocumentFileResult saved = kest::DocumentFile::Save(document, kDocumentPath);
     if (!saved.Succeeded) {
         std::cerr << kest::ToUtf8(saved.Error) << "\n";
         return 1;
     }
-    std::cout << "saved the sheet and its title to " << kDocumentPath << " (" << saved.Report.ElementsWritten
-              << " elements)\n";
+    std::cout << "saved the sheet set to " << kDocumentPath << " (" << saved.Report.ElementsWritten << " elements)\n";
     const kest::DocumentFileResult opened = kest::DocumentFile::Open(kDocumentPath);
-    qim::ViewportTitle* title = opened.Succeeded ? FindTitle(opened.Document.get(), titleId) : nullptr;
-    if (!title) {
-        std::cerr << (opened.Succeeded ? "the title was not read back" : kest::ToUtf8(opened.Error)) << "\n";
+    if (!opened.Succeeded) {
+        std::cerr << kest::ToUtf8(opened.Error) << "\n";
         return 1;
     }
-    std::cout << "opened it again:\n";
-    PrintTitle(*title);
+    const std::vector<Picture> again = DrawSheets(opened.Document.get());
+    if (again.size() != drawn.size()) {
+        std::cerr << "the document read back has " << again.size() << " sheets, not " << drawn.size() << "\n";
+        return 1;
+    }
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        if (again[i].FileName == drawn[i].FileName && again[i].Svg == drawn[i].Svg) continue;
+        std::cerr << "sheet " << drawn[i].FileName << " is drawn differently after reading the document back\n";
+        return 1;
+    }
+    std::cout << "opened it again and drew the same " << again.size() << " pictures\n";
     return 0;
 }
 
 }  // namespace
 
 int RunTitleDemo(kest::IDocument* document, const kest::ElementId& /*typeId*/) {
-    kest::IDrawingLayout* sheet =
-        kest::IDrawingLayoutManager::Get(document, nullptr)->CreateDrawingLayout(L"建施-01", nullptr);
-    kest::IModelView* view = kest::IModelView::Create(document, L"一层平面图", L"PlanViewType", 0.01);
-    view->SetModelExtent(kest::Box3d::Create({0, 0, 0}, {36000, 18000, 0}));
-    kest::IDrawingViewport* viewport = sheet ? PlaceView(sheet, view) : nullptr;
-    if (!viewport) return 1;
-    std::cout << "the next free viewport code on the sheet is "
-              << kest::ToUtf8(qim::DrawingLayoutUtils::GenViewPortCode(document, sheet->GetModelView()->GetElementId()))
-              << "\n";
-
-    qim::ViewportTitle* title = MakeTitle(document, sheet, viewport);
-    if (!title) return 1;
-    const kest::ElementId titleId = title->GetOwnerElementId();
-    std::cout << "created its title with the preset text styles, "
-              << (kest::IElementStatus::IsElementShown(title->GetOwnerElement()) ? "shown" : "hidden")
-              << " as the viewport's titles are:\n";
-    PrintTitle(*title);
-
-    if (!EditParameter(viewport->GetOwnerElement(), L"PD - Viewport Title Visible", L"1")) return 1;
+    const kest::ElementId indexedType = CreateIndexedType(document);
+    if (!indexedType.IsValid()) {
+        std::cerr << "could not create the indexed title type\n";
+        return 1;
+    }
+    kest::IDrawingLayoutManager* manager = kest::IDrawingLayoutManager::Get(document, nullptr);
+    std::vector<kest::IDrawingViewport*> viewports;
+    std::vector<qim::ViewportTitle*> titles;
+    int sheetCount = 0;
+    std::cout << "the sheet set:\n";
+    for (const SheetPlan& plan : SheetSet()) {
+        kest::IDrawingLayout* sheet = manager ? manager->CreateDrawingLayout(plan.Name, nullptr) : nullptr;
+        if (!sheet) {
+            std::cerr << "could not create sheet " << kest::ToUtf8(plan.Name) << "\n";
+            return 1;
+        }
+        ++sheetCount;
+        // The host's sheets have no code parameter before they have frames: the code is shown only.
+        const std::wstring code =
+            qim::DrawingLayoutUtils::GenLayoutCode(document, sheet->GetOwnerElement()->GetElementId());
+        std::cout << "sheet " << kest::ToUtf8(code) << " " << kest::ToUtf8(plan.Name) << "\n";
+        for (const ViewPlan& viewPlan : plan.Views) {
+            const std::wstring name =
+                viewPlan.Name.empty() ? qim::DrawingLayoutUtils::GenDoorWindowDetailViewName(document) : viewPlan.Name;
+            kest::IModelView* view = kest::IModelView::Create(document, name, viewPlan.ViewType, viewPlan.Scale);
+            if (!view) return 1;
+            view->SetModelExtent(kest::Box3d::Create({0, 0, 0}, {viewPlan.Width, viewPlan.Height, 0}));
+            kest::IDrawingViewport* viewport = PlaceView(sheet, view, viewPlan.Position);
+            if (!viewport) return 1;
+            qim::ViewportTitle* title =
+                MakeTitle(document, sheet, viewport, viewPlan.Indexed ? indexedType : kest::ElementId::InvalidID);
+            if (!title) return 1;
+            if (!EditParameter(viewport->GetOwnerElement(), L"PD - Viewport Title Visible", L"1")) return 1;
+            std::cout << "  viewport element " << viewport->GetOwnerElement()->GetElementId().AsInt64() << " code "
+                      << kest::ToUtf8(viewport->GetCode()) << ": " << kest::ToUtf8(name)
+                      << " 1:" << static_cast<int>(1.0 / viewPlan.Scale + 0.5) << ", title element "
+                      << title->GetOwnerElementId().AsInt64() << " in style " << (viewPlan.Indexed ? 3 : 1) << " with "
+                      << StyleName(document, title->GetNameTextStyleId()) << " and "
+                      << StyleName(document, title->GetRatioTextStyleId()) << "\n";
+            viewports.push_back(viewport);
+            titles.push_back(title);
+        }
+        std::cout << "  the next free viewport code is "
+                  << kest::ToUtf8(
+                         qim::DrawingLayoutUtils::GenViewPortCode(document, sheet->GetModelView()->GetElementId()))
+                  << "\n";
+        // The first sheet's titles keep the default text styles; the later ones take this preset.
+        if (sheetCount == 1 && !PresetSmallerNames(document, titles.front())) {
+            std::cerr << "could not set the preset text style\n";
+            return 1;
+        }
+    }
     document->Regenerate();
-    std::cout << "switched the viewport's titles on and regenerated: the title is "
-              << Drawn(sheet->GetModelView(), titleId) << " on the sheet, " << Drawn(view, titleId)
-              << " in the plan view\n";
-    PrintBox("  box ", title->GetBoundingBox());
-
-    viewport->MoveTo(viewport->GetLeftDownPoint() + kest::Vector3d(30, -10, 0));
-    view->SetViewScale(0.02);
+    kest::IDrawingViewport* moved = viewports[1];
+    moved->MoveTo(moved->GetLeftDownPoint() + kest::Vector3d(10, 20, 0));
     document->Regenerate();
-    std::cout << "moved the viewport by (30, -10), set the view to 1:50 and regenerated:\n";
-    PrintTitle(*title);
-    return SaveAndReadTitleBack(document, titleId);
+    std::cout << "moved viewport element " << moved->GetOwnerElement()->GetElementId().AsInt64()
+              << " by (10, 20) and regenerated\n";
+
+    const std::vector<Picture> pictures = DrawSheets(document);
+    if (!WritePictures(pictures)) return 1;
+    if (const int failed = SaveAndCompare(document, pictures)) return failed;
+    std::cout << sheetCount << " sheets, " << viewports.size() << " viewports, " << titles.size() << " titles, "
+              << pictures.size() << " files written to " << (fs::current_path() / kSheetFolder).string() << "\n";
+    return 0;
 }
 
 }  // namespace qimsheet

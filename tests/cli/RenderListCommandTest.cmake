@@ -49,20 +49,15 @@ run("list usage" 2 "" "^usage: qim-sheet list <document> \\[--csv\\]\n$" list a 
 # The demonstration's document with a viewport code that CSV must quote.
 run("demo" 0 "saved the sheet" "" demo)
 set(doc "${WORK}/demo.qimdoc")
-set(viewport "")
-foreach(id RANGE 1 30)
-  execute_process(COMMAND "${QIM_SHEET}" params "${doc}" ${id} OUTPUT_VARIABLE out ERROR_QUIET)
-  if(out MATCHES "视口编号")
-    set(viewport ${id})
-  endif()
-endforeach()
-if(viewport STREQUAL "")
-  message(FATAL_ERROR "the demonstration's document shows no viewport parameters")
+# The first plan's viewport, as the demonstration reports it.
+if(NOT last_out MATCHES "viewport element ([0-9]+) code 1: 一层平面图")
+  message(FATAL_ERROR "the demonstration does not report the first plan's viewport:\n${last_out}")
 endif()
+set(viewport ${CMAKE_MATCH_1})
 run("quoted code" 0 "^set 视口编号" "" set "${doc}" ${viewport} 视口编号 "A,\"1\"")
 run("title shown" 0 "^set 标题显示" "" set "${doc}" ${viewport} 标题显示 1)
 
-run("list" 0 "^code +sheet / view +scale +title shown\n[^\n]*建施-01\n +A,\"1\" +一层平面图 +1:50 +yes\n$" ""
+run("list" 0 "^code +sheet / view +scale +title shown\n +建施-01\n +A,\"1\" +一层平面图 +1:100 +yes\n +2 +二层平面图 +1:100 +yes\n +建施-02\n[^\n]*三层平面图 +1:100 +yes\n[^\n]*1-1剖面图 +1:50 +yes\n +建施-03\n[^\n]*2-2剖面图 +1:50 +yes\n[^\n]*门窗大样图 +1:20 +yes\n[^\n]*门窗大样图1 +1:20 +yes\n$" ""
   list "${doc}")
 run("list --csv" 0 "^sheet code," "" list "${doc}" --csv)
 file(WRITE "${WORK}/register.csv" "${last_out}")
@@ -73,14 +68,18 @@ header = ["sheet code", "sheet name", "viewport code", "view name", "scale", "ti
 assert rows[0] == header, rows[0]
 assert all(len(r) == len(header) for r in rows), rows
 views = [r for r in rows[1:] if r[3]]
-assert views == [["", "建施-01", 'A,"1"', "一层平面图", "1:50", "yes"]], views
+assert views[0] == ["", "建施-01", 'A,"1"', "一层平面图", "1:100", "yes"], views
+assert [(r[1], r[3], r[4]) for r in views[1:]] == [
+    ("建施-01", "二层平面图", "1:100"), ("建施-02", "三层平面图", "1:100"), ("建施-02", "1-1剖面图", "1:50"),
+    ("建施-03", "2-2剖面图", "1:50"), ("建施-03", "门窗大样图", "1:20"), ("建施-03", "门窗大样图1", "1:20")], views
+assert all(r[5] == "yes" for r in views), views
 ]=] "${WORK}/register.csv" RESULT_VARIABLE code ERROR_VARIABLE err)
 if(NOT code EQUAL 0)
   string(APPEND failures "the CSV register does not read back: ${err}\n")
 endif()
 
 # render: one parsable SVG per sheet, named after the sheet, beside the document by default.
-run("render" 0 "wrote [^\n]*sheets/建施-01.svg\n1 sheets of" "" render "${doc}")
+run("render" 0 "wrote [^\n]*sheets/建施-01.svg\n[^\n]*建施-02.svg\n[^\n]*建施-03.svg\n3 sheets of" "" render "${doc}")
 run("render into a folder" 0 "wrote [^\n]*drawn/建施-01.svg" "" render "${doc}" "${WORK}/drawn")
 foreach(svg "${WORK}/sheets/建施-01.svg" "${WORK}/drawn/建施-01.svg")
   execute_process(COMMAND "${PYTHON}" -c [=[
@@ -88,7 +87,7 @@ import sys, xml.etree.ElementTree as ET
 root = ET.parse(sys.argv[1]).getroot()
 assert root.tag == "{http://www.w3.org/2000/svg}svg", root.tag
 texts = [t.text for t in root.iter("{http://www.w3.org/2000/svg}text")]
-assert "一层平面图" in texts and "1:50" in texts, texts
+assert "一层平面图" in texts and "1:100" in texts, texts
 ]=] "${svg}" RESULT_VARIABLE code ERROR_VARIABLE err)
   if(NOT code EQUAL 0)
     string(APPEND failures "${svg} is not the sheet's picture: ${err}\n")
