@@ -115,8 +115,10 @@ private:
     // At the box's lower-left corner, as high as the text height, as wide as the host measured.
     void Text(const std::wstring& content, const std::wstring& font, double height, const Box3d& box, const char* kind,
               const Stroke& stroke) {
+        // A Chinese font (黑体) or Chinese content needs the fonts that carry Chinese
+        // on each system, so that "1:100" in 黑体 falls back as the name beside it does.
         bool wide = false;
-        for (wchar_t ch : content) wide = wide || TextMetric::IsWideCharacter(ch);
+        for (wchar_t ch : content + font) wide = wide || TextMetric::IsWideCharacter(ch);
         std::string family = font.empty() ? "" : SvgDrawing::EscapeXml(ToUtf8(font)) + ", ";
         family += wide ? kCjkFonts : "sans-serif";
         const double width = box.GetMaxPoint().X() - box.GetMinPoint().X();
