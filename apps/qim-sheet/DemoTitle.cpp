@@ -3,6 +3,7 @@
 // both drawn styles with the preset and default text styles, shown through
 // the viewports' parameters, regenerated, drawn as SVG, saved, read back and
 // drawn again to check that the pictures did not change.
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -247,7 +248,7 @@ int RunTitleDemo(kest::IDocument* document, const kest::ElementId& /*typeId*/) {
             if (!EditParameter(viewport->GetOwnerElement(), L"PD - Viewport Title Visible", L"1")) return 1;
             std::cout << "  viewport element " << viewport->GetOwnerElement()->GetElementId().AsInt64() << " code "
                       << kest::ToUtf8(viewport->GetCode()) << ": " << kest::ToUtf8(name)
-                      << " 1:" << static_cast<int>(1.0 / viewPlan.Scale + 0.5) << ", title element "
+                      << " 1:" << std::lround(1.0 / viewPlan.Scale) << ", title element "
                       << title->GetOwnerElementId().AsInt64() << " in style " << (viewPlan.Indexed ? 3 : 1) << " with "
                       << StyleName(document, title->GetNameTextStyleId()) << " and "
                       << StyleName(document, title->GetRatioTextStyleId()) << "\n";
