@@ -6,6 +6,7 @@
 #include "QimDrawingLayoutDebugMode.h"
 #include "QimDrawingLayoutFrame.h"
 #include "QimDrawingLayoutParameterCustomizedOverride.h"
+#include "QimDrawingLayoutVisibilityFilter.h"
 #include "QimViewPortParametersCustomizer.h"
 #include "QimViewPortViewParameterCustomizedOverride.h"
 #include "QimViewportTitle.h"
@@ -89,6 +90,7 @@ public:
         // 5. The debug mode "CloseViewPortAutoSize".
         CreateCloseViewPortAutoSizeDebugMode();
         // 6. Class schemas of the visibility filter and the viewport parameters customizer.
+        DrawingLayoutVisibilityFilter::AddNdbSchema();
         ViewPortParametersCustomizer::AddNdbSchema();
         // 7. The title: its layout change for version 2, its class schema, its
         //    implementation under kest::IGenericElement.

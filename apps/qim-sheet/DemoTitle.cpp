@@ -11,6 +11,7 @@
 
 #include "Commands.h"
 #include "QimDrawingLayoutUtils.h"
+#include "QimDrawingLayoutVisibilityFilter.h"
 #include "QimViewportTitle.h"
 #include "kest/Diagnostics.h"
 #include "kest/DocumentFile.h"
@@ -230,6 +231,9 @@ int RunTitleDemo(kest::IDocument* document, const kest::ElementId& /*typeId*/) {
             return 1;
         }
         ++sheetCount;
+        // The sheet's view shows only what belongs on a sheet.
+        sheet->GetModelView()->SetElementVisibilityFilter(
+            kest::OwnerPtr<kest::IElementVisibilityFilter>(new qim::DrawingLayoutVisibilityFilter()));
         // The host's sheets have no code parameter before they have frames: the code is shown only.
         const std::wstring code =
             qim::DrawingLayoutUtils::GenLayoutCode(document, sheet->GetOwnerElement()->GetElementId());

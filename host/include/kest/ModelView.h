@@ -8,6 +8,8 @@
 
 namespace kest {
 
+class IElementVisibilityFilter;
+
 // A view of the model: an element with a name (its basic information's), a
 // view type, a scale and a viewing direction. A sheet's own view has the view
 // type "DrawingLayoutViewType".
@@ -38,6 +40,18 @@ public:
     // Regeneration data marked when the scale, or the directions, change.
     virtual RegenDataId GetViewScaleRdId() const = 0;
     virtual RegenDataId GetViewDirectionRdId() const = 0;
+
+    // The filter of the elements the view shows; null for none.
+    virtual IElementVisibilityFilter* GetElementVisibilityFilter() = 0;
+    virtual const IElementVisibilityFilter* GetElementVisibilityFilter() const = 0;
+    // Takes ownership and replaces the filter (null removes it); the filter
+    // is stored with the view.
+    virtual void SetElementVisibilityFilter(OwnerPtr<IElementVisibilityFilter> filter) = 0;
+    // Whether the view shows the element: it is not hidden by its status, the
+    // view's filter (while enabled) lets it through and, when
+    // `byViewSpecificShape`, its view-specific shape component (if it has
+    // one) shows it in this view. False for a null element.
+    virtual bool IsElementVisible(const IElement* element, bool byViewSpecificShape) const = 0;
 };
 
 // The host's definition of a view's scale, served by every model view's

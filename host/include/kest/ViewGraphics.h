@@ -18,11 +18,12 @@ struct KEST_API ViewElementGraphics {
     bool IsViewSpecific = false;
 };
 
-// What the view shows, element by element in creation order: an element with
-// a view-specific shape component only where that component says it is
-// visible, with its view-specific shape (none when the component gives
-// none); any other element with a copy of its model shape, if it has one.
-// Elements whose status component says hidden are left out. Empty for a null view.
+// What the view shows, element by element in creation order: the elements
+// the view's own visibility test shows (IModelView::IsElementVisible, by
+// view-specific shape: status, filter, view-specific shape component). An
+// element with a view-specific shape component comes with its view-specific
+// shape (none when the component gives none); any other element with a copy
+// of its model shape, if it has one. Empty for a null view.
 KEST_API std::vector<ViewElementGraphics> CollectViewGraphics(const IModelView* modelView);
 
 }  // namespace kest

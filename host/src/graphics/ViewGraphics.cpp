@@ -4,7 +4,6 @@
 #include "foundation/HostClassType.h"
 #include "kest/Document.h"
 #include "kest/ElementModelShape.h"
-#include "kest/ElementStatus.h"
 #include "kest/ElementViewSpecificShape.h"
 #include "kest/GraphicsNode.h"
 #include "kest/ModelView.h"
@@ -15,11 +14,10 @@ KEST_DEFINE_INTERFACE(IElementViewSpecificShapeComponent, "kest::IElementViewSpe
 
 namespace {
 
-// The element's graphics in the view; a null shape when it shows none.
+// The graphics of an element the view shows; a null shape when it has none.
 ViewElementGraphics GraphicsOf(const IElement& element, const IModelView& view) {
     ViewElementGraphics graphics{element.GetElementId(), nullptr, false};
     if (const auto* specific = element.GetComponent<IElementViewSpecificShapeComponent>()) {
-        if (!specific->IsVisibleInModelView(&view)) return graphics;
         graphics.Shape = specific->CreateViewSpecificElementShape(&view);
         graphics.IsViewSpecific = true;
         return graphics;
@@ -37,7 +35,7 @@ std::vector<ViewElementGraphics> CollectViewGraphics(const IModelView* modelView
     IDocument* document = modelView ? modelView->GetDocument() : nullptr;
     if (!document) return shown;
     for (const IElement* element : document->GetAllElements()) {
-        if (!IElementStatus::IsElementShown(element)) continue;
+        if (!modelView->IsElementVisible(element, true)) continue;
         ViewElementGraphics graphics = GraphicsOf(*element, *modelView);
         if (graphics.Shape) shown.push_back(std::move(graphics));
     }

@@ -4,6 +4,10 @@
 #include "files/ElementKinds.h"
 #include "files/HostObjects.h"
 #include "foundation/HostClassType.h"
+#include "kest/ElementStatus.h"
+#include "kest/ElementViewSpecificShape.h"
+#include "kest/ElementVisibilityFilter.h"
+#include "kest/OwnerCast.h"
 #include "kest/Parameter.h"
 #include "qim/BuiltInCategoryUniIdentities.h"
 #include "sheets/ViewportMarks.h"
@@ -11,6 +15,7 @@
 namespace kest {
 
 KEST_DEFINE_INTERFACE(IModelView, "kest::IModelView", IElement)
+KEST_DEFINE_INTERFACE(IElementVisibilityFilter, "kest::IElementVisibilityFilter", IDbObject)
 
 const IParameterDefinition* GetParamDef_ViewScaleBuiltInParameter() {
     static const OwnerPtr<IParameterDefinition> s_definition = IParameterDefinition::CreateParameterDefinition(
@@ -21,6 +26,9 @@ const IParameterDefinition* GetParamDef_ViewScaleBuiltInParameter() {
 }
 
 namespace {
+
+// The slot of the view's filter in a document file.
+const char* const kFilterSlot = "VisibilityFilter";
 
 class ModelView final : public ElementImpl<IModelView> {
 public:
@@ -73,6 +81,41 @@ public:
     RegenDataId GetViewScaleRdId() const override { return Id("ViewScale"); }
     RegenDataId GetViewDirectionRdId() const override { return Id("ViewDirection"); }
 
+    IElementVisibilityFilter* GetElementVisibilityFilter() override { return m_filter.get(); }
+    const IElementVisibilityFilter* GetElementVisibilityFilter() const override { return m_filter.get(); }
+    void SetElementVisibilityFilter(OwnerPtr<IElementVisibilityFilter> filter) override {
+        // A filter of a class this host does not know, kept from the file, is replaced too.
+        auto& unread = GetUnreadObjects();
+        std::erase_if(unread, [](const StoredObject& kept) { return kept.Slot == kFilterSlot; });
+        BindToElement(this, filter.get());
+        m_filter = std::move(filter);
+        RecordChange();
+    }
+    bool IsElementVisible(const IElement* element, bool byViewSpecificShape) const override {
+        if (!element || !IElementStatus::IsElementShown(element)) return false;
+        if (m_filter && m_filter->IsFilterEnabled() && !m_filter->IsElementVisible(this, element)) return false;
+        if (!byViewSpecificShape) return true;
+        const auto* specific = element->GetComponent<IElementViewSpecificShapeComponent>();
+        return !specific || specific->IsVisibleInModelView(this);
+    }
+
+    // The filter is held in the slot "VisibilityFilter", before the other objects.
+    std::vector<HeldObject> ListObjects() const override {
+        std::vector<HeldObject> held;
+        if (m_filter) held.push_back({kFilterSlot, ObjectCast<NdbObject>(m_filter.get()), {}, {}});
+        std::vector<HeldObject> rest = ElementImpl::ListObjects();
+        held.insert(held.end(), rest.begin(), rest.end());
+        return held;
+    }
+    RestoreResult RestoreObject(const std::string& slot, OwnerPtr<NdbObject>& object) override {
+        if (slot != kFilterSlot) return ElementImpl::RestoreObject(slot, object);
+        OwnerPtr<IElementVisibilityFilter> filter = OwnerCast<IElementVisibilityFilter>(object);
+        if (!filter) return RestoreResult::WrongKind;
+        BindToElement(this, filter.get());
+        m_filter = std::move(filter);
+        return RestoreResult::Restored;
+    }
+
 private:
     RegenDataId Id(const char* data) const {
         return {GetElementId().AsInt64(), IRegeneratorDataIdCreator::CreateRegenDataId(data, "ModelView"), -1};
@@ -99,6 +142,7 @@ private:
     Vector3d m_right = Vector3d::UnitX;
     Vector3d m_view = -Vector3d::UnitZ;
     Box3d m_extent;
+    OwnerPtr<IElementVisibilityFilter> m_filter;
 };
 
 const ElementKindRegistration<ModelView> s_modelViewKind(IModelView::ClassType());
