@@ -7,12 +7,14 @@
 #include "QimDrawingLayoutFrame.h"
 #include "QimDrawingLayoutParameterCustomizedOverride.h"
 #include "QimDrawingLayoutVisibilityFilter.h"
+#include "QimTitleSnapComponent_deprecated.h"
 #include "QimViewPortParametersCustomizer.h"
 #include "QimViewPortViewParameterCustomizedOverride.h"
 #include "QimViewportTitle.h"
 #include "QimViewportTitleGripPointBehavior.h"
 #include "QimViewportTitleType.h"
 #include "QimViewportTitleTypeUpgrade.h"
+#include "QimViewportTitleUiManipulatorComponent_deprecated.h"
 #include "kest/GenericElement.h"
 #include "kest/ImplementationUidTree.h"
 #include "kest/NdbUpgrade.h"
@@ -77,6 +79,8 @@ public:
         ViewportTitleTransformationComponent::AddNdbSchema();
         ViewportTitleParametersCustomizer::AddNdbSchema();
         ViewportTitleGripPointBehavior::AddNdbSchema();
+        ViewportTitleUiManipulatorComponent_deprecated::AddNdbSchema();
+        TitleSnapComponent_deprecated::AddNdbSchema();
         ViewPortTitleNameValidator::AddNdbSchema();
         ViewPortValidatorCustomizedOverride::AddNdbSchema();
         // 2. Class schemas of the frame's view-specific shape and of the frame.

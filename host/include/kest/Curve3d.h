@@ -1,4 +1,5 @@
 #pragma once
+#include "kest/Geometry.h"
 #include "kest/GraphicsNode.h"
 #include "kest/KestApi.h"
 #include "kest/Math.h"
@@ -6,9 +7,9 @@
 
 namespace kest {
 
-class KEST_API ICurve3d {
+class KEST_API ICurve3d : public IGeometry {
 public:
-    virtual ~ICurve3d();
+    ~ICurve3d() override;
     virtual Vector3d GetStartPoint() const = 0;
     virtual Vector3d GetEndPoint() const = 0;
     // The smallest axis-aligned box around the curve.

@@ -68,6 +68,14 @@ public:
     // handle's id; null without a document or behaviour.
     static IElementShapeHandle* Create(IDocument* document, const ElementId& masterElementId,
                                        OwnerPtr<IElementShapeHandleBehavior> behavior);
+    // The host's own factory, the one Create uses until another is installed.
+    static IElementShapeHandle* CreateByHost(IDocument* document, const ElementId& masterElementId,
+                                             OwnerPtr<IElementShapeHandleBehavior> behavior);
+    using Factory = IElementShapeHandle* (*)(IDocument* document, const ElementId& masterElementId,
+                                             OwnerPtr<IElementShapeHandleBehavior> behavior);
+    // Installs the factory Create goes through (null: the host's own) and
+    // answers the one it replaces.
+    static Factory SetCreationFactory(Factory factory);
 
     virtual ElementId GetMasterElementId() const = 0;
     virtual Vector3d GetPosition() const = 0;

@@ -2,6 +2,8 @@
 // module object, is kept in the slot "ShapeHandleBehavior" and stored with it.
 #include "kest/ElementShapeHandle.h"
 
+#include <atomic>
+
 #include "documents/ElementImpl.h"
 #include "files/ElementKinds.h"
 #include "files/HostObjects.h"
@@ -77,10 +79,21 @@ private:
 const ElementKindRegistration<ElementShapeHandle> s_shapeHandleKind(IElementShapeHandle::ClassType());
 const ElementDataRegistration s_shapeHandleData(ElementShapeHandle::Schema());
 
+std::atomic<IElementShapeHandle::Factory> s_handleFactory{&IElementShapeHandle::CreateByHost};
+
 }  // namespace
 
 IElementShapeHandle* IElementShapeHandle::Create(IDocument* document, const ElementId& masterElementId,
                                                  OwnerPtr<IElementShapeHandleBehavior> behavior) {
+    return s_handleFactory.load()(document, masterElementId, std::move(behavior));
+}
+
+IElementShapeHandle::Factory IElementShapeHandle::SetCreationFactory(Factory factory) {
+    return s_handleFactory.exchange(factory ? factory : &CreateByHost);
+}
+
+IElementShapeHandle* IElementShapeHandle::CreateByHost(IDocument* document, const ElementId& masterElementId,
+                                                       OwnerPtr<IElementShapeHandleBehavior> behavior) {
     if (!document || !behavior) return nullptr;
     auto handle = OwnerPtr<ElementShapeHandle>(new ElementShapeHandle(document, document->AllocateElementId()));
     handle->SetMasterElementId(masterElementId);
