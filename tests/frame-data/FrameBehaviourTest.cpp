@@ -193,16 +193,20 @@ TEST_F(FrameBehaviour, AFrameShowsInItsSheetsViewOrAsAPreviewInEveryView) {
     const kest::IModelView* other = m_otherSheet->GetModelView();
     m_input.IsInPreviewView = true;
     const qim::DrawingLayoutFrame* preview = qim::DrawingLayoutFrame::Create(&m_input);
+    ASSERT_NE(preview, nullptr);
     const auto* previewShape = preview->GetOwnerElement()->GetComponent<kest::IElementViewSpecificShapeComponent>();
+    const kest::IElementViewSpecificShapeComponent* shape = Shape();
+    ASSERT_NE(shape, nullptr);
+    ASSERT_NE(previewShape, nullptr);
     const struct {
         const char* what;
         const kest::IElementViewSpecificShapeComponent* shape;
         const kest::IModelView* view;
         bool visible;
     } cases[] = {
-        {"in its sheet's view", Shape(), own, true},
-        {"in another sheet's view", Shape(), other, false},
-        {"in a model view", Shape(), m_view, false},
+        {"in its sheet's view", shape, own, true},
+        {"in another sheet's view", shape, other, false},
+        {"in a model view", shape, m_view, false},
         {"a preview in another sheet's view", previewShape, other, true},
         {"a preview in a model view", previewShape, m_view, true},
     };
