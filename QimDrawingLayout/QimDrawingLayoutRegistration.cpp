@@ -5,6 +5,7 @@
 #include "QimDrawingLayoutComponent.h"
 #include "QimDrawingLayoutDebugMode.h"
 #include "QimDrawingLayoutFrame.h"
+#include "QimDrawingLayoutFrameBehavior.h"
 #include "QimDrawingLayoutParameterCustomizedOverride.h"
 #include "QimDrawingLayoutVisibilityFilter.h"
 #include "QimTitleSnapComponent_deprecated.h"
@@ -84,12 +85,15 @@ public:
         ViewPortTitleNameValidator::AddNdbSchema();
         ViewPortValidatorCustomizedOverride::AddNdbSchema();
         // 2. Class schemas of the frame's view-specific shape and of the frame.
+        DrawingLayoutFrameViewSpecificShapeComponent::AddNdbSchema();
         DrawingLayoutFrame::AddNdbSchema();
         // 3. Implementation of the frame under kest::IInstance.
         kest::ImplementationUidTreeRegisterHelper{kest::IInstance::GetImplementationUid(),
                                                   DrawingLayoutFrame::GetImplementationUid()};
         // 4. Class schemas of the frame's parameter override, the frame's
         //    transformation component and the sheet parameter override.
+        DrawingLayoutFrameParameterCustomizedOverride::AddNdbSchema();
+        DrawingLayoutFrameTransformationComponent::AddNdbSchema();
         DrawingLayoutParameterCustomizedOverride::AddNdbSchema();
         // 5. The debug mode "CloseViewPortAutoSize".
         CreateCloseViewPortAutoSizeDebugMode();

@@ -30,6 +30,11 @@ const IDrawingLayoutFrame* IDrawingLayoutFrame::Get(const kest::IInstance* insta
     return frame ? static_cast<const IDrawingLayoutFrame*>(frame) : nullptr;
 }
 
+IDrawingLayoutFrame* IDrawingLayoutFrame::Create(const DrawingLayoutFrameInput* input) {
+    DrawingLayoutFrame* frame = DrawingLayoutFrame::Create(input);
+    return frame ? static_cast<IDrawingLayoutFrame*>(frame) : nullptr;
+}
+
 kest::UniIdentity IDrawingLayoutFrame::GetImplementationUid() { return DrawingLayoutFrame::GetImplementationUid(); }
 
 }  // namespace qim

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -7,9 +8,28 @@
 #include "QimPersistedClass.h"
 #include "kest/ExternalData.h"
 #include "kest/GenericElement.h"
+#include "kest/Math.h"
 #include "qim/Entity.h"
 
 namespace qim {
+
+// What frame creation needs: the document, the family type of the frame
+// instance, where it lies, and the frame's first values.
+struct DrawingLayoutFrameInput {
+    kest::IDocument* Document = nullptr;
+    std::uint64_t Reserved = 0;  // not read
+    kest::ElementId InstanceTypeId = kest::ElementId::InvalidID;
+    kest::ElementId AssociatedPlaneId = kest::ElementId::InvalidID;
+    kest::ElementCreationOptions CreationOptions = kest::ElementCreationOptions::Normal;
+    bool InstanceCreationFlag = false;
+    // Invalid: the instance keeps the type's category and the host's implementation.
+    kest::UniIdentity CategoryUid = kest::UniIdentity::InvalidUid;
+    kest::Vector3d Position;
+    kest::ElementId LayoutId = kest::ElementId::InvalidID;
+    std::wstring LayoutName;
+    std::wstring LayoutCode;
+    bool IsInPreviewView = false;
+};
 
 // The title block of a sheet, as the host application and the frame's
 // components see it.
@@ -19,6 +39,10 @@ public:
     const char* ObjectKind() const override = 0;
     void* QueryObject(const char* kind) const override;
     ~IDrawingLayoutFrame() override;
+
+    // A new frame instance "图框实例" with its frame data; null, after a
+    // warning, at the first step that fails (the steps done stay done).
+    static IDrawingLayoutFrame* Create(const DrawingLayoutFrameInput* input);
 
     // The frame data of `instance`; null when the instance carries none (a
     // creation that failed half-way, data deleted or of another class).
@@ -62,6 +86,8 @@ public:
     ~DrawingLayoutFrame() override;
 
     static kest::UniIdentity GetImplementationUid();
+    // See IDrawingLayoutFrame::Create; the data is owned by the instance.
+    static DrawingLayoutFrame* Create(const DrawingLayoutFrameInput* input);
 
     // Entity face, answered from the owner instance.
     kest::ElementId GetElementId() override;

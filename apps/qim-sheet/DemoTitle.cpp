@@ -3,6 +3,7 @@
 // both drawn styles with the preset and default text styles, shown through
 // the viewports' parameters, regenerated, drawn as SVG, saved, read back and
 // drawn again to check that the pictures did not change.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,8 @@
 #include <set>
 
 #include "Commands.h"
+#include "FrameBlock.h"
+#include "QimDrawingLayoutFrame.h"
 #include "QimDrawingLayoutUtils.h"
 #include "QimDrawingLayoutVisibilityFilter.h"
 #include "QimViewportTitle.h"
@@ -21,6 +24,7 @@
 #include "kest/ModelView.h"
 #include "kest/ParameterPanel.h"
 #include "kest/SvgDrawing.h"
+#include "qim/BuiltInCategoryUniIdentities.h"
 #include "qim/TextStyle.h"
 
 namespace qimsheet {
@@ -143,6 +147,55 @@ bool PresetSmallerNames(kest::IDocument* document, qim::ViewportTitle* title) {
     return true;
 }
 
+// The sheet's title block in its lower-right corner, under the titles.
+kest::Vector3d FrameCorner(const kest::IDrawingLayout& sheet) {
+    double right = 0.0;
+    double bottom = 0.0;
+    bool first = true;
+    for (const kest::IDrawingViewport* viewport : sheet.GetViewports()) {
+        double width = 0.0, height = 0.0;
+        viewport->GetWidthAndHeight(width, height);
+        const kest::Vector3d p = viewport->GetLeftDownPoint();
+        right = first ? p.X() + width : std::max(right, p.X() + width);
+        bottom = first ? p.Y() : std::min(bottom, p.Y());
+        first = false;
+    }
+    return {right, bottom - 50.0, 0.0};
+}
+
+// The sheet's frame: an instance of the frame type with the sheet's code,
+// number and scale, its title block drawn.
+kest::IInstance* MakeFrame(kest::IDocument* document, const kest::ElementId& frameType, kest::IDrawingLayout* sheet,
+                           const std::wstring& code, const std::wstring& number, const std::wstring& scale) {
+    qim::DrawingLayoutFrameInput input;
+    input.Document = document;
+    input.InstanceTypeId = frameType;
+    input.AssociatedPlaneId = sheet->GetModelViewId();
+    input.CategoryUid = qim::BuiltInCategoryUniIdentities::BICU_QIM_DRWAING_LAYOUT_FRAME;
+    input.Position = FrameCorner(*sheet);
+    input.LayoutId = sheet->GetOwnerElement()->GetElementId();
+    input.LayoutName = sheet->GetName();
+    input.LayoutCode = code;
+    qim::IDrawingLayoutFrame* frame = qim::IDrawingLayoutFrame::Create(&input);
+    auto* instance = frame ? kest::ObjectCast<kest::IInstance>(document->GetElement(frame->GetElementId())) : nullptr;
+    if (!instance) {
+        std::cerr << "could not create the frame of " << kest::ToUtf8(sheet->GetName()) << "\n";
+        return nullptr;
+    }
+    frame->SetLayoutScale(scale);
+    if (!SetFrameNumber(instance, number) || !DrawTitleBlock(instance)) {
+        std::cerr << "could not fill in the frame of " << kest::ToUtf8(sheet->GetName()) << "\n";
+        return nullptr;
+    }
+    return instance;
+}
+
+// "1:100" when all views of the sheet share the scale, else "见图" (as drawn).
+std::wstring SheetScale(const std::set<long>& reciprocals) {
+    if (reciprocals.size() != 1) return L"见图";
+    return L"1:" + std::to_wstring(*reciprocals.begin());
+}
+
 struct Picture {
     std::string FileName;
     std::string Svg;
@@ -220,11 +273,18 @@ int RunTitleDemo(kest::IDocument* document, const kest::ElementId& /*typeId*/) {
         return 1;
     }
     kest::IDrawingLayoutManager* manager = kest::IDrawingLayoutManager::Get(document, nullptr);
+    kest::IInstanceType* frameType = kest::IInstanceType::Create(
+        document, L"图框", qim::BuiltInCategoryUniIdentities::BICU_QIM_DRWAING_LAYOUT_FRAME);
+    if (!frameType) {
+        std::cerr << "could not create the frame type\n";
+        return 1;
+    }
+    const std::vector<SheetPlan> sheetSet = SheetSet();
     std::vector<kest::IDrawingViewport*> viewports;
     std::vector<qim::ViewportTitle*> titles;
     int sheetCount = 0;
     std::cout << "the sheet set:\n";
-    for (const SheetPlan& plan : SheetSet()) {
+    for (const SheetPlan& plan : sheetSet) {
         kest::IDrawingLayout* sheet = manager ? manager->CreateDrawingLayout(plan.Name, nullptr) : nullptr;
         if (!sheet) {
             std::cerr << "could not create sheet " << kest::ToUtf8(plan.Name) << "\n";
@@ -234,11 +294,13 @@ int RunTitleDemo(kest::IDocument* document, const kest::ElementId& /*typeId*/) {
         // The sheet's view shows only what belongs on a sheet.
         sheet->GetModelView()->SetElementVisibilityFilter(
             kest::OwnerPtr<kest::IElementVisibilityFilter>(new qim::DrawingLayoutVisibilityFilter()));
-        // The host's sheets have no code parameter before they have frames: the code is shown only.
+        // The sheet's code, number and scale are its frame's.
         const std::wstring code =
             qim::DrawingLayoutUtils::GenLayoutCode(document, sheet->GetOwnerElement()->GetElementId());
         std::cout << "sheet " << kest::ToUtf8(code) << " " << kest::ToUtf8(plan.Name) << "\n";
+        std::set<long> reciprocals;
         for (const ViewPlan& viewPlan : plan.Views) {
+            reciprocals.insert(std::lround(1.0 / viewPlan.Scale));
             const std::wstring name =
                 viewPlan.Name.empty() ? qim::DrawingLayoutUtils::GenDoorWindowDetailViewName(document) : viewPlan.Name;
             kest::IModelView* view = kest::IModelView::Create(document, name, viewPlan.ViewType, viewPlan.Scale);
@@ -259,6 +321,13 @@ int RunTitleDemo(kest::IDocument* document, const kest::ElementId& /*typeId*/) {
             viewports.push_back(viewport);
             titles.push_back(title);
         }
+        const std::wstring number = std::to_wstring(sheetCount) + L"/" + std::to_wstring(sheetSet.size());
+        kest::IInstance* frame =
+            MakeFrame(document, frameType->GetElementId(), sheet, code, number, SheetScale(reciprocals));
+        if (!frame) return 1;
+        std::cout << "  frame element " << frame->GetElementId().AsInt64() << ": number " << kest::ToUtf8(number)
+                  << ", code " << kest::ToUtf8(code) << ", scale " << kest::ToUtf8(SheetScale(reciprocals))
+                  << ", title block at its lower-right corner\n";
         std::cout << "  the next free viewport code is "
                   << kest::ToUtf8(
                          qim::DrawingLayoutUtils::GenViewPortCode(document, sheet->GetModelView()->GetElementId()))

@@ -1,12 +1,15 @@
-// list <document> [--csv]: the sheet register: each sheet's code and name,
-// and under it its viewports with their codes, the views' names and scales
+// list <document> [--csv]: the sheet register: each sheet's code, name,
+// number and scale as its frame holds them, and under it its viewports with their codes, the views' names and scales
 // and whether their titles are shown; an aligned table or CSV.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
 
 #include "Commands.h"
+#include "FrameBlock.h"
 #include "QimDrawingLayoutBuiltInParameterDefinitions.h"
+#include "QimDrawingLayoutFrame.h"
 #include "kest/Diagnostics.h"
 #include "kest/Document.h"
 #include "kest/DocumentFile.h"
@@ -23,7 +26,9 @@ namespace {
 
 using Row = std::vector<std::wstring>;
 
-const Row kHeader = {L"sheet code", L"sheet name", L"viewport code", L"view name", L"scale", L"title shown"};
+// A sheet's row fills the first four columns, a viewport's the last four.
+const Row kHeader = {L"sheet code",    L"sheet number", L"sheet name", L"sheet scale",
+                     L"viewport code", L"view name",    L"scale",      L"title shown"};
 
 // The element's parameter of the built-in definition, or null.
 kest::OwnerPtr<kest::IParameter> ParameterOf(const kest::IElement* element,
@@ -51,10 +56,21 @@ Row ViewportRow(const kest::IDocument* document, const kest::IDrawingViewport* v
     const auto* view = kest::ObjectCast<kest::IModelView>(document->GetElement(viewport->GetModelViewId()));
     return {L"",
             L"",
+            L"",
+            L"",
             code ? code->GetValueAsString() : viewport->GetCode(),
             view ? view->GetName() : L"",
             view ? Scale(view->GetViewScale()) : L"",
             shown ? (shown->GetValueAsBool() ? L"yes" : L"no") : L""};
+}
+
+// Code, number, name and scale of the sheet, from its frame; a sheet without
+// frame shows only its name.
+Row SheetRow(kest::IDocument* document, const kest::IDrawingLayout& sheet) {
+    const kest::IInstance* frame = FindFrame(document, sheet.GetOwnerElement()->GetElementId());
+    const qim::IDrawingLayoutFrame* data = frame ? qim::IDrawingLayoutFrame::Get(frame) : nullptr;
+    if (!data) return {L"", L"", sheet.GetName(), L"", L"", L"", L"", L""};
+    return {data->GetLayoutCode(), FrameNumber(frame), sheet.GetName(), data->GetLayoutScale(), L"", L"", L"", L""};
 }
 
 // The sheets' rows, each followed by its viewports' rows.
@@ -63,13 +79,11 @@ std::vector<Row> Register(kest::IDocument* document) {
     kest::IDrawingLayoutManager* sheets = kest::IDrawingLayoutManager::Get(document, nullptr);
     if (!sheets) return rows;
     for (const kest::IDrawingLayout* sheet : sheets->GetAllDrawingLayouts()) {
-        const auto code = ParameterOf(sheet->GetOwnerElement(), GetParamDef_DrawingLayoutCodeBuiltInParameter());
-        const std::wstring sheetCode = code ? code->GetValueAsString() : L"";
-        rows.push_back({sheetCode, sheet->GetName(), L"", L"", L"", L""});
+        const Row sheetRow = SheetRow(document, *sheet);
+        rows.push_back(sheetRow);
         for (const kest::IDrawingViewport* viewport : sheet->GetViewports()) {
             Row row = ViewportRow(document, viewport);
-            row[0] = sheetCode;
-            row[1] = sheet->GetName();
+            std::copy(sheetRow.begin(), sheetRow.begin() + 4, row.begin());
             rows.push_back(row);
         }
     }
@@ -99,16 +113,16 @@ size_t Columns(const std::wstring& text) {
     return columns;
 }
 
-// Sheets flush left with code and name; their viewports indented under them.
+// Sheets flush left with code, name, number and scale; their viewports indented under them.
 void PrintTable(const std::vector<Row>& rows) {
-    std::vector<Row> shown = {{L"code", L"sheet / view", L"scale", L"title shown"}};
+    std::vector<Row> shown = {{L"code", L"number", L"sheet / view", L"scale", L"title shown"}};
     for (const Row& row : rows) {
-        if (row[2].empty() && row[3].empty())
-            shown.push_back({row[0], row[1], L"", L""});
+        if (row[4].empty() && row[5].empty())
+            shown.push_back({row[0], row[1], row[2], row[3], L""});
         else
-            shown.push_back({L"  " + row[2], L"  " + row[3], row[4], row[5]});
+            shown.push_back({L"  " + row[4], L"", L"  " + row[5], row[6], row[7]});
     }
-    std::vector<size_t> widths(4, 0);
+    std::vector<size_t> widths(5, 0);
     for (const Row& row : shown)
         for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], Columns(row[i]));
     for (const Row& row : shown) {

@@ -6,10 +6,12 @@
 #include <iostream>
 
 #include "Commands.h"
+#include "FrameBlock.h"
 #include "kest/Diagnostics.h"
 #include "kest/Document.h"
 #include "kest/DocumentFile.h"
 #include "kest/Element.h"
+#include "kest/GenericElement.h"
 #include "kest/ParameterPanel.h"
 
 namespace qimsheet {
@@ -86,6 +88,8 @@ int RunSet(const Arguments& arguments) {
         std::cerr << "qim-sheet set: " << kest::ToUtf8(edited.Message) << "; " << arguments[0] << " is unchanged\n";
         return 1;
     }
+    // A frame's title block shows its values: drawn again after an edit.
+    DrawTitleBlock(kest::ObjectCast<kest::IInstance>(element));
     opened.Document->Regenerate();
     const kest::DocumentFileResult saved = kest::DocumentFile::Save(opened.Document.get(), arguments[0]);
     if (!saved.Succeeded) {

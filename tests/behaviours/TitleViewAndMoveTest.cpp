@@ -131,7 +131,7 @@ TEST_F(BehaviourTest, MovingATitleWhoseViewportIsGoneChangesNothing) {
     EXPECT_FALSE(unbound.Translate(Context()));
     EXPECT_EQ(Warnings(), Messages{L"pGenericElement为空"});
     EXPECT_FALSE(kest::MoveElement(nullptr, {1, 0, 0}));
-    EXPECT_FALSE(kest::MoveElement(m_viewport->GetOwnerElement(), {1, 0, 0})) << "no transformation component";
+    EXPECT_FALSE(kest::MoveElement(m_layout->GetOwnerElement(), {1, 0, 0})) << "no transformation component";
 }
 
 TEST_F(BehaviourTest, TheTransformationComponentsFurtherAnswers) {

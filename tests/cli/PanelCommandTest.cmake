@@ -17,6 +17,10 @@ if(NOT last_out MATCHES "viewport element ([0-9]+) code 1: 一层平面图 1:100
 endif()
 set(viewport ${CMAKE_MATCH_1})
 set(title ${CMAKE_MATCH_2})
+if(NOT last_out MATCHES "frame element ([0-9]+): number 1/3")
+  message(FATAL_ERROR "the demonstration does not report the first sheet's frame:\n${last_out}")
+endif()
+set(frame ${CMAKE_MATCH_1})
 foreach(check "${title}|标题名称" "${viewport}|视口编号")
   string(REPLACE "|" ";" check "${check}")
   list(GET check 0 id)
@@ -36,6 +40,7 @@ if(NOT code EQUAL 1 OR NOT out STREQUAL "" OR NOT err MATCHES "标题名称 was 
 endif()
 run("read-only ratio" 1 "" "比例 cannot be modified" set "${doc}" ${title} 比例 1:1)
 run("read-only view name" 1 "" "视图名称 cannot be modified" set "${doc}" ${viewport} 视图名称 改名)
+run("a name another sheet has" 1 "" "图纸名称已存在; .*demo.qimdoc is unchanged" set "${doc}" ${frame} 图纸名称 建施-02)
 run("not a number" 1 "" "\"abc\" is not a value of the parameter 位置" set "${doc}" ${title} 位置 abc)
 run("unknown element" 1 "" "has no element 999\n$" set "${doc}" 999 标题名称 x)
 run("unknown parameter" 1 "" "has no parameter \"nope\"\n$" set "${doc}" ${title} nope x)
@@ -51,6 +56,14 @@ run("rename by the definition's name" 0 "^set 标题名称 of element ${title} t
   set "${doc}" ${title} "PD - Viewport Title Name" 二层平面图)
 run("scale of the shown view" 0 "^set 视图比例 of element ${viewport} to 0.02; saved" ""
   set "${doc}" ${viewport} 视图比例 0.02)
+run("rename the sheet through its frame" 0 "^set 图纸名称 of element ${frame} to 首层平面图; saved" ""
+  set "${doc}" ${frame} 图纸名称 首层平面图)
+run("the sheet as renamed" 0 "\nA1 +1/3 +首层平面图 +1:100\n" "" list "${doc}")
+run("the frame's title block as renamed" 0 "wrote [^\n]*sheets/首层平面图.svg\n" "" render "${doc}")
+file(READ "${WORK}/sheets/首层平面图.svg" svg)
+if(NOT svg MATCHES ">首层平面图</text>")
+  string(APPEND failures "the renamed sheet's title block does not show the new name\n")
+endif()
 run("the title as saved" 0 "标题名称\t[^\n]*= 二层平面图\t[^\n]*\n  比例\t[^\n]*= 1:50\t" "" params "${doc}" ${title})
 
 file(REMOVE_RECURSE "${WORK}")

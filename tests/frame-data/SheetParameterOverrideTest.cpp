@@ -4,11 +4,13 @@
 #include <filesystem>
 
 #include "QimDrawingLayoutBuiltInParameterDefinitions.h"
+#include "QimDrawingLayoutFrameBehavior.h"
 #include "QimDrawingLayoutParameterCustomizedOverride.h"
 #include "QimViewPortViewParameterCustomizedOverride.h"
 #include "TestSupport.h"
 #include "kest/DocumentFile.h"
 #include "kest/ElementParameters.h"
+#include "kest/ElementPosition.h"
 #include "kest/GenericElement.h"
 #include "kest/ParameterDefinition.h"
 #include "qim/BuiltInCategoryUniIdentities.h"
@@ -36,6 +38,15 @@ TEST(SheetParameterOverrides, AnswerAsTheirTableSays) {
     DrawingLayoutParameterCustomizedOverride sheet(uid, nullptr);
     ViewPortViewParameterCustomizedOverride retired(uid);
     DrawingLayoutParameterCustomizedOverride defaulted;
+    const kest::UniIdentity scale = GetParamDef_DrawingLayoutScaleBuiltInParameter()->GetUid();
+    const kest::UniIdentity code = GetParamDef_DrawingLayoutCodeBuiltInParameter()->GetUid();
+    const kest::UniIdentity number = GetParamDef_DrawingLayoutNumberBuiltInParameter()->GetUid();
+    const kest::UniIdentity plane = kest::GetParamDef_AssociatedPlaneBuiltInParameter()->GetUid();
+    const kest::UniIdentity offset = kest::GetParamDef_BottomOffsetBuiltInParameter()->GetUid();
+    const qim::DrawingLayoutFrameParameterCustomizedOverride frameScale(scale), frameCode(code), frameName(uid),
+        frameNumber(number), framePlane(plane), frameOffset(offset), frameDefaulted;
+    const qim::DrawingLayoutFrameParameterCustomizedOverride frameScaleRenamed(
+        kest::UniIdentity::Create(scale.GetGuid(), "another name"));
     struct Row {
         const char* what;
         const kest::IParameterOverride& o;
@@ -48,6 +59,15 @@ TEST(SheetParameterOverrides, AnswerAsTheirTableSays) {
         {"sheet by default", defaulted, {true, true, true, false, false, false}, kest::UniIdentity::InvalidUid},
         // editable, no validator; visibility and name the host's
         {"retired", retired, {true, true, false, true, false, true}, uid},
+        // the frame's: the scale shown but locked, code and name shown, the others hidden; never a validator
+        {"frame scale", frameScale, {true, false, true, true, false, true}, scale},
+        {"frame scale by GUID alone", frameScaleRenamed, {true, false, true, true, false, true}, scale},
+        {"frame code", frameCode, {true, true, true, true, false, true}, code},
+        {"frame name", frameName, {true, true, true, true, false, true}, uid},
+        {"frame number", frameNumber, {true, true, true, false, false, true}, number},
+        {"frame associated plane", framePlane, {true, true, true, false, false, true}, plane},
+        {"frame bottom offset", frameOffset, {true, true, true, false, false, true}, offset},
+        {"frame by default", frameDefaulted, {true, true, true, false, false, true}, kest::UniIdentity::InvalidUid},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -58,6 +78,11 @@ TEST(SheetParameterOverrides, AnswerAsTheirTableSays) {
     EXPECT_EQ(std::string(sheet.ObjectKind()), "qim::DrawingLayoutParameterCustomizedOverride");
     EXPECT_EQ(std::string(retired.ObjectKind()), "qim::ViewPortViewParameterCustomizedOverride");
     EXPECT_EQ(kest::ObjectCast<kest::IParameterOverride>(&retired), &retired);
+
+    qim::DrawingLayoutFrameParameterCustomizedOverride loose(code);
+    kest::OwnerPtr<kest::IDocument> document = kest::IDocument::Create(L"owner");
+    EXPECT_TRUE(loose.SetOwnerElement(kest::IGenericElement::Create(document.get(), L"x", kest::UniIdentity())));
+    EXPECT_EQ(loose.GetOwnerElement(), nullptr) << "the frame override keeps no owner";
 }
 
 class SheetOverrideOwner : public qimtest::DocumentTest {};

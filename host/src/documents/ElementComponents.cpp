@@ -85,7 +85,34 @@ std::vector<std::pair<const char*, const IElementComponent*>> ComponentSlots::Li
 }
 
 OwnerPtr<IElementPosition> IElementPosition::Create(const ElementId& associatedPlaneId) {
-    return OwnerPtr<IElementPosition>(new ElementPosition(associatedPlaneId));
+    return OwnerPtr<IElementPosition>(
+        new ElementPosition(associatedPlaneId, Vector3d(), Vector3d::UnitX, Vector3d::UnitY, 0.0));
+}
+
+const IParameterDefinition* GetParamDef_AssociatedPlaneBuiltInParameter() {
+    static const OwnerPtr<IParameterDefinition> s_definition = IParameterDefinition::CreateParameterDefinition(
+        UniIdentity::Create(GuidUtils::FromString("{5D1B7E6A-0C34-4F8E-9A21-7B3C2D4E5F71}"), "PD - AssociatedPlane"),
+        L"关联平面", L"约束", L"元素所在的平面", ParameterStorageType::ElementId, ParameterUnitType::NoUnit,
+        ParameterDisplayType::TextBox);
+    return s_definition.get();
+}
+
+const IParameterDefinition* GetParamDef_BottomOffsetBuiltInParameter() {
+    static const OwnerPtr<IParameterDefinition> s_definition = IParameterDefinition::CreateParameterDefinition(
+        UniIdentity::Create(GuidUtils::FromString("{5D1B7E6A-0C34-4F8E-9A21-7B3C2D4E5F72}"), "PD - BottomOffset"),
+        L"底部偏移", L"约束", L"元素离关联平面的距离", ParameterStorageType::Double, ParameterUnitType::Length,
+        ParameterDisplayType::TextBox);
+    return s_definition.get();
+}
+
+bool IElementPosition::CreatePoint2dOnSingleAssociatedPlanePositionBehavior(IElement* element,
+                                                                            const ElementId& associatedPlaneId,
+                                                                            const Vector3d& point,
+                                                                            const Vector3d& directionX,
+                                                                            const Vector3d& directionY, double offset) {
+    if (!element) return false;
+    return element->SetElementPosition(
+        OwnerPtr<IElementPosition>(new ElementPosition(associatedPlaneId, point, directionX, directionY, offset)));
 }
 
 void ElementModelShape::SetGraphicsElementShape(OwnerPtr<IGraphicsElementShape> shape) {

@@ -59,12 +59,34 @@ private:
 
 class ElementPosition final : public HostComponent<IElementPosition> {
 public:
-    explicit ElementPosition(const ElementId& planeId) : m_planeId(planeId) {}
+    ElementPosition(const ElementId& planeId, const Vector3d& point, const Vector3d& directionX,
+                    const Vector3d& directionY, double offset)
+        : m_planeId(planeId), m_point(point), m_directionX(directionX), m_directionY(directionY), m_offset(offset) {}
     ElementId GetAssociatedPlaneId() const override { return m_planeId; }
     void SetAssociatedPlaneId(const ElementId& id) override { m_planeId = id; }
+    Vector3d GetPoint() const override { return m_point; }
+    void SetPoint(const Vector3d& point) override {
+        m_point = point;
+        Changed();
+    }
+    Vector3d GetDirectionX() const override { return m_directionX; }
+    Vector3d GetDirectionY() const override { return m_directionY; }
+    double GetOffset() const override { return m_offset; }
+    void Translate(const Vector3d& displacement) override { SetPoint(m_point + displacement); }
+
+    // For a file being read.
+    void SetDirections__(const Vector3d& x, const Vector3d& y) {
+        m_directionX = x;
+        m_directionY = y;
+    }
+    void SetOffset__(double offset) { m_offset = offset; }
 
 private:
     ElementId m_planeId;
+    Vector3d m_point;
+    Vector3d m_directionX;
+    Vector3d m_directionY;
+    double m_offset;
 };
 
 class ElementModelShape final : public HostComponent<IElementModelShape> {

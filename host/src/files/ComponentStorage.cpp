@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "documents/ElementComponents.h"
 #include "files/ElementStorage.h"
 #include "files/HostObjects.h"
 #include "kest/Document.h"
@@ -32,12 +33,27 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 
 // ---- position ----
 
+// Positions read from a file are the host's own (RestorePosition makes them).
+ElementPosition& Host(IElementPosition& position) { return static_cast<ElementPosition&>(position); }
+
 const HostSchema<IElementPosition>& PositionSchema() {
     static const HostSchema<IElementPosition> s_schema =
         HostSchema<IElementPosition>(kPositionKind)
             .Access<ElementId>(
                 "AssociatedPlaneId", [](const IElementPosition& p) { return p.GetAssociatedPlaneId(); },
-                [](IElementPosition& p, const ElementId& id) { p.SetAssociatedPlaneId(id); });
+                [](IElementPosition& p, const ElementId& id) { p.SetAssociatedPlaneId(id); })
+            .Access<Vector3d>(
+                "Point", [](const IElementPosition& p) { return p.GetPoint(); },
+                [](IElementPosition& p, const Vector3d& point) { p.SetPoint(point); })
+            .Access<Vector3d>(
+                "DirectionX", [](const IElementPosition& p) { return p.GetDirectionX(); },
+                [](IElementPosition& p, const Vector3d& x) { Host(p).SetDirections__(x, p.GetDirectionY()); })
+            .Access<Vector3d>(
+                "DirectionY", [](const IElementPosition& p) { return p.GetDirectionY(); },
+                [](IElementPosition& p, const Vector3d& y) { Host(p).SetDirections__(p.GetDirectionX(), y); })
+            .Access<double>(
+                "Offset", [](const IElementPosition& p) { return p.GetOffset(); },
+                [](IElementPosition& p, double offset) { Host(p).SetOffset__(offset); });
     return s_schema;
 }
 

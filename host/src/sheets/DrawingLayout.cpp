@@ -1,10 +1,12 @@
 #include "kest/DrawingLayout.h"
 
 #include "documents/DocumentServices.h"
+#include "documents/ElementComponents.h"
 #include "files/HostObjects.h"
 #include "foundation/HostClassType.h"
 #include "kest/Document.h"
 #include "kest/ElementParentReporter.h"
+#include "kest/ElementTransformation.h"
 #include "kest/GenericElement.h"
 #include "kest/ModelView.h"
 #include "qim/BuiltInCategoryUniIdentities.h"
@@ -56,8 +58,35 @@ IModelView* ModelViewOf(IDocument* document, const ElementId& id) {
     return document ? ObjectCast<IModelView>(document->GetElement(id)) : nullptr;
 }
 
+// Moves a viewport element's viewport by the move's displacement.
+class ViewportTransformation final : public HostComponent<IElementTransformationComponent> {
+public:
+    bool Translate(const IElementMoveContext& context) override {
+        auto* element = ObjectCast<IGenericElement>(m_owner);
+        auto* viewport = element ? ObjectCast<IDrawingViewport>(element->GetExternalObject()) : nullptr;
+        if (!viewport) return false;
+        viewport->MoveTo(viewport->GetLeftDownPoint() + context.GetDisplacement());
+        return true;
+    }
+    bool CanBeRotated() const override { return false; }
+    bool CanBeMirrored() const override { return false; }
+    bool CanBeCopied() const override { return true; }
+    bool IsMovedByTranslate() const override { return true; }
+    bool MovesDependentElements() const override { return false; }
+    bool CanBeScaled() const override { return false; }
+};
+
 class DrawingViewport final : public HostExternalObject<IDrawingViewport> {
 public:
+    // A viewport element, new or read from a file, moves through the host's
+    // transformation component unless it was given another.
+    bool SetOwnerElement(IElement* owner) override {
+        HostExternalObject::SetOwnerElement(owner);
+        if (owner && !owner->GetComponent<IElementTransformationComponent>())
+            owner->SetComponent(OwnerPtr<IElementTransformationComponent>(new ViewportTransformation()));
+        return true;
+    }
+
     DrawingViewport(const ElementId& modelViewId, const ElementId& layoutId, std::wstring code,
                     const Vector3d& leftDown, bool autoSize)
         : m_modelViewId(modelViewId),

@@ -1,0 +1,114 @@
+// The title block of a sheet's frame: the family's drawing, which this
+// application supplies. Its texts come from the frame data; it hangs from the
+// frame's position, the block's lower-right corner, and it is drawn again
+// when the frame's values change.
+#include "FrameBlock.h"
+
+#include "QimDrawingLayoutBuiltInParameterDefinitions.h"
+#include "QimDrawingLayoutFrame.h"
+#include "kest/Curve3d.h"
+#include "kest/Document.h"
+#include "kest/ElementModelShape.h"
+#include "kest/ElementParameters.h"
+#include "kest/ElementPosition.h"
+#include "kest/GenericElement.h"
+#include "kest/GraphicsNode.h"
+#include "kest/GraphicsText.h"
+#include "kest/Parameter.h"
+#include "qim/BuiltInCategoryUniIdentities.h"
+
+namespace qimsheet {
+
+namespace {
+
+constexpr double kBlockWidth = 130.0;
+constexpr double kLabelWidth = 30.0;
+constexpr double kRowHeight = 8.0;
+constexpr float kTextHeight = 3.5F;
+const wchar_t* const kFont = L"黑体";
+
+void AddLine(kest::IGraphicsElementShape& shape, const kest::Vector3d& from, const kest::Vector3d& to) {
+    const kest::OwnerPtr<kest::ILine3d> line = kest::ILine3d::Create(from, to);
+    shape.AddChild(kest::IGraphicsCurve3d::Create(line.get()));
+}
+
+void AddText(kest::IGraphicsElementShape& shape, const kest::Vector3d& at, const std::wstring& text) {
+    if (text.empty()) return;
+    shape.AddChild(kest::IGraphicsText::Create(kFont, at, kest::Vector3d::UnitX, kest::Vector3d::UnitZ, kTextHeight,
+                                               text, kest::AnchorAlignmentType::LeftMiddle, 1.0F));
+}
+
+}  // namespace
+
+std::wstring FrameNumber(const kest::IInstance* instance) {
+    const kest::IElementParameters* parameters = instance ? instance->GetElementParameters() : nullptr;
+    const kest::OwnerPtr<kest::IParameter> number =
+        parameters ? parameters->GetParameterByUid(GetParamDef_DrawingLayoutNumberBuiltInParameter()->GetUid())
+                   : nullptr;
+    return number ? number->GetValueAsString() : std::wstring();
+}
+
+bool SetFrameNumber(kest::IInstance* instance, const std::wstring& number) {
+    kest::IElementParameters* parameters = instance ? instance->GetElementParameters() : nullptr;
+    if (!parameters) return false;
+    kest::OwnerPtr<kest::IParameter> parameter =
+        parameters->GetParameterByUid(GetParamDef_DrawingLayoutNumberBuiltInParameter()->GetUid());
+    if (!parameter || !parameter->SetValueAsString(number)) return false;
+    return parameters->SetParameter(parameter.get(), false);
+}
+
+namespace {
+// The instance's frame data; null, without a warning, for an instance that is no frame.
+const qim::IDrawingLayoutFrame* FrameOf(const kest::IInstance* instance) {
+    const kest::IExternalDataComponent* data = instance ? instance->GetExternalDataComponent() : nullptr;
+    if (!data || !data->GetExternalData(L"QvEntityExternalDataId")) return nullptr;
+    return qim::IDrawingLayoutFrame::Get(instance);
+}
+}  // namespace
+
+bool DrawTitleBlock(kest::IInstance* instance) {
+    const qim::IDrawingLayoutFrame* frame = FrameOf(instance);
+    const kest::IElementPosition* position = instance ? instance->GetElementPosition() : nullptr;
+    kest::IElementModelShape* modelShape = instance ? instance->GetElementModelShape() : nullptr;
+    if (!frame || !position || !modelShape) return false;
+    const struct {
+        const kest::IParameterDefinition* label;
+        std::wstring value;
+    } rows[] = {
+        {GetParamDef_DrawingLayoutNameBuiltInParameter(), frame->GetLayoutName()},
+        {GetParamDef_DrawingLayoutNumberBuiltInParameter(), FrameNumber(instance)},
+        {GetParamDef_DrawingLayoutCodeBuiltInParameter(), frame->GetLayoutCode()},
+        {GetParamDef_DrawingLayoutScaleBuiltInParameter(), frame->GetLayoutScale()},
+    };
+    const kest::Vector3d corner = position->GetPoint();
+    const double left = corner.X() - kBlockWidth;
+    const double bottom = corner.Y();
+    const double top = bottom + kRowHeight * static_cast<double>(std::size(rows));
+    kest::OwnerPtr<kest::IGraphicsElementShape> shape = kest::IGraphicsElementShape::Create(0);
+    for (int i = 0; i <= static_cast<int>(std::size(rows)); ++i) {
+        const double y = bottom + kRowHeight * i;
+        AddLine(*shape, {left, y, 0}, {corner.X(), y, 0});
+    }
+    for (const double x : {left, left + kLabelWidth, corner.X()}) AddLine(*shape, {x, bottom, 0}, {x, top, 0});
+    double rowMiddle = top - kRowHeight / 2;
+    for (const auto& row : rows) {
+        AddText(*shape, {left + 2, rowMiddle, 0}, row.label->GetName());
+        AddText(*shape, {left + kLabelWidth + 2, rowMiddle, 0}, row.value);
+        rowMiddle -= kRowHeight;
+    }
+    modelShape->SetGraphicsElementShape(std::move(shape));
+    return true;
+}
+
+kest::IInstance* FindFrame(kest::IDocument* document, const kest::ElementId& sheetId) {
+    if (!document) return nullptr;
+    for (kest::IElement* element :
+         document->GetElementsByCategory(qim::BuiltInCategoryUniIdentities::BICU_QIM_DRWAING_LAYOUT_FRAME)) {
+        auto* instance = kest::ObjectCast<kest::IInstance>(element);
+        const qim::IDrawingLayoutFrame* frame = FrameOf(instance);
+        if (frame && frame->GetLayoutId() == sheetId) return instance;
+    }
+    return nullptr;
+}
+
+}  // namespace qimsheet

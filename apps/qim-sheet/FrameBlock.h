@@ -1,0 +1,25 @@
+#pragma once
+// Frames of sheets as the application draws and finds them.
+#include <string>
+
+namespace kest {
+class ElementId;
+class IDocument;
+class IInstance;
+}  // namespace kest
+
+namespace qimsheet {
+
+// Draws the frame's title block (sheet name, number, code and scale) into
+// the instance's model shape, which the sheet's view shows; false for an
+// instance without frame data or position.
+bool DrawTitleBlock(kest::IInstance* instance);
+
+// The frame of the sheet element, or null.
+kest::IInstance* FindFrame(kest::IDocument* document, const kest::ElementId& sheetId);
+
+// The frame's number parameter, read and written through the instance's parameters.
+std::wstring FrameNumber(const kest::IInstance* instance);
+bool SetFrameNumber(kest::IInstance* instance, const std::wstring& number);
+
+}  // namespace qimsheet
