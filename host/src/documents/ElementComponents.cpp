@@ -1,6 +1,7 @@
 #include "documents/ElementComponents.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/HostClassType.h"
 #include "kest/Document.h"
@@ -88,8 +89,29 @@ OwnerPtr<IElementPosition> IElementPosition::Create(const ElementId& associatedP
     return OwnerPtr<IElementPosition>(new ElementPosition(associatedPlaneId));
 }
 
+ElementShapeHandout::ElementShapeHandout(ElementShapeHandout&& other) noexcept
+    : m_owner(std::exchange(other.m_owner, nullptr)), m_shape(std::exchange(other.m_shape, nullptr)) {}
+
+ElementShapeHandout& ElementShapeHandout::operator=(ElementShapeHandout&& other) noexcept {
+    if (this == &other) return *this;
+    Release();
+    m_owner = std::exchange(other.m_owner, nullptr);
+    m_shape = std::exchange(other.m_shape, nullptr);
+    return *this;
+}
+
+void ElementShapeHandout::Release() {
+    IElementModelShape* owner = std::exchange(m_owner, nullptr);
+    m_shape = nullptr;
+    if (owner) owner->GraphicsElementShapeEdited();
+}
+
 void ElementModelShape::SetGraphicsElementShape(OwnerPtr<IGraphicsElementShape> shape) {
     m_shape = std::move(shape);
+    GraphicsElementShapeEdited();
+}
+
+void ElementModelShape::GraphicsElementShapeEdited() {
     Changed();
     IDocument* document = m_owner ? m_owner->GetDocument() : nullptr;
     if (!document) return;
