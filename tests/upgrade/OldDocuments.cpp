@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "QimDrawingLayoutBuiltInParameterDefinitions.h"
 #include "QimDrawingLayoutFrame.h"
 #include "QimDrawingLayoutUtils.h"
 #include "QimViewportTitle.h"
@@ -11,7 +12,9 @@
 #include "kest/DrawingLayout.h"
 #include "kest/ExternalData.h"
 #include "kest/GenericElement.h"
+#include "kest/ElementParameters.h"
 #include "kest/ModelView.h"
+#include "kest/Parameter.h"
 #include "kest/OwnerCast.h"
 #include "qim/BuiltInCategoryUniIdentities.h"
 #include "qim/TextStyle.h"
@@ -54,7 +57,13 @@ kest::ElementId AddTitle(kest::IDocument* doc, kest::IDrawingLayout* sheet, cons
     input.NameTextStyleId = ids.NameStyle;
     input.RatioTextStyleId = ids.RatioStyle;
     qim::ViewportTitle* title = qim::ViewportTitle::Create(input);
-    return title ? title->GetOwnerElementId() : kest::ElementId::InvalidID;
+    if (!title) return kest::ElementId::InvalidID;
+    // Shown, so that the sheet's drawing has it.
+    kest::IElementParameters* parameters = viewport->GetOwnerElement()->GetElementParameters();
+    kest::OwnerPtr<kest::IParameter> visible =
+        parameters->GetParameterByUid(GetParamDef_ViewportTitleVisibleBuiltInParameter()->GetUid());
+    if (visible && visible->SetValueAsBool(true)) parameters->SetParameter(visible.get(), false);
+    return title->GetOwnerElementId();
 }
 
 void AddFrames(kest::IDocument* doc, kest::IDrawingLayout* sheet, SheetDocument& ids) {
