@@ -293,6 +293,18 @@ TEST_F(GraphicsUpgradeTest, TheKeptShapeIsChangedInPlaceAndRecorded) {
     EXPECT_EQ(doc->GetChangedElementIds().count(m_ids.Title), 1u);
 }
 
+// Without the text graphics style manager every text node is skipped with the warning.
+TEST_F(GraphicsUpgradeTest, WithoutTheTextGraphicsStyleManagerTheTextsStayAsTheyAre) {
+    kest::IDocument* doc = m_ids.Document.get();
+    doc->SetService("qim::TextGraphicsStyleManager", nullptr);
+    ClearWarnings();
+    qim::DocUpgradeViewportTitleTextGraphicsStyle_v4(doc);
+    Names expected(6, L"文字图形样式管理器为空");  // two texts of three titles
+    expected.emplace_back(L"pGrep为空");
+    EXPECT_EQ(Warnings(), expected);
+    EXPECT_EQ(TextStyles(doc, m_ids.Title), (std::map<int, std::wstring>{{10000, L""}, {10001, L""}}));
+}
+
 TEST(DocUpgraders, WithoutADocumentEachWarnsAndDoesNothing) {
     qimtest::WarningRecorder warnings;
     for (void (*upgrade)(void*) :
