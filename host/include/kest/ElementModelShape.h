@@ -11,7 +11,8 @@ class IElementModelShape;
 
 // An element's graphics handed out for changing in place: the element keeps
 // them all along, so every change lands in its shape. Releasing the handout
-// (or destroying it) records the change, as a new shape would be.
+// (or destroying it) records the change, as a new shape would be. Release it
+// before the element or its graphics are replaced or destroyed.
 class KEST_API ElementShapeHandout {
 public:
     ElementShapeHandout() = default;
