@@ -6,6 +6,7 @@
 #include "QimDrawingLayoutDebugMode.h"
 #include "QimDrawingLayoutFrame.h"
 #include "QimDrawingLayoutFrameBehavior.h"
+#include "QimDrawingLayoutFrameUpgrade.h"
 #include "QimDrawingLayoutParameterCustomizedOverride.h"
 #include "QimDrawingLayoutVisibilityFilter.h"
 #include "QimTitleSnapComponent_deprecated.h"
@@ -53,6 +54,27 @@ void RegisterViewportTitleTypeLayoutChanges() {
     v3->AddRecord(Record(new kest::NdbDeletePropertyChange("NameCharSize")));
     v3->AddRecord(Record(new kest::NdbDeletePropertyChange("RatioCharSize")));
     manager->InsertClassSchemaChange(ViewportTitleType::GetClassId(), std::move(v3));
+}
+
+void AddDocUpgrader(const char* id, const wchar_t* name, kest::NdbDocUpgrader::Function function,
+                    const char* predecessor) {
+    auto upgrader =
+        kest::OwnerPtr<kest::NdbDocUpgrader>(new kest::NdbDocUpgrader(kest::GuidUtils::FromString(id), name, function));
+    if (predecessor) upgrader->AddPreId(kest::GuidUtils::FromString(predecessor));
+    kest::NdbDocUpgradeManager::GetInstance()->AddDocUpgrader(std::move(upgrader));
+}
+
+void RegisterDocUpgraders() {
+    const char* const frame = "{7E5183C8-91CA-36D0-6FF1-41461F1054DD}";
+    const char* const typeData = "{6AAB9864-05FC-40F3-8DF8-2AC74D825A8C}";
+    const char* const textStyles = "{40430573-5BF4-4A6B-B8D8-645340711F6E}";
+    const char* const textGraphicsStyles = "{00782601-3689-4907-ABF9-FE4442E84314}";
+    AddDocUpgrader(frame, L"DrawingLayoutFrameImplementUid数据升级", &DocUpgradeDrawingLayoutFrameForImplementUid,
+                   nullptr);
+    AddDocUpgrader(typeData, L"视口标题类型数据升级v2", &DocUpgradeViewportTitleType_v2, nullptr);
+    AddDocUpgrader(textStyles, L"视口标题文字样式升级v3", &DocUpgradeViewportTitleTextStyle_v3, typeData);
+    AddDocUpgrader(textGraphicsStyles, L"视口标题文字样式升级v4", &DocUpgradeViewportTitleTextGraphicsStyle_v4,
+                   textStyles);
 }
 
 void RegisterBuiltInParameterDefinitions() {
@@ -115,6 +137,7 @@ public:
         // 9. Class schema of the retired viewport-view parameter override.
         ViewPortViewParameterCustomizedOverride::AddNdbSchema();
         // 10. The four document upgraders.
+        RegisterDocUpgraders();
         // 11. The thirteen built-in parameter definitions.
         RegisterBuiltInParameterDefinitions();
     }

@@ -9,6 +9,7 @@
 #include "kest/ModelView.h"
 #include "qim/BuiltInCategoryUniIdentities.h"
 #include "qim/RichTextUtils.h"
+#include "qim/TextGraphicsStyle.h"
 
 namespace qim {
 
@@ -77,6 +78,15 @@ kest::OwnerPtr<kest::IGraphicsCurve3d> RuleLine(double fromX, double toX, double
     return curve;
 }
 
+// A text node takes the graphics style of its text style once the document
+// has one (document upgrades make them), so that rebuilt graphics look as the
+// upgraded ones did; otherwise it is drawn in the shape's style.
+void GiveTextGraphicsStyle(kest::IGraphicsNode& node, const ViewportTitle& title, const kest::ElementId& textStyleId) {
+    const ITextGraphicsStyleManager* styles = ITextGraphicsStyleManager::Get(title.GetDocument());
+    const kest::ElementId styleId = styles ? styles->FindGraphicsStyleId(textStyleId) : kest::ElementId::InvalidID;
+    if (styleId.IsValid()) node.SetGraphicsStyleId(styleId);
+}
+
 // The rule lines, the name above them and the ratio beside it, added to the
 // shape in that order; the children's box is merged into `box` as the two
 // styles merge it (name, upper line, lower line, ratio).
@@ -101,6 +111,7 @@ void AddLinesAndTexts(kest::IGraphicsElementShape& shape, kest::OwnerPtr<kest::I
     name->SetPosition(p1);
     nameBox = name->GetBox();
     name->SetId(kest::GraphicsNodeId(10000));
+    GiveTextGraphicsStyle(*name, *title, title->GetNameTextStyleId());
     shape.AddChild(std::move(name));
 
     auto ratioText = StyledRichText(document, ratio, p1, title->GetRatioTextStyle(), view);
@@ -111,6 +122,7 @@ void AddLinesAndTexts(kest::IGraphicsElementShape& shape, kest::OwnerPtr<kest::I
                                 nameBox.GetMinPoint().Y() + 0.2 * title->GetRatioCharSize() + ratioHeight, p1.Z()});
         ratioBox = ratioText->GetBox();
         ratioText->SetId(kest::GraphicsNodeId(10001));
+        GiveTextGraphicsStyle(*ratioText, *title, title->GetRatioTextStyleId());
         shape.AddChild(std::move(ratioText));
     }
     box.MergeBox(nameBox).MergeBox(upperBox).MergeBox(lowerBox).MergeBox(ratioBox);

@@ -189,14 +189,18 @@ TEST_F(ModuleLoading, RegistersInOrderAndUnloadingWithdrawsTheDebugMode) {
     }
     EXPECT_EQ(requests, expectedRequests);
 
+    const size_t upgraders = kest::NdbDocUpgradeManager::GetInstance()->GetUpgraders().size();
     module.Unload();
     EXPECT_EQ(kest::DebugModes::Get()->Find(kDebugModeName), nullptr);
     EXPECT_FALSE(IsMapped()) << "something keeps the library loaded after dlclose";
-    // Closed without the host's module loader, the host keeps schemas, implementations and its
-    // copies of the definitions (the loader withdraws them: ModuleLoaderTest.cpp).
+    // Closed without the host's module loader, the host keeps schemas, layout changes,
+    // implementations, upgraders and its copies of the definitions (the loader
+    // withdraws them: ModuleLoaderTest.cpp).
     EXPECT_NE(kest::NdbClassSchemaLibraryOfCode::GetInstance()->GetSchemaByText(kTitleTypeClassId), nullptr);
     EXPECT_TRUE(tree->IsDerivedFrom(TitleTypeImplementation(), kest::IGenericType::GetImplementationUid()));
     EXPECT_NE(HostDefinition("PD - Viewport Title Style"), nullptr);
+    EXPECT_EQ(kest::NdbDocUpgradeManager::GetInstance()->GetUpgraders().size(), upgraders);
+    EXPECT_EQ(kest::NdbUpgradeManager::GetInstance()->GetChanges(kest::ClassId(kTitleTypeClassId)).size(), 2u);
 }
 
 // Puts the application's manager back, whatever the test installed.

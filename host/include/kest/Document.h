@@ -62,6 +62,12 @@ public:
     virtual void RemoveRegenerationObserver(IRegenerationObserver* observer) = 0;
     virtual IParameterDefinitionLibrary* GetParameterDefinitionLibrary() = 0;
 
+    // Whether the document was made new, with the current data of its
+    // modules, rather than read from a file saved by an older host that did
+    // not record it. Stored with the document; upgraders that rewrite data
+    // the current modules already write ask it first.
+    virtual bool IsCreatedWithCurrentData() const;
+
     // Change tracking fed by the change notifications of stored writes.
     virtual void RecordElementChange(const ElementId& id) = 0;
     virtual const std::unordered_set<ElementId>& GetChangedElementIds() const = 0;

@@ -52,6 +52,18 @@ public:
     // open document still holds an object of one of its classes.
     UnloadResult Unload(Handle module);
 
+    // One registration the module made while its library loaded: the
+    // registry ("class schema", "layout change", "implementation", "debug
+    // mode", "document upgrader", "parameter definition") and what it
+    // registered (a class name, "<class id> v<version>", a uid name, a name).
+    struct Registration {
+        std::string Registry;
+        std::string Name;
+        bool operator==(const Registration&) const = default;
+    };
+    // The module's registrations in the order it made them; empty once it is unloaded.
+    std::vector<Registration> GetRegistrations(Handle module) const;
+
     // The modules loaded now, in the order loaded.
     std::vector<Handle> GetLoadedModules() const;
     // The path a module was loaded from; empty for an unknown handle.

@@ -12,6 +12,7 @@ namespace kest {
 
 IDocument::~IDocument() = default;
 IDocumentService::~IDocumentService() = default;
+bool IDocument::IsCreatedWithCurrentData() const { return false; }
 
 namespace {
 std::vector<Document::DoneUpgrader> AllRegisteredUpgraders() {
@@ -22,7 +23,7 @@ std::vector<Document::DoneUpgrader> AllRegisteredUpgraders() {
 }
 }  // namespace
 
-Document::Document(std::wstring name) : Document(std::move(name), AllRegisteredUpgraders()) {}
+Document::Document(std::wstring name) : Document(std::move(name), AllRegisteredUpgraders()) { m_currentData = true; }
 
 Document::Document(std::wstring name, std::vector<DoneUpgrader> doneUpgraders)
     : m_name(std::move(name)), m_doneUpgraders(std::move(doneUpgraders)) {

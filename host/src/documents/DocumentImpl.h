@@ -25,7 +25,8 @@ public:
 
     // A new document counts every registered document upgrader as done.
     explicit Document(std::wstring name);
-    // A document being read from a file: its upgraders come from the file.
+    // A document being read from a file: its upgraders come from the file,
+    // and whether it was made with current data too (false until set).
     Document(std::wstring name, std::vector<DoneUpgrader> doneUpgraders);
     ~Document() override;
 
@@ -56,6 +57,8 @@ public:
         m_regeneration.RemoveObserver(observer);
     }
     IParameterDefinitionLibrary* GetParameterDefinitionLibrary() override { return &m_parameterLibrary; }
+    bool IsCreatedWithCurrentData() const override { return m_currentData; }
+    void SetCreatedWithCurrentData(bool current) { m_currentData = current; }
 
     void RecordElementChange(const ElementId& id) override {
         // Elements read from a file are not changes to save, but their
@@ -106,6 +109,7 @@ private:
     int64_t m_nextId = 1;
     int64_t m_nextSequence = 0;
     bool m_loading = false;
+    bool m_currentData = false;
     std::map<ElementId, Entry> m_elements;
     std::vector<ElementId> m_order;
     int64_t m_nextInsertion = 0;

@@ -1,6 +1,7 @@
 #include "documents/ElementComponents.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "foundation/HostClassType.h"
 #include "kest/Document.h"
@@ -115,8 +116,29 @@ bool IElementPosition::CreatePoint2dOnSingleAssociatedPlanePositionBehavior(IEle
         OwnerPtr<IElementPosition>(new ElementPosition(associatedPlaneId, point, directionX, directionY, offset)));
 }
 
+ElementShapeHandout::ElementShapeHandout(ElementShapeHandout&& other) noexcept
+    : m_owner(std::exchange(other.m_owner, nullptr)), m_shape(std::exchange(other.m_shape, nullptr)) {}
+
+ElementShapeHandout& ElementShapeHandout::operator=(ElementShapeHandout&& other) noexcept {
+    if (this == &other) return *this;
+    Release();
+    m_owner = std::exchange(other.m_owner, nullptr);
+    m_shape = std::exchange(other.m_shape, nullptr);
+    return *this;
+}
+
+void ElementShapeHandout::Release() {
+    IElementModelShape* owner = std::exchange(m_owner, nullptr);
+    m_shape = nullptr;
+    if (owner) owner->GraphicsElementShapeEdited();
+}
+
 void ElementModelShape::SetGraphicsElementShape(OwnerPtr<IGraphicsElementShape> shape) {
     m_shape = std::move(shape);
+    GraphicsElementShapeEdited();
+}
+
+void ElementModelShape::GraphicsElementShapeEdited() {
     Changed();
     IDocument* document = m_owner ? m_owner->GetDocument() : nullptr;
     if (!document) return;

@@ -94,6 +94,8 @@ public:
     const IGraphicsElementShape* GetGraphicsElementShape() const override { return m_shape.get(); }
     void SetGraphicsElementShape(OwnerPtr<IGraphicsElementShape> shape) override;
     OwnerPtr<IGraphicsElementShape> TransferGraphicsElementShape() override { return std::move(m_shape); }
+    ElementShapeHandout EditGraphicsElementShape() override { return {this, m_shape.get()}; }
+    void GraphicsElementShapeEdited() override;
     RegenDataId GetGraphicsElementShapeRdId() const override;
 
 private:

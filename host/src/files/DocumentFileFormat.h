@@ -65,6 +65,9 @@ inline constexpr const char* kSelectPropertiesV1 =
 inline constexpr const char* kMetaName = "name";
 inline constexpr const char* kMetaNextElementId = "next_element_id";
 inline constexpr const char* kMetaSaveToken = "save_token";
+// 1 when the document was made with current data (kest::IDocument::IsCreatedWithCurrentData);
+// files written before it was recorded lack the row and read as 0.
+inline constexpr const char* kMetaCurrentData = "current_data";
 
 // What the start of a file says.
 struct Header {

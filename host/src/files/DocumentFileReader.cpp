@@ -121,9 +121,13 @@ private:
             return Fail(L"the document's record holds \"" + FromUtf8(kMetaNextElementId) + L"\" " +
                         std::to_wstring(m_nextElementId) + L", which is not a valid next element id"),
                    nullptr;
+        int64_t currentData = 0;
+        if (!OptionalMetaInt(meta, kMetaCurrentData, currentData)) return nullptr;
         std::vector<Document::DoneUpgrader> done;
         if (!ReadDoneUpgraders(done)) return nullptr;
-        return OwnerPtr<Document>(new Document(FromUtf8(name), std::move(done)));
+        auto document = OwnerPtr<Document>(new Document(FromUtf8(name), std::move(done)));
+        document->SetCreatedWithCurrentData(currentData != 0);
+        return document;
     }
 
     bool MetaRow(SqliteStatement& meta, const char* key, int type) {
@@ -142,6 +146,19 @@ private:
         if (!MetaRow(meta, key, SQLITE_INTEGER)) return false;
         out = meta.ColumnInt(0);
         return true;
+    }
+
+    // A row that older files lack: absent leaves `out` alone; present it must be 0 or 1.
+    bool OptionalMetaInt(SqliteStatement& meta, const char* key, int64_t& out) {
+        const std::string k = key;
+        meta.Reset();
+        meta.BindText(1, k);
+        if (meta.Step() != SQLITE_ROW) return true;
+        if (meta.ColumnType(0) == SQLITE_INTEGER && (meta.ColumnInt(0) == 0 || meta.ColumnInt(0) == 1)) {
+            out = meta.ColumnInt(0);
+            return true;
+        }
+        return Fail(L"the document's record has no valid \"" + FromUtf8(k) + L"\"");
     }
 
     bool ReadDoneUpgraders(std::vector<Document::DoneUpgrader>& done) {

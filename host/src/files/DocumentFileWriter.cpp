@@ -87,6 +87,10 @@ public:
         if (!put.Run()) return MetaFail();
         put.BindText(1, keys[2]);
         put.BindText(2, token);
+        if (!put.Run()) return MetaFail();
+        const std::string currentData = kMetaCurrentData;
+        put.BindText(1, currentData);
+        put.BindInt(2, document.IsCreatedWithCurrentData() ? 1 : 0);
         if (!put.Run() || !m_db.Execute(kClearUpgraders)) return MetaFail();
         SqliteStatement upgrader = m_db.Prepare(kInsertUpgrader);
         for (const auto& done : document.GetDoneUpgraders()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kest/Diagnostics.h"
 #include "modules/LoadingModule.h"
 
 namespace kest {
@@ -16,6 +17,7 @@ DebugMode::DebugMode(std::wstring name, std::wstring title, DebugModeGroup::EnDe
       m_description(std::move(description)) {
     DebugModes::Get()->m_modes.push_back(this);
     DebugModes::Get()->m_modules[this] = LoadingModule();
+    NoteRegistration("debug mode", ToUtf8(m_name));
 }
 
 DebugMode::~DebugMode() {

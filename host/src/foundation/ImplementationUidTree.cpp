@@ -22,10 +22,12 @@ public:
             known->Parent = parent;
             known->Child = child;
             m_modules[known - m_registrations.begin()] = LoadingModule();
+            NoteRegistration("implementation", child.GetName());
             return false;
         }
         m_registrations.push_back({parent, child});
         m_modules.push_back(LoadingModule());
+        NoteRegistration("implementation", child.GetName());
         return true;
     }
 

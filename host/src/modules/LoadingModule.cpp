@@ -1,6 +1,7 @@
 #include "modules/LoadingModule.h"
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 
 #include "modules/OpenDocuments.h"
@@ -25,6 +26,27 @@ DocumentList& Documents() {
 }  // namespace
 
 int LoadingModule() { return t_loadingModule; }
+
+namespace {
+using Noted = std::vector<std::pair<std::string, std::string>>;
+// Modules load on the application's thread, one at a time (ModuleLoader).
+std::map<int, Noted>& NotedByModule() {
+    static std::map<int, Noted> s_noted;
+    return s_noted;
+}
+}  // namespace
+
+void NoteRegistration(const char* registry, const std::string& name) {
+    if (t_loadingModule != 0) NotedByModule()[t_loadingModule].emplace_back(registry, name);
+}
+
+const std::vector<std::pair<std::string, std::string>>& NotedRegistrations(int module) {
+    static const Noted s_none;
+    auto it = NotedByModule().find(module);
+    return it == NotedByModule().end() ? s_none : it->second;
+}
+
+void ForgetRegistrations(int module) { NotedByModule().erase(module); }
 
 LoadingModuleScope::LoadingModuleScope(int module) : m_previous(t_loadingModule) { t_loadingModule = module; }
 

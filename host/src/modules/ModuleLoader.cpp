@@ -87,6 +87,7 @@ ModuleLoader::LoadResult ModuleLoader::Load(const std::string& path) {
     }
     if (!library) {
         WithdrawRegistrations(id);
+        ForgetRegistrations(id);
         return {0, L"cannot load " + FromUtf8(path) + L": " + LastLibraryError()};
     }
     auto known =
@@ -108,11 +109,18 @@ ModuleLoader::UnloadResult ModuleLoader::Unload(Handle module) {
     // Withdrawn while the library is still mapped, so that destroying what
     // the module handed over never reaches unmapped code.
     WithdrawRegistrations(module);
+    ForgetRegistrations(module);
     void* library = it->Library;
     const std::string path = it->Path;
     m_modules.erase(it);
     if (dlclose(library) != 0) return {false, L"cannot close " + FromUtf8(path) + L": " + LastLibraryError()};
     return {true, {}};
+}
+
+std::vector<ModuleLoader::Registration> ModuleLoader::GetRegistrations(Handle module) const {
+    std::vector<Registration> result;
+    for (const auto& [registry, name] : NotedRegistrations(module)) result.push_back({registry, name});
+    return result;
 }
 
 std::vector<ModuleLoader::Handle> ModuleLoader::GetLoadedModules() const {

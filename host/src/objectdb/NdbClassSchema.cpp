@@ -51,8 +51,8 @@ NdbClassSchema* NdbClassSchemaLibraryOfCode::CreateClassSchema(const ClassId& pa
                                                                const std::string& moduleName, size_t objectSize) {
     // A class registered again (a module loaded a second time) gets a fresh
     // schema: its properties are registered anew right after.
-    auto schema = OwnerPtr<NdbClassSchema>(new NdbClassSchema(parentId, classId, parentName, className,
-                                                              factory, moduleGuid, moduleName, objectSize));
+    auto schema = OwnerPtr<NdbClassSchema>(
+        new NdbClassSchema(parentId, classId, parentName, className, factory, moduleGuid, moduleName, objectSize));
     NdbClassSchema* raw = schema.get();
     raw->m_layoutVersion = NdbUpgradeManager::GetInstance()->GetCurrentVersion(classId);
     auto it = m_schemas.find(classId);
@@ -65,6 +65,7 @@ NdbClassSchema* NdbClassSchemaLibraryOfCode::CreateClassSchema(const ClassId& pa
         m_schemas.emplace(classId, std::move(schema));
     }
     m_modules[classId] = LoadingModule();
+    NoteRegistration("class schema", className);
     return raw;
 }
 

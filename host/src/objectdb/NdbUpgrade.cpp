@@ -23,6 +23,7 @@ void NdbUpgradeManager::InsertClassSchemaChange(const ClassId& classId, OwnerPtr
     // Registered again on a second load: the newer registration stands.
     m_changes[classId][version] = std::move(change);
     m_changeModules[classId][version] = LoadingModule();
+    NoteRegistration("layout change", classId.GetText() + " v" + std::to_string(version));
 }
 
 size_t NdbUpgradeManager::WithdrawModule(int module) {
@@ -85,10 +86,12 @@ bool NdbDocUpgradeManager::AddDocUpgrader(OwnerPtr<NdbDocUpgrader> upgrader) {
             // A module loaded again registers the same upgrader: the new
             // function replaces the one of the unloaded copy.
             m_modules[known->GetId()] = LoadingModule();
+            NoteRegistration("document upgrader", ToUtf8(known->GetName()));
             known = std::move(upgrader);
             return false;
         }
     m_modules[upgrader->GetId()] = LoadingModule();
+    NoteRegistration("document upgrader", ToUtf8(upgrader->GetName()));
     m_upgraders.push_back(std::move(upgrader));
     return true;
 }

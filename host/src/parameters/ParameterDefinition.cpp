@@ -79,10 +79,12 @@ void BuiltInParameterDefinitions::Add(const IParameterDefinition& definition) {
         if (m_definitions[i]->GetUid().HasSameGUID(definition.GetUid())) {
             m_definitions[i] = definition.Clone();
             m_modules[i] = LoadingModule();
+            NoteRegistration("parameter definition", definition.GetUid().GetName());
             return;
         }
     m_definitions.push_back(definition.Clone());
     m_modules.push_back(LoadingModule());
+    NoteRegistration("parameter definition", definition.GetUid().GetName());
 }
 
 size_t BuiltInParameterDefinitions::WithdrawModule(int module) {
