@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "BehaviourFixture.h"
+#include "Fakes.h"
 #include "kest/ElementTransformation.h"
 #include "kest/GraphicsText.h"
 #include "qim/CalculatorBase.h"
@@ -235,25 +236,14 @@ TEST_F(TitleRegeneration, TheShownViewsScaleReachesTheDrawnRatio) {
 
 // A calculator of another element that reads the title's box and writes the
 // viewport's position: the title's box calculator and it read each other.
-class LoopComponent final : public kest::IElementRegenerationComponent {
+class LoopComponent final : public qimtest::FakeComponent<kest::IElementRegenerationComponent> {
 public:
     LoopComponent(kest::RegenDataId reads, kest::RegenDataId writes) : m_reads(reads), m_writes(writes) {}
-    const char* ObjectKind() const override { return ClassType(); }
-    bool SetOwnerElement(kest::IElement* owner) override {
-        m_owner = owner;
-        return true;
-    }
-    kest::IElement* GetOwnerElement() override { return m_owner; }
-    const kest::IElement* GetOwnerElement() const override { return m_owner; }
-    kest::Guid GetClassGuid() const override { return kest::GuidUtils::GetInvalid(); }
-    const kest::ISerializationBehavior* GetSerializationBehavior() const override { return nullptr; }
-    const kest::ICloneBehavior* GetCloneBehavior() const override { return nullptr; }
     bool AreCalculatorsEnabled() const override { return true; }
     bool IsCopiedWithElement() const override { return false; }
     void GetCalculators(kest::ICalculatorCollection* calculators) const override;
 
 private:
-    kest::IElement* m_owner = nullptr;
     kest::RegenDataId m_reads;
     kest::RegenDataId m_writes;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DocumentFileFixture.h"
+#include "Fakes.h"
 #include "StoredProbe.h"
 #include "kest/GenericElement.h"
 #include "kest/NdbObject.h"
@@ -14,21 +15,8 @@ const char* const kProbeSlot = "Component:qimtest::IProbeComponent";
 const char* const kUnknownClass = "DEADBEEF - 0000 - 4000 - 8000 - 000000000002";
 
 // A component of the tests' own kind that is not a persisted object.
-class LooseComponent final : public IProbeComponent {
+class LooseComponent final : public qimtest::FakeComponent<IProbeComponent> {
 public:
-    const char* ObjectKind() const override { return IProbeComponent::ClassType(); }
-    bool SetOwnerElement(kest::IElement* owner) override {
-        m_owner = owner;
-        return true;
-    }
-    kest::IElement* GetOwnerElement() override { return m_owner; }
-    const kest::IElement* GetOwnerElement() const override { return m_owner; }
-    kest::Guid GetClassGuid() const override { return kest::GuidUtils::GetInvalid(); }
-    const kest::ISerializationBehavior* GetSerializationBehavior() const override { return nullptr; }
-    const kest::ICloneBehavior* GetCloneBehavior() const override { return nullptr; }
-
-private:
-    kest::IElement* m_owner = nullptr;
 };
 
 class PersistedComponent : public qimtest::DocumentFileTest {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Fakes.h"
 #include "TestSupport.h"
 #include "kest/Element.h"
 #include "kest/ElementModelShape.h"
@@ -22,22 +23,7 @@ public:
     }
 };
 
-class TagComponent final : public ITagComponent {
-public:
-    const char* ObjectKind() const override { return ClassType(); }
-    bool SetOwnerElement(kest::IElement* owner) override {
-        m_owner = owner;
-        return true;
-    }
-    kest::IElement* GetOwnerElement() override { return m_owner; }
-    const kest::IElement* GetOwnerElement() const override { return m_owner; }
-    kest::Guid GetClassGuid() const override { return kest::GuidUtils::GetInvalid(); }
-    const kest::ISerializationBehavior* GetSerializationBehavior() const override { return nullptr; }
-    const kest::ICloneBehavior* GetCloneBehavior() const override { return nullptr; }
-
-private:
-    kest::IElement* m_owner = nullptr;
-};
+class TagComponent final : public qimtest::FakeComponent<ITagComponent> {};
 
 class ComponentSlots : public qimtest::DocumentTest {
 protected:

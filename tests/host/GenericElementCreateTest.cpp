@@ -1,6 +1,7 @@
 // The host's creation of a generic element around an external object.
 #include <gtest/gtest.h>
 
+#include "Fakes.h"
 #include "TestSupport.h"
 #include "kest/ExternalObject.h"
 #include "kest/GenericElement.h"
@@ -8,27 +9,13 @@
 namespace {
 
 // Records its owner and its destruction.
-class Probe final : public kest::IExternalObject {
+class Probe final : public qimtest::FakeExternalObject<kest::IExternalObject> {
 public:
     explicit Probe(bool* destroyed) : m_destroyed(destroyed) {}
     ~Probe() override { *m_destroyed = true; }
-    const char* ObjectKind() const override { return IExternalObject::ClassType(); }
-    kest::Guid GetClassGuid() const override { return kest::GuidUtils::GetInvalid(); }
-    const kest::ISerializationBehavior* GetSerializationBehavior() const override { return nullptr; }
-    const kest::ICloneBehavior* GetCloneBehavior() const override { return nullptr; }
-    bool SetOwnerElement(kest::IElement* owner) override {
-        m_owner = owner;
-        return true;
-    }
-    kest::IElement* GetOwnerElement() override { return m_owner; }
-    const kest::IElement* GetOwnerElement() const override { return m_owner; }
-    void UpdateForWeakParentDeletion(const std::set<kest::ElementId>&) override {}
-    void ReportParents(kest::IElementParentReporter&) const override {}
-    bool FinishEditing() override { return true; }
 
 private:
     bool* m_destroyed;
-    kest::IElement* m_owner = nullptr;
 };
 
 using GenericElementCreate = qimtest::DocumentTest;

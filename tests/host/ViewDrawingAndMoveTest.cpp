@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Fakes.h"
 #include "TestSupport.h"
 #include "kest/ElementModelShape.h"
 #include "kest/ElementShapeHandle.h"
@@ -13,27 +14,10 @@
 
 namespace {
 
-// The owner link and database face the test components share.
-template <class Interface>
-class TestComponent : public Interface {
-public:
-    const char* ObjectKind() const override { return Interface::ClassType(); }
-    bool SetOwnerElement(kest::IElement* owner) override {
-        m_owner = owner;
-        return true;
-    }
-    kest::IElement* GetOwnerElement() override { return m_owner; }
-    const kest::IElement* GetOwnerElement() const override { return m_owner; }
-    kest::Guid GetClassGuid() const override { return kest::GuidUtils::GetInvalid(); }
-    const kest::ISerializationBehavior* GetSerializationBehavior() const override { return nullptr; }
-    const kest::ICloneBehavior* GetCloneBehavior() const override { return nullptr; }
-
-protected:
-    kest::IElement* m_owner = nullptr;
-};
+using qimtest::FakeComponent;
 
 // Visible in one view; its shape there is an empty shape on `layer` (or none).
-class OneViewShape final : public TestComponent<kest::IElementViewSpecificShapeComponent> {
+class OneViewShape final : public FakeComponent<kest::IElementViewSpecificShapeComponent> {
 public:
     OneViewShape(kest::ElementId view, int layer, bool givesShape)
         : m_view(view), m_layer(layer), m_gives(givesShape) {}
@@ -94,7 +78,7 @@ TEST_F(ViewDrawing, AViewSpecificShapeReplacesTheModelShapeOnlyWhereItIsVisible)
 }
 
 // Keeps what it was asked to move by.
-class RecordingTransformation final : public TestComponent<kest::IElementTransformationComponent> {
+class RecordingTransformation final : public FakeComponent<kest::IElementTransformationComponent> {
 public:
     bool Translate(const kest::IElementMoveContext& context) override {
         Moved = context.GetMovedElement();

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "Fakes.h"
 #include "QimDrawingLayoutBuiltInParameterDefinitions.h"
 #include "QimViewportTitleType.h"
 #include "TestSupport.h"
@@ -25,18 +26,11 @@ const kest::IParameterDefinition* TextDefinition() { return GetParamDef_Viewport
 const kest::IParameterDefinition* NumberDefinition() { return GetParamDef_ViewportTitlePositionTypeBuiltInParameter(); }
 const kest::IParameterDefinition* StyleDefinition() { return GetParamDef_ViewportTitleStyleBuiltInParameter(); }
 
-template <class Interface>
-class NotPersisted : public Interface {
-public:
-    const char* ObjectKind() const override { return Interface::ClassType(); }
-    kest::Guid GetClassGuid() const override { return kest::GuidUtils::GetInvalid(); }
-    const kest::ISerializationBehavior* GetSerializationBehavior() const override { return nullptr; }
-    const kest::ICloneBehavior* GetCloneBehavior() const override { return nullptr; }
-};
+using qimtest::NotStored;
 
 // Supplies a text (modifiable) and a number (read-only, refuses writes with a
 // message), and optionally the title type's style.
-class TestCustomizer final : public NotPersisted<kest::IElementParametersCustomizer> {
+class TestCustomizer final : public NotStored<kest::IElementParametersCustomizer> {
 public:
     explicit TestCustomizer(bool withStyle = false) : m_withStyle(withStyle) {}
     bool SetOwnerElement(kest::IElement* owner) override {
@@ -91,7 +85,7 @@ private:
 };
 
 // Refuses an empty text, with a message.
-class NonEmptyValidator final : public NotPersisted<kest::IParameterValidator> {
+class NonEmptyValidator final : public NotStored<kest::IParameterValidator> {
 public:
     OwnerPtr<kest::IParameterValidator> Clone() const override {
         return OwnerPtr<kest::IParameterValidator>(new NonEmptyValidator());
@@ -119,7 +113,7 @@ OverrideAnswers OpenedForWriting() {
     return answers;
 }
 
-class TestOverride final : public NotPersisted<kest::IParameterOverride> {
+class TestOverride final : public NotStored<kest::IParameterOverride> {
 public:
     TestOverride(kest::UniIdentity uid, OverrideAnswers answers) : m_uid(std::move(uid)), m_a(std::move(answers)) {}
     kest::UniIdentity GetUniIdentity() const override { return m_uid; }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Fakes.h"
 #include "TestSupport.h"
 #include "kest/ExternalData.h"
 #include "kest/GenericElement.h"
@@ -42,19 +43,9 @@ private:
 };
 
 // External data that hands out one new calculator per step.
-class ScriptedData final : public kest::IExternalData {
+class ScriptedData final : public qimtest::FakeComponent<kest::IExternalData> {
 public:
     explicit ScriptedData(Script script) : m_script(std::move(script)) {}
-    const char* ObjectKind() const override { return kest::IExternalData::ClassType(); }
-    kest::Guid GetClassGuid() const override { return kest::GuidUtils::GetInvalid(); }
-    const kest::ISerializationBehavior* GetSerializationBehavior() const override { return nullptr; }
-    const kest::ICloneBehavior* GetCloneBehavior() const override { return nullptr; }
-    bool SetOwnerElement(kest::IElement* owner) override {
-        m_owner = owner;
-        return true;
-    }
-    kest::IElement* GetOwnerElement() override { return m_owner; }
-    const kest::IElement* GetOwnerElement() const override { return m_owner; }
     void UpdateForWeakParentDeletion(const std::set<kest::ElementId>&) override {}
     void ReportParents(kest::IElementParentReporter&) const override {}
     void GetCalculators(kest::ICalculatorCollection* calculators) const override;
@@ -73,7 +64,6 @@ public:
 
 private:
     Script m_script;
-    kest::IElement* m_owner = nullptr;
 };
 
 // A document whose regeneration is watched: which calculators ran, which

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Fakes.h"
 #include "TestSupport.h"
 #include "kest/DrawingLayout.h"
 #include "kest/ElementParameters.h"
@@ -13,27 +14,7 @@
 
 namespace servicestest {
 
-// The external-object face shared by the fakes below.
-template <class Interface>
-class FakeExternalObject : public Interface {
-public:
-    const char* ObjectKind() const override { return Interface::ClassType(); }
-    kest::Guid GetClassGuid() const override { return kest::GuidUtils::GetInvalid(); }
-    const kest::ISerializationBehavior* GetSerializationBehavior() const override { return nullptr; }
-    const kest::ICloneBehavior* GetCloneBehavior() const override { return nullptr; }
-    bool SetOwnerElement(kest::IElement* owner) override {
-        m_owner = owner;
-        return true;
-    }
-    kest::IElement* GetOwnerElement() override { return m_owner; }
-    const kest::IElement* GetOwnerElement() const override { return m_owner; }
-    void UpdateForWeakParentDeletion(const std::set<kest::ElementId>&) override {}
-    void ReportParents(kest::IElementParentReporter&) const override {}
-    bool FinishEditing() override { return true; }
-
-private:
-    kest::IElement* m_owner = nullptr;
-};
+using qimtest::FakeExternalObject;
 
 // A viewport that belongs to no element.
 class LooseViewport final : public FakeExternalObject<kest::IDrawingViewport> {

@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "Fakes.h"
 #include "QimDrawingLayoutFrame.h"
 #include "QimDrawingLayoutVisibilityFilter.h"
 #include "QimViewportTitleGripPointBehavior.h"
@@ -18,7 +19,7 @@ namespace visibilitytest {
 using Categories = qim::BuiltInCategoryUniIdentities;
 
 // An external object that is a drawn entity of the sibling library, or only an external object.
-class ProbeObject final : public kest::IExternalObject, public qim::IDrawingEntity {
+class ProbeObject final : public qimtest::FakeExternalObject<kest::IExternalObject>, public qim::IDrawingEntity {
 public:
     explicit ProbeObject(bool drawingEntity) : m_drawingEntity(drawingEntity) {}
 
@@ -28,18 +29,6 @@ public:
             return const_cast<void*>(static_cast<const void*>(static_cast<const qim::IDrawingEntity*>(this)));
         return kest::IExternalObject::QueryObject(kind);
     }
-    kest::Guid GetClassGuid() const override { return kest::GuidUtils::GetInvalid(); }
-    const kest::ISerializationBehavior* GetSerializationBehavior() const override { return nullptr; }
-    const kest::ICloneBehavior* GetCloneBehavior() const override { return nullptr; }
-    bool SetOwnerElement(kest::IElement* owner) override {
-        m_owner = owner;
-        return true;
-    }
-    kest::IElement* GetOwnerElement() override { return m_owner; }
-    const kest::IElement* GetOwnerElement() const override { return m_owner; }
-    void UpdateForWeakParentDeletion(const std::set<kest::ElementId>&) override {}
-    void ReportParents(kest::IElementParentReporter&) const override {}
-    bool FinishEditing() override { return true; }
 
     kest::ElementId GetElementId() override { return m_owner ? m_owner->GetElementId() : kest::ElementId(); }
     const kest::UniIdentity& GetCategoryUid() const override {
@@ -57,7 +46,6 @@ public:
 
 private:
     bool m_drawingEntity;
-    kest::IElement* m_owner = nullptr;
 };
 
 // Two sheets, the first with the module's filter on its view and a frame
