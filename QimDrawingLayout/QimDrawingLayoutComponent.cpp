@@ -335,16 +335,29 @@ public:
     }
 };
 
-// Forwards an edit of the name text style to the title's own text-style data.
-class ViewportTitleNameTextStyleChangedCalculator final : public TitleCalculator {
+// The name and the ratio text style of a title, for the calculator below.
+struct NameTextStyle {
+    static constexpr const wchar_t* kCalculatorName = L"ViewportTitleNameTextStyleChangedCalculator";
+    static kest::ElementId StyleId(const ViewportTitle& title) { return title.GetNameTextStyleId(); }
+    static void MarkStyleData(ViewportTitle& title) { title.MarkNameTextStyleIdRdId(); }
+};
+struct RatioTextStyle {
+    static constexpr const wchar_t* kCalculatorName = L"ViewportTitleRatioTextStyleChangedCalculator";
+    static kest::ElementId StyleId(const ViewportTitle& title) { return title.GetRatioTextStyleId(); }
+    static void MarkStyleData(ViewportTitle& title) { title.MarkRatioTextStyleIdRdId(); }
+};
+
+// Forwards an edit of one of the title's text styles to the title's own text-style data.
+template <class Style>
+class TextStyleChangedCalculator final : public TitleCalculator {
 public:
     using TitleCalculator::TitleCalculator;
-    std::wstring GetCalculatorName() const override { return L"ViewportTitleNameTextStyleChangedCalculator"; }
+    std::wstring GetCalculatorName() const override { return Style::kCalculatorName; }
 
     void ReportInputDataIds(std::vector<kest::RegenDataId>& ids) const override {
         const ViewportTitle* title = FindTitleOfExternalObject(*this);
         if (!title) return;
-        const kest::ElementId styleId = title->GetNameTextStyleId();
+        const kest::ElementId styleId = Style::StyleId(*title);
         if (styleId == kest::ElementId::InvalidID) return;
         const TextStyle* style = TextStyle::Get(title->GetDocument(), styleId);
         QIM_CHECK_RETURN(style, L"pStyle为空", );
@@ -353,31 +366,12 @@ public:
 
     void Execute() override {
         ViewportTitle* title = FindTitleOfExternalObject(*this);
-        if (title) title->MarkNameTextStyleIdRdId();
+        if (title) Style::MarkStyleData(*title);
     }
 };
 
-// The same for the ratio text style.
-class ViewportTitleRatioTextStyleChangedCalculator final : public TitleCalculator {
-public:
-    using TitleCalculator::TitleCalculator;
-    std::wstring GetCalculatorName() const override { return L"ViewportTitleRatioTextStyleChangedCalculator"; }
-
-    void ReportInputDataIds(std::vector<kest::RegenDataId>& ids) const override {
-        const ViewportTitle* title = FindTitleOfExternalObject(*this);
-        if (!title) return;
-        const kest::ElementId styleId = title->GetRatioTextStyleId();
-        if (styleId == kest::ElementId::InvalidID) return;
-        const TextStyle* style = TextStyle::Get(title->GetDocument(), styleId);
-        QIM_CHECK_RETURN(style, L"pStyle为空", );
-        ids.push_back(style->GetStyleChangeRdId());
-    }
-
-    void Execute() override {
-        ViewportTitle* title = FindTitleOfExternalObject(*this);
-        if (title) title->MarkRatioTextStyleIdRdId();
-    }
-};
+using ViewportTitleNameTextStyleChangedCalculator = TextStyleChangedCalculator<NameTextStyle>;
+using ViewportTitleRatioTextStyleChangedCalculator = TextStyleChangedCalculator<RatioTextStyle>;
 
 // ---- regeneration component -------------------------------------------------------
 
