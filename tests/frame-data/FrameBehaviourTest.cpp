@@ -274,10 +274,18 @@ TEST_F(FrameBehaviour, MovingTheFrameMovesEachViewportOfItsSheetByTheSameDisplac
     const Vector3d first = m_viewports[0]->GetLeftDownPoint();
     const Vector3d second = m_viewports[1]->GetLeftDownPoint();
     const Vector3d other = m_otherViewport->GetLeftDownPoint();
+    // The frame's own drawing, a rule along its bottom edge.
+    auto drawing = kest::IGraphicsElementShape::Create(0);
+    drawing->AddChild(kest::IGraphicsCurve3d::Create(kest::ILine3d::Create({690, 10, 0}, {820, 10, 0}).get()));
+    CreatedInstance()->GetElementModelShape()->SetGraphicsElementShape(std::move(drawing));
     ClearWarnings();
 
     const Vector3d by(-35, 12.5, 0);
     EXPECT_TRUE(kest::MoveElement(CreatedInstance(), by));
+    EXPECT_EQ(
+        CreatedInstance()->GetElementModelShape()->GetGraphicsElementShape()->GetChildren()[0]->GetBox().GetMinPoint(),
+        Vector3d(690, 10, 0) + by)
+        << "the frame's drawing moves with it";
     EXPECT_EQ(m_viewports[0]->GetLeftDownPoint(), first + by);
     EXPECT_EQ(m_viewports[1]->GetLeftDownPoint(), second + by);
     EXPECT_EQ(m_otherViewport->GetLeftDownPoint(), other) << "another sheet's viewport stays";

@@ -15,6 +15,7 @@ public:
     // The smallest axis-aligned box around the curve.
     virtual Box3d GetBox() const = 0;
     virtual OwnerPtr<ICurve3d> CloneCurve() const = 0;
+    virtual void Translate(const Vector3d& offset) = 0;
 };
 
 class KEST_API ILine3d : public ICurve3d {

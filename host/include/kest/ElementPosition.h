@@ -33,7 +33,8 @@ public:
     virtual Vector3d GetDirectionX() const = 0;
     virtual Vector3d GetDirectionY() const = 0;
     virtual double GetOffset() const = 0;
-    // Moves the point by `displacement`.
+    // Moves the point by `displacement`; the element's model graphics, placed
+    // from the point, move with it.
     virtual void Translate(const Vector3d& displacement) = 0;
 };
 

@@ -43,6 +43,8 @@ public:
     virtual void SetIsSnappable(bool snappable) = 0;
     virtual Box3d GetBox() const = 0;
     virtual OwnerPtr<IGraphicsNode> CloneNode() const = 0;
+    // Moves the node, and everything it holds, by the offset.
+    virtual void Translate(const Vector3d& offset) = 0;
 };
 
 // The graphics of an element: child nodes in order, drawn on a render layer.

@@ -85,6 +85,14 @@ std::vector<std::pair<const char*, const IElementComponent*>> ComponentSlots::Li
     return list;
 }
 
+void ElementPosition::Translate(const Vector3d& displacement) {
+    SetPoint(m_point + displacement);
+    IElementModelShape* modelShape = m_owner ? m_owner->GetElementModelShape() : nullptr;
+    if (!modelShape) return;
+    ElementShapeHandout shape = modelShape->EditGraphicsElementShape();
+    if (shape) shape->Translate(displacement);
+}
+
 OwnerPtr<IElementPosition> IElementPosition::Create(const ElementId& associatedPlaneId) {
     return OwnerPtr<IElementPosition>(
         new ElementPosition(associatedPlaneId, Vector3d(), Vector3d::UnitX, Vector3d::UnitY, 0.0));

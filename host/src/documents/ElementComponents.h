@@ -72,7 +72,7 @@ public:
     Vector3d GetDirectionX() const override { return m_directionX; }
     Vector3d GetDirectionY() const override { return m_directionY; }
     double GetOffset() const override { return m_offset; }
-    void Translate(const Vector3d& displacement) override { SetPoint(m_point + displacement); }
+    void Translate(const Vector3d& displacement) override;
 
     // For a file being read.
     void SetDirections__(const Vector3d& x, const Vector3d& y) {

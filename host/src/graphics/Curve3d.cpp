@@ -34,6 +34,10 @@ public:
         return box.MergePoint(m_start).MergePoint(m_end);
     }
     OwnerPtr<ICurve3d> CloneCurve() const override { return OwnerPtr<ICurve3d>(new Line3d(*this)); }
+    void Translate(const Vector3d& offset) override {
+        m_start += offset;
+        m_end += offset;
+    }
     // The curve a stored line is read into.
     static const Line3d& Default() {
         static const Line3d s_line{Vector3d(), Vector3d()};
@@ -90,6 +94,7 @@ public:
         return box;
     }
     OwnerPtr<ICurve3d> CloneCurve() const override { return OwnerPtr<ICurve3d>(new Arc3d(*this)); }
+    void Translate(const Vector3d& offset) override { m_center += offset; }
     // The curve a stored arc is read into.
     static const Arc3d& Default() {
         static const Arc3d s_arc(Vector3d(), Vector3d::UnitX, Vector3d::UnitY, 0.0, 0.0, 0.0, true);
@@ -109,6 +114,7 @@ public:
     GraphicsNodeType GetType() const override { return GraphicsNodeType::Curve3d; }
     Box3d GetBox() const override { return m_curve->GetBox(); }
     const ICurve3d& GetCurve() const override { return *m_curve; }
+    void Translate(const Vector3d& offset) override { m_curve->Translate(offset); }
     OwnerPtr<IGraphicsNode> CloneNode() const override {
         return WithNodeFields(OwnerPtr<IGraphicsNode>(new GraphicsCurve3d(m_curve->CloneCurve())));
     }

@@ -52,6 +52,10 @@ public:
         return result;
     }
     void SetBox(const Box3d& box) override { m_box = box; }
+    void Translate(const Vector3d& offset) override {
+        m_box.Translate(offset);
+        for (auto& c : m_children) c->Translate(offset);
+    }
     bool IsClippable() const override { return m_clippable; }
     void SetIsClippable(bool clippable) override { m_clippable = clippable; }
 

@@ -72,6 +72,7 @@ public:
     const std::wstring& GetContent() const override { return m_content; }
     const std::wstring& GetFont() const override { return m_font; }
     Vector3d GetPosition() const override { return m_position; }
+    void Translate(const Vector3d& offset) override { m_position += offset; }
     float GetHeight() const override { return m_height; }
     AnchorAlignmentType GetAnchor() const override { return m_anchor; }
     int GetFontFlags() const override { return m_fontFlags; }
@@ -135,6 +136,7 @@ public:
     const std::wstring& GetText() const override { return m_text; }
     Vector3d GetPosition() const override { return m_position; }
     void SetPosition(const Vector3d& position) override { m_position = position; }
+    void Translate(const Vector3d& offset) override { m_position += offset; }
     double GetTextHeight() const override { return m_height; }
     void SetTextHeight(double height) override { m_height = height; }
     const std::wstring& GetFont() const override { return m_font; }
