@@ -3,7 +3,7 @@
 // it in memory; then the copy is opened. Opening must succeed or fail with an
 // error naming the file and must never write to the file; a document that
 // opens must save, reopen, and save again to the same rows. Everything stays
-// in memory, so a worker runs well over a thousand inputs a second.
+// in memory, and the connections of the saves are reused.
 #include "DocumentFileFuzz.h"
 
 #include <sqlite3.h>
@@ -155,6 +155,25 @@ sqlite3* Deserialize(const std::string& bytes) {
     sqlite3_deserialize(db, "main", copy, static_cast<sqlite3_int64>(bytes.size()),
                         static_cast<sqlite3_int64>(bytes.size()),
                         SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+    return db;
+}
+
+// The connection of an input, replaced by the next input's.
+sqlite3* InputDatabase(const std::string& bytes) {
+    static sqlite3* s_db = nullptr;
+    sqlite3_close(s_db);
+    s_db = Deserialize(bytes);
+    return s_db;
+}
+
+// An empty database for a save, on a connection every input reuses: opening
+// one costs more than the check of a small document.
+sqlite3* EmptyDatabase(int which) {
+    static sqlite3* s_connections[2] = {OpenMemory(), OpenMemory()};
+    sqlite3* db = s_connections[which];
+    sqlite3_db_config(db, SQLITE_DBCONFIG_RESET_DATABASE, 1, nullptr);
+    sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_RESET_DATABASE, 0, nullptr);
     return db;
 }
 
@@ -398,28 +417,20 @@ void Expect(bool condition, const std::string& what, const std::wstring& error =
     if (!condition) Fault(what, error);
 }
 
-// A new, empty in-memory database.
-struct MemoryDatabase {
-    MemoryDatabase() : Db(OpenMemory()) {}
-    ~MemoryDatabase() { sqlite3_close(Db); }
-    MemoryDatabase(const MemoryDatabase&) = delete;
-    MemoryDatabase& operator=(const MemoryDatabase&) = delete;
-    sqlite3* Db;
-};
-
 // A document that opened must save, reopen and save again to the same rows.
 void CheckSavesAndReopens(kest::IDocument* document) {
-    MemoryDatabase first, second;
-    const kest::DocumentFileResult saved = kest::DocumentFile::SaveDatabase(document, first.Db, "first.qimdoc");
+    sqlite3* first = EmptyDatabase(0);
+    sqlite3* second = EmptyDatabase(1);
+    const kest::DocumentFileResult saved = kest::DocumentFile::SaveDatabase(document, first, "first.qimdoc");
     Expect(saved.Succeeded, "a document that opened does not save", saved.Error);
-    kest::DocumentFileResult reopened = kest::DocumentFile::OpenDatabase(first.Db, "first.qimdoc");
+    kest::DocumentFileResult reopened = kest::DocumentFile::OpenDatabase(first, "first.qimdoc");
     Expect(reopened.Succeeded, "a saved document does not reopen", reopened.Error);
     Expect(reopened.Document->GetAllElements().size() == document->GetAllElements().size(),
            "elements were lost on reopening");
     const kest::DocumentFileResult savedAgain =
-        kest::DocumentFile::SaveDatabase(reopened.Document.get(), second.Db, "second.qimdoc");
+        kest::DocumentFile::SaveDatabase(reopened.Document.get(), second, "second.qimdoc");
     Expect(savedAgain.Succeeded, "a reopened document does not save", savedAgain.Error);
-    Expect(StoredRows(first.Db) == StoredRows(second.Db), "a reopened document saves different rows");
+    Expect(StoredRows(first) == StoredRows(second), "a reopened document saves different rows");
 }
 
 }  // namespace
@@ -427,7 +438,7 @@ void CheckSavesAndReopens(kest::IDocument* document) {
 sqlite3* ApplyInput(const uint8_t* data, size_t size) {
     InputReader in(data, size);
     const Seed& seed = Seeds()[in.Byte() % Seeds().size()];
-    sqlite3* db = Deserialize(seed.Bytes);
+    sqlite3* db = InputDatabase(seed.Bytes);
     for (int i = 0; i < 8 && !in.AtEnd(); ++i) Mutate(db, seed, in);
     return db;
 }
@@ -451,6 +462,5 @@ void CheckOpen(sqlite3* db, const std::string& name) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sqlite3* db = qimfuzz::ApplyInput(data, size);
     qimfuzz::CheckOpen(db, "input.qimdoc");
-    sqlite3_close(db);
     return 0;
 }
