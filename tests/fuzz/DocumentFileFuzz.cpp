@@ -158,23 +158,20 @@ sqlite3* Deserialize(const std::string& bytes) {
     return db;
 }
 
-// The connection of an input, replaced by the next input's.
-sqlite3* InputDatabase(const std::string& bytes) {
-    static sqlite3* s_db = nullptr;
-    sqlite3_close(s_db);
-    s_db = Deserialize(bytes);
-    return s_db;
+// The empty database of a save, on a connection every input reuses: opening
+// one costs more than the check of a small document.
+sqlite3* SaveConnection(int which) {
+    static sqlite3* s_connections[2] = {OpenMemory(), OpenMemory()};
+    return s_connections[which];
 }
 
-// An empty database for a save, on a connection every input reuses: opening
-// one costs more than the check of a small document.
-sqlite3* EmptyDatabase(int which) {
-    static sqlite3* s_connections[2] = {OpenMemory(), OpenMemory()};
-    sqlite3* db = s_connections[which];
+// Empties a database before the input ends, so that what the input allocated
+// is freed by then (libFuzzer runs an input again to look for leaks whenever
+// it allocated more than it freed).
+void Empty(sqlite3* db) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_RESET_DATABASE, 1, nullptr);
     sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_RESET_DATABASE, 0, nullptr);
-    return db;
 }
 
 std::vector<Seed> MakeSeeds() {
@@ -419,8 +416,8 @@ void Expect(bool condition, const std::string& what, const std::wstring& error =
 
 // A document that opened must save, reopen and save again to the same rows.
 void CheckSavesAndReopens(kest::IDocument* document) {
-    sqlite3* first = EmptyDatabase(0);
-    sqlite3* second = EmptyDatabase(1);
+    sqlite3* first = SaveConnection(0);
+    sqlite3* second = SaveConnection(1);
     const kest::DocumentFileResult saved = kest::DocumentFile::SaveDatabase(document, first, "first.qimdoc");
     Expect(saved.Succeeded, "a document that opened does not save", saved.Error);
     kest::DocumentFileResult reopened = kest::DocumentFile::OpenDatabase(first, "first.qimdoc");
@@ -431,6 +428,8 @@ void CheckSavesAndReopens(kest::IDocument* document) {
         kest::DocumentFile::SaveDatabase(reopened.Document.get(), second, "second.qimdoc");
     Expect(savedAgain.Succeeded, "a reopened document does not save", savedAgain.Error);
     Expect(StoredRows(first) == StoredRows(second), "a reopened document saves different rows");
+    Empty(first);
+    Empty(second);
 }
 
 }  // namespace
@@ -438,7 +437,7 @@ void CheckSavesAndReopens(kest::IDocument* document) {
 sqlite3* ApplyInput(const uint8_t* data, size_t size) {
     InputReader in(data, size);
     const Seed& seed = Seeds()[in.Byte() % Seeds().size()];
-    sqlite3* db = InputDatabase(seed.Bytes);
+    sqlite3* db = Deserialize(seed.Bytes);
     for (int i = 0; i < 8 && !in.AtEnd(); ++i) Mutate(db, seed, in);
     return db;
 }
@@ -462,5 +461,6 @@ void CheckOpen(sqlite3* db, const std::string& name) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sqlite3* db = qimfuzz::ApplyInput(data, size);
     qimfuzz::CheckOpen(db, "input.qimdoc");
+    sqlite3_close(db);
     return 0;
 }
