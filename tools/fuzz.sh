@@ -37,7 +37,14 @@ mkdir -p build/fuzz/artifacts
 log=build/fuzz/fuzz.log
 status=0
 start=$SECONDS
-build/fuzz/bin/document-file-fuzz "${options[@]}" "$corpus" tests/fuzz/corpus tests/fuzz/crashers 2>"$log" || status=$?
+run=()
+if [[ ${1:-} == --ci ]] && command -v setarch >/dev/null; then
+  # Fixed addresses, so that hash tables keyed by pointers take the same
+  # branches and the coverage, and so the inputs tried, repeat.
+  run=(setarch "$(uname -m)" -R)
+fi
+"${run[@]}" build/fuzz/bin/document-file-fuzz "${options[@]}" "$corpus" tests/fuzz/corpus tests/fuzz/crashers 2>"$log" ||
+  status=$?
 runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
 rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
 if ((status != 0)); then
