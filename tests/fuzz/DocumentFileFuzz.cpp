@@ -160,9 +160,19 @@ sqlite3* Deserialize(const std::string& bytes) {
 
 // The empty database of a save, on a connection every input reuses: opening
 // one costs more than the check of a small document.
+struct SaveConnections {
+    SaveConnections() : Db{OpenMemory(), OpenMemory()} {}
+    ~SaveConnections() {
+        for (sqlite3* db : Db) sqlite3_close(db);
+    }
+    SaveConnections(const SaveConnections&) = delete;
+    SaveConnections& operator=(const SaveConnections&) = delete;
+    sqlite3* Db[2];
+};
+
 sqlite3* SaveConnection(int which) {
-    static sqlite3* s_connections[2] = {OpenMemory(), OpenMemory()};
-    return s_connections[which];
+    static SaveConnections s_connections;
+    return s_connections.Db[which];
 }
 
 // Empties a database before the input ends, so that what the input allocated
