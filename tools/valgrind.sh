@@ -30,6 +30,9 @@ command -v valgrind >/dev/null || { echo "valgrind.sh: valgrind is not installed
 # AVX2_Usable is silently ignored).
 export GLIBC_TUNABLES=${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.cpu.hwcaps=-AVX2
 
+# Tests that depend on timing or repeat slow work scale it down under valgrind.
+export QIM_UNDER_VALGRIND=1
+
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 

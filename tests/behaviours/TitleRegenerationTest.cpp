@@ -75,6 +75,9 @@ struct StyleEditCase {
     const wchar_t* Forwarder;
 };
 
+// gtest would otherwise print the case's bytes, padding included.
+void PrintTo(const StyleEditCase& c, std::ostream* out) { *out << c.Title; }
+
 class TextStyleEdit : public BehaviourTest, public ::testing::WithParamInterface<StyleEditCase> {};
 
 TEST_P(TextStyleEdit, RunsTheForwarderThenTheBoxThenTheGraphics) {

@@ -25,11 +25,13 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+// The sanitizers, and valgrind far more, make every save and open slower.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kKillsPerWay = 25;  // the sanitizers make every save and open slower
+constexpr int kKillsPerWayHere = 25;
 #else
-constexpr int kKillsPerWay = 60;
+constexpr int kKillsPerWayHere = 60;
 #endif
+int KillsPerWay() { return qimtest::UnderValgrind() ? 5 : kKillsPerWayHere; }
 constexpr int kElements = 1500;
 
 // Where the child was when it died.
@@ -87,9 +89,7 @@ protected:
     // The file must open with one of the two contents, the one the phase allows.
     void Check(int status, const qimtest::Content& newContent, Counts& counts) {
         const bool finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        ASSERT_TRUE(finished || WIFSIGNALED(status) ||
-                    (WIFEXITED(status) && WEXITSTATUS(status) == qimtest::kKilledExitCode))
-            << "the save failed in the child, status " << status;
+        ASSERT_TRUE(finished || qimtest::WasKilled(status)) << "the save failed in the child, status " << status;
         const Phase phase = finished || m_state->JournalDeleted ? Phase::After
                             : m_state->FirstMainWrite           ? Phase::During
                                                                 : Phase::Before;
@@ -120,9 +120,10 @@ protected:
         Check(status, newContent, finished);
         ASSERT_EQ(finished.NewContent, 1);
         Counts counts;
-        for (int i = 0; i < kKillsPerWay && !HasFatalFailure(); ++i)
-            Check(SaveInChild(document, 0, length * (i + 1) / kKillsPerWay * 11 / 10), newContent, counts);
-        for (int64_t op : qimtest::KillPoints(whole.Operations, whole.FirstMainWrite, kKillsPerWay)) {
+        const int kills = KillsPerWay();
+        for (int i = 0; i < kills && !HasFatalFailure(); ++i)
+            Check(SaveInChild(document, 0, length * (i + 1) / kills * 11 / 10), newContent, counts);
+        for (int64_t op : qimtest::KillPoints(whole.Operations, whole.FirstMainWrite, kills)) {
             if (HasFatalFailure()) break;
             Check(SaveInChild(document, op, Clock::duration(-1)), newContent, counts);
         }
@@ -130,7 +131,7 @@ protected:
             "%s: %d kills over %d file operations (the file first written at %d; %.0f ms): %d before the file was "
             "written, %d while it was "
             "(commit or cache spill), %d after the commit; %d opened old, %d new\n",
-            what, 2 * kKillsPerWay, static_cast<int>(whole.Operations), static_cast<int>(whole.FirstMainWrite),
+            what, 2 * kills, static_cast<int>(whole.Operations), static_cast<int>(whole.FirstMainWrite),
             std::chrono::duration<double, std::milli>(length).count(), counts.Kills[0], counts.Kills[1],
             counts.Kills[2], counts.OldContent, counts.NewContent);
         EXPECT_GT(counts.OldContent, 0);

@@ -1,5 +1,6 @@
 #include "FaultVfs.h"
 
+#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -22,10 +23,10 @@ struct File {
 
 sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->Real; }
 
-// Counts an operation that changes a file; ends the process before the chosen one.
+// Counts an operation that changes a file; kills the process before the chosen one.
 void Count() {
     ++s_state->Operations;
-    if (s_state->ExitBefore != 0 && s_state->Operations >= s_state->ExitBefore) ::_exit(kKilledExitCode);
+    if (s_state->ExitBefore != 0 && s_state->Operations >= s_state->ExitBefore) ::kill(::getpid(), SIGKILL);
 }
 
 int Close(sqlite3_file* f) {

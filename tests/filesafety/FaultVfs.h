@@ -3,19 +3,23 @@
 // does to a save: it counts the operations that change files, ends the
 // process before a chosen one, or fails writes that need more space than a
 // small disk has. Its state can live in memory shared with a parent process.
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 
 #include <cstdint>
 
 namespace qimtest {
 
-// The exit status of a process the VFS ended.
-inline constexpr int kKilledExitCode = 77;
+// Whether a wait status is that of a process killed as the VFS kills: by
+// SIGKILL, which runs nothing more in the process (valgrind's leak check
+// included, which would report what the cut-off save held).
+inline bool WasKilled(int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }
 
 struct FaultVfsState {
     // Operations that change a file: writes, truncations, syncs, deletions.
     int64_t Operations = 0;
-    // Ends the process (_exit) before this operation; 0: never.
+    // Kills the process (SIGKILL) before this operation; 0: never.
     int64_t ExitBefore = 0;
     // Bytes the files may grow by in all before writes fail with SQLITE_FULL; -1: no limit.
     int64_t FreeBytes = -1;

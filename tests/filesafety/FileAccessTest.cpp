@@ -293,7 +293,7 @@ TEST_F(FileAccess, OpeningAfterAnInterruptedSaveGivesTheOldContent) {
     int status = 0;
     ::waitpid(killed, &status, 0);
     qimtest::FreeSharedState(state);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == qimtest::kKilledExitCode);
+    ASSERT_TRUE(qimtest::WasKilled(status));
     ASSERT_TRUE(qimtest::HasHotJournal(path));
 
     // Not writable: the journal cannot be rolled back, and the open says why.

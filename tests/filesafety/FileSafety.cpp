@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 
@@ -78,6 +79,11 @@ std::string RunUnprivileged(const std::function<std::string()>& body) {
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? answer
                                                          : "the child failed, status " + std::to_string(status);
+}
+
+bool UnderValgrind() {
+    const char* value = std::getenv("QIM_UNDER_VALGRIND");
+    return value && *value && std::string(value) != "0";
 }
 
 }  // namespace qimtest

@@ -33,4 +33,8 @@ std::vector<int64_t> KillPoints(int64_t total, int64_t firstMainWrite, int count
 // permissions (root becomes "nobody"); gives back what it returned.
 std::string RunUnprivileged(const std::function<std::string()>& body);
 
+// Whether the tests run under valgrind, as tools/valgrind.sh says in
+// QIM_UNDER_VALGRIND: everything there is tens of times slower.
+bool UnderValgrind();
+
 }  // namespace qimtest

@@ -3,7 +3,7 @@
 // it in memory; then the copy is opened. Opening must succeed or fail with an
 // error naming the file and must never write to the file; a document that
 // opens must save, reopen, and save again to the same rows. Everything stays
-// in memory, so a worker runs well over a thousand inputs a second.
+// in memory, and the connections of the saves are reused.
 #include "DocumentFileFuzz.h"
 
 #include <sqlite3.h>
@@ -156,6 +156,32 @@ sqlite3* Deserialize(const std::string& bytes) {
                         static_cast<sqlite3_int64>(bytes.size()),
                         SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
     return db;
+}
+
+// The empty database of a save, on a connection every input reuses: opening
+// one costs more than the check of a small document.
+struct SaveConnections {
+    SaveConnections() : Db{OpenMemory(), OpenMemory()} {}
+    ~SaveConnections() {
+        for (sqlite3* db : Db) sqlite3_close(db);
+    }
+    SaveConnections(const SaveConnections&) = delete;
+    SaveConnections& operator=(const SaveConnections&) = delete;
+    sqlite3* Db[2];
+};
+
+sqlite3* SaveConnection(int which) {
+    static SaveConnections s_connections;
+    return s_connections.Db[which];
+}
+
+// Empties a database before the input ends, so that what the input allocated
+// is freed by then (libFuzzer runs an input again to look for leaks whenever
+// it allocated more than it freed).
+void Empty(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_RESET_DATABASE, 1, nullptr);
+    sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_RESET_DATABASE, 0, nullptr);
 }
 
 std::vector<Seed> MakeSeeds() {
@@ -398,28 +424,22 @@ void Expect(bool condition, const std::string& what, const std::wstring& error =
     if (!condition) Fault(what, error);
 }
 
-// A new, empty in-memory database.
-struct MemoryDatabase {
-    MemoryDatabase() : Db(OpenMemory()) {}
-    ~MemoryDatabase() { sqlite3_close(Db); }
-    MemoryDatabase(const MemoryDatabase&) = delete;
-    MemoryDatabase& operator=(const MemoryDatabase&) = delete;
-    sqlite3* Db;
-};
-
 // A document that opened must save, reopen and save again to the same rows.
 void CheckSavesAndReopens(kest::IDocument* document) {
-    MemoryDatabase first, second;
-    const kest::DocumentFileResult saved = kest::DocumentFile::SaveDatabase(document, first.Db, "first.qimdoc");
+    sqlite3* first = SaveConnection(0);
+    sqlite3* second = SaveConnection(1);
+    const kest::DocumentFileResult saved = kest::DocumentFile::SaveDatabase(document, first, "first.qimdoc");
     Expect(saved.Succeeded, "a document that opened does not save", saved.Error);
-    kest::DocumentFileResult reopened = kest::DocumentFile::OpenDatabase(first.Db, "first.qimdoc");
+    kest::DocumentFileResult reopened = kest::DocumentFile::OpenDatabase(first, "first.qimdoc");
     Expect(reopened.Succeeded, "a saved document does not reopen", reopened.Error);
     Expect(reopened.Document->GetAllElements().size() == document->GetAllElements().size(),
            "elements were lost on reopening");
     const kest::DocumentFileResult savedAgain =
-        kest::DocumentFile::SaveDatabase(reopened.Document.get(), second.Db, "second.qimdoc");
+        kest::DocumentFile::SaveDatabase(reopened.Document.get(), second, "second.qimdoc");
     Expect(savedAgain.Succeeded, "a reopened document does not save", savedAgain.Error);
-    Expect(StoredRows(first.Db) == StoredRows(second.Db), "a reopened document saves different rows");
+    Expect(StoredRows(first) == StoredRows(second), "a reopened document saves different rows");
+    Empty(first);
+    Empty(second);
 }
 
 }  // namespace

@@ -9,8 +9,8 @@ struct sqlite3;
 
 namespace qimfuzz {
 
-// An in-memory copy of the seed document the input picks, damaged as it says;
-// the caller closes it.
+// An in-memory copy of the seed document the input picks, damaged as it says.
+// The connection is the fuzzer's, reused by the next input.
 sqlite3* ApplyInput(const uint8_t* data, size_t size);
 // Opens the database as the document file `name` and checks the outcome;
 // aborts with a message on a fault.

@@ -83,22 +83,24 @@ struct Header {
     bool IsNotDatabase() const { return !Readable && (ErrorCode & 0xff) == SQLITE_NOTADB; }
 };
 
-inline int64_t PragmaValue(SqliteDatabase& db, const char* sql, Header& h) {
-    if (h.ErrorCode != SQLITE_OK) return 0;
-    SqliteStatement s = db.Prepare(sql);
-    if (s.IsValid() && s.Step() == SQLITE_ROW) return s.ColumnInt(0);
-    h.ErrorCode = db.ErrorCode();
-    h.Error = db.ErrorMessage();
-    if (h.ErrorCode == SQLITE_OK) h.ErrorCode = SQLITE_ERROR;
-    return 0;
-}
+// One statement, so that opening and saving parse it once.
+inline constexpr const char* kSelectHeader =
+    "SELECT (SELECT application_id FROM pragma_application_id), (SELECT user_version FROM pragma_user_version),"
+    " (SELECT count(*) FROM sqlite_master)";
 
 inline Header ReadHeader(SqliteDatabase& db) {
     Header h;
-    h.ApplicationId = PragmaValue(db, "PRAGMA application_id", h);
-    h.FormatVersion = PragmaValue(db, "PRAGMA user_version", h);
-    h.TableCount = PragmaValue(db, "SELECT count(*) FROM sqlite_master", h);
-    h.Readable = h.ErrorCode == SQLITE_OK;
+    SqliteStatement s = db.Prepare(kSelectHeader);
+    if (s.IsValid() && s.Step() == SQLITE_ROW) {
+        h.ApplicationId = s.ColumnInt(0);
+        h.FormatVersion = s.ColumnInt(1);
+        h.TableCount = s.ColumnInt(2);
+        h.Readable = true;
+        return h;
+    }
+    h.ErrorCode = db.ErrorCode();
+    h.Error = db.ErrorMessage();
+    if (h.ErrorCode == SQLITE_OK) h.ErrorCode = SQLITE_ERROR;
     return h;
 }
 

@@ -676,8 +676,7 @@ private:
     std::wstring m_error;
 };
 
-std::wstring CheckHeader(SqliteDatabase& db, const std::string& path) {
-    const Header h = ReadHeader(db);
+std::wstring CheckHeader(const Header& h, const std::string& path) {
     if (!h.Readable && !h.IsNotDatabase()) return FileText(path) + L": cannot read: " + FromUtf8(h.Error);
     if (!h.Readable || h.ApplicationId != DocumentFile::ApplicationId || h.FormatVersion < 1)
         return FileText(path) + L": not a document file";
@@ -714,11 +713,12 @@ ReadOutcome ReadDatabase(SqliteDatabase& db, const std::string& path, DocumentFi
         result.Error = FileText(path) + L": cannot read: " + FromUtf8(db.ErrorMessage());
         return {};
     }
-    result.Error = CheckHeader(db, path);
+    const Header header = ReadHeader(db);
+    result.Error = CheckHeader(header, path);
     ReadOutcome outcome;
     if (result.Error.empty()) {
         DocumentReader reader(db, path, result.Report);
-        outcome.Read = reader.Read(ReadHeader(db).FormatVersion);
+        outcome.Read = reader.Read(header.FormatVersion);
         result.Error = outcome.Read ? std::wstring() : reader.Error();
         outcome.Token = reader.SaveToken();
         outcome.Upgraded = reader.UpgradedElements();

@@ -302,7 +302,7 @@ private:
 
 // Whether the file may be written, and whether it holds what the document last saved there.
 bool CheckTarget(SqliteDatabase& db, const Document& document, const std::string& path, bool& incremental,
-                 std::wstring& error) {
+                 bool& hasTables, std::wstring& error) {
     const Header h = ReadHeader(db);
     if (!h.Readable && !h.IsNotDatabase()) {
         error = FileText(path) + L": cannot read: " + FromUtf8(h.Error) + L"; it was not overwritten";
@@ -319,6 +319,7 @@ bool CheckTarget(SqliteDatabase& db, const Document& document, const std::string
         return false;
     }
     incremental = false;
+    hasTables = h.TableCount > 0;
     if (empty || document.GetSaveToken().empty() || h.FormatVersion != DocumentFile::FormatVersion) return true;
     SqliteStatement token = db.Prepare(kSelectMeta);
     const std::string key = kMetaSaveToken;
@@ -349,10 +350,11 @@ bool WriteChanges(DocumentWriter& writer, Document& document, DocumentFileReport
     return true;
 }
 
-bool WriteDocument(SqliteDatabase& db, Document& document, const std::string& path, bool incremental,
+bool WriteDocument(SqliteDatabase& db, Document& document, const std::string& path, bool incremental, bool hasTables,
                    const std::string& token, DocumentFileReport& report, std::wstring& error) {
     DocumentWriter writer(db, path, report);
-    if (!incremental && !(db.Execute(kDropTables) && db.Execute(kCreateTables) && db.Execute(kSetHeader))) {
+    if (!incremental &&
+        !((!hasTables || db.Execute(kDropTables)) && db.Execute(kCreateTables) && db.Execute(kSetHeader))) {
         error = FileText(path) + L": cannot create the tables: " + FromUtf8(db.ErrorMessage());
         return false;
     }
@@ -373,13 +375,13 @@ DocumentFileResult Failure(std::wstring error) {
 // and leaves the file as it was.
 bool WriteInTransaction(SqliteDatabase& db, Document& document, const std::string& path, const std::string& token,
                         DocumentFileResult& result, std::wstring& error) {
-    bool incremental = false;
-    if (!CheckTarget(db, document, path, incremental, error)) return false;
+    bool incremental = false, hasTables = true;
+    if (!CheckTarget(db, document, path, incremental, hasTables, error)) return false;
     if (!db.Execute("BEGIN IMMEDIATE")) {
         error = FileText(path) + L": cannot start writing: " + FromUtf8(db.ErrorMessage());
         return false;
     }
-    bool ok = WriteDocument(db, document, path, incremental, token, result.Report, error);
+    bool ok = WriteDocument(db, document, path, incremental, hasTables, token, result.Report, error);
     if (ok && !db.Execute("COMMIT")) {
         error = FileText(path) + L": cannot commit: " + FromUtf8(db.ErrorMessage());
         ok = false;
