@@ -20,6 +20,12 @@ enum class ViewportTitleStyle : int32_t {
     Style3 = 2,  // an index tag, then the name and the ratio text over two rule lines
 };
 
+}  // namespace qim
+
+QIM_ENUM_RANGE(qim::ViewportTitleStyle, Style1, Style3);
+
+namespace qim {
+
 // What the titles of one kind share.
 class QIM_DRAWING_LAYOUT_EXPORT IViewportTitleType : public ITypeEntity {
 public:

@@ -21,6 +21,8 @@
 //          STORE(v)   InitializeObject stores v directly, without notification
 // Raw pointers other than kest::IElement* and kest::IDocument* raise the
 // registration assertion; an OWNER line must be a kest::IElement*.
+// An enumeration property is registered with its type's range, which the
+// enumeration declares once, at global scope, with QIM_ENUM_RANGE.
 #include <atomic>
 #include <cstddef>
 #include <type_traits>
@@ -202,6 +204,8 @@ template <Kind K, class T, class Self>
 void AddProperty(const char* name, const char* typeString, size_t offset, const char* file, int line) {
     static_assert(K != Kind::OWNER || std::is_same_v<T, kest::IElement*>, "the owner link is a kest::IElement*");
     static_assert(IsStored(K), "an unstored owner has no property");
+    static_assert(!std::is_enum_v<T> || kest::NdbValueRangeOf<T>::value.Checked,
+                  "an enumeration property needs its type's range: declare it with QIM_ENUM_RANGE");
     const int schemaType = kest::InferTypeAndAddPropertySchema<T>(Self::GetStaticClassSchema(), name, typeString,
                                                                   offset, K == Kind::NOATTR ? 0u : 0x111u);
     if constexpr (K != Kind::NOATTR && !IsAdmittedPointer<T>)
@@ -233,6 +237,13 @@ kest::OwnerPtr<kest::NdbObject> Create() {
 }  // namespace qim::persisted
 
 // clang-format off
+
+// ---- enumeration ranges ---------------------------------------------------------
+
+// At global scope after enumeration E: its values run from E::First to E::Last.
+#define QIM_ENUM_RANGE(E, First, Last) \
+    template <>                        \
+    struct kest::NdbValueRangeOf<E> : kest::NdbEnumRange<E, E::First, E::Last> {}
 
 // ---- class identity -----------------------------------------------------------
 

@@ -29,6 +29,12 @@ enum class ViewportTitlePositionType : int32_t {
     Right = 2,
 };
 
+}  // namespace qim
+
+QIM_ENUM_RANGE(qim::ViewportTitlePositionType, Left, Right);
+
+namespace qim {
+
 // What a new title is made from.
 struct QIM_DRAWING_LAYOUT_EXPORT ViewportTitleInput {
     ViewportTitleInput();

@@ -69,9 +69,12 @@ void PrintClassSchema(std::ostream& out, const kest::NdbClassSchema& schema) {
     out << "  " << schema.GetClassName() << "  ClassId \"" << schema.GetClassId().GetText() << "\"\n"
         << "    layout version " << schema.GetLayoutVersion() << ", parent " << schema.GetParentName() << ", module "
         << schema.GetModuleName() << "\n";
-    for (const kest::NdbPropertySchema& p : schema.GetProperties())
+    for (const kest::NdbPropertySchema& p : schema.GetProperties()) {
         out << "    " << p.Name << " : \"" << p.TypeString << "\", attributes 0x" << std::hex << p.Attributes
-            << std::dec << ", " << p.Kind << "\n";
+            << std::dec << ", " << p.Kind;
+        if (p.Range.Checked) out << ", range " << p.Range.Min << " to " << p.Range.Max;
+        out << "\n";
+    }
     PrintLayoutChanges(out, schema.GetClassId());
 }
 

@@ -179,4 +179,95 @@ TEST_F(SheetRoundTrip, DamagedHostObjectsFailCleanly) {
     }
 }
 
+// Sets the stored number of property `name` in every object that has it.
+std::string SetStored(int fileVersion, const std::string& name, int value) {
+    const std::string v = std::to_string(value);
+    if (fileVersion == 1) return "UPDATE property SET value = " + v + " WHERE name = '" + name + "'";
+    const std::string index =
+        "(SELECT j.key FROM layout l, json_each(l.names) j WHERE l.id = object.layout AND "
+        "j.value = '" +
+        name + "')";
+    return "UPDATE object SET data = json_set(data, '$[' || " + index + " || ']', " + v + ") WHERE " + index +
+           " IS NOT NULL";
+}
+
+// A stored enumeration opens at either end of its type's values and is
+// refused, naming the file and the element, outside them; in either file
+// version, and through an older layout of the title.
+TEST_F(SheetRoundTrip, AnEnumerationOutsideItsTypesValuesIsRefusedAndItsEndsOpen) {
+    const std::string good1 = Path("good1.qimdoc"), good2 = Path("good2.qimdoc");
+    ASSERT_TRUE(SaveVersion1(m_document.get(), good1).Succeeded);
+    ASSERT_TRUE(Save(m_document.get(), good2).Succeeded);
+    const std::string title = "element " + std::to_string(m_titleId.AsInt64()) + ", slot \"ExternalObject\"";
+    const std::string type =
+        "element " + std::to_string(m_typeId.AsInt64()) + ", slot \"ExternalData:QvEntityExternalDataId\"";
+    // The title in layout version 1, without the properties version 2 added.
+    const std::string titleV1 =
+        "; UPDATE object SET version = 1 WHERE class_name = 'ViewportTitle';"
+        "DELETE FROM property WHERE name IN ('ModelViewId', 'NameTextStyleId', 'RatioTextStyleId') AND "
+        "(element_id, object_ord) IN (SELECT element_id, ord FROM object WHERE class_name = 'ViewportTitle')";
+    struct Case {
+        int fileVersion;
+        const char* property;
+        int value;
+        std::string refusal;  // empty: opens with the value
+        std::string aging = {};
+    };
+    const std::string position = " (ViewportTitle): property \"PositionType\" holds ";
+    const std::string style = " (ViewportTitleType): property \"StyleType\" holds ";
+    const Case cases[] = {
+        {2, "PositionType", 0, ""},
+        {2, "PositionType", 2, ""},
+        {2, "PositionType", 77, title + position + "77, outside its range 0 to 2"},
+        {2, "PositionType", -1, title + position + "-1, outside its range 0 to 2"},
+        {2, "StyleType", 0, ""},
+        {2, "StyleType", 2, ""},
+        {2, "StyleType", 3, type + style + "3, outside its range 0 to 2"},
+        {1, "PositionType", 2, ""},
+        {1, "PositionType", 77, title + position + "77, outside its range 0 to 2"},
+        {1, "StyleType", 0, ""},
+        {1, "StyleType", -5, type + style + "-5, outside its range 0 to 2"},
+        {1, "PositionType", 0, "", titleV1},
+        {1, "PositionType", 77, title + position + "77, outside its range 0 to 2", titleV1},
+    };
+    for (const Case& c : cases) {
+        const std::string trace = std::to_string(c.fileVersion) + " " + c.property + " " + std::to_string(c.value) +
+                                  (c.aging.empty() ? "" : " in an older layout");
+        SCOPED_TRACE(trace);
+        const std::string path = Path("enumeration.qimdoc");
+        std::filesystem::copy_file(c.fileVersion == 1 ? good1 : good2, path,
+                                   std::filesystem::copy_options::overwrite_existing);
+        Sql(path, SetStored(c.fileVersion, c.property, c.value) + c.aging);
+        const kest::DocumentFileResult opened = Open(path);
+        const std::string error = kest::ToUtf8(opened.Error);
+        if (!c.refusal.empty()) {
+            EXPECT_FALSE(opened.Succeeded);
+            EXPECT_EQ(error, "\"" + path + "\": " + c.refusal);
+            continue;
+        }
+        ASSERT_TRUE(opened.Succeeded) << error;
+        qim::ViewportTitle* read = TitleOf(opened.Document.get(), m_titleId);
+        ASSERT_NE(read, nullptr);
+        const int held = std::string(c.property) == "PositionType" ? static_cast<int>(read->GetPositionType())
+                                                                   : static_cast<int>(read->GetStyleType());
+        EXPECT_EQ(held, c.value);
+    }
+}
+
+// A value that opening would refuse is not saved: the save fails naming the
+// element and leaves the file as it was.
+TEST_F(SheetRoundTrip, AnEnumerationOutsideItsTypesValuesIsNotSaved) {
+    const std::string path = Path("saved.qimdoc");
+    ASSERT_TRUE(Save(m_document.get(), path).Succeeded);
+    Title()->SetPositionType(static_cast<qim::ViewportTitlePositionType>(3));
+    const kest::DocumentFileResult saved = Save(m_document.get(), path);
+    EXPECT_FALSE(saved.Succeeded);
+    EXPECT_EQ(kest::ToUtf8(saved.Error), "\"" + path + "\": element " + std::to_string(m_titleId.AsInt64()) +
+                                             ", slot \"ExternalObject\" (ViewportTitle): property \"PositionType\" "
+                                             "holds 3, outside its range 0 to 2");
+    kest::DocumentFileResult opened = Open(path);
+    ASSERT_TRUE(opened.Succeeded) << kest::ToUtf8(opened.Error);
+    EXPECT_EQ(TitleOf(opened.Document.get(), m_titleId)->GetPositionType(), qim::ViewportTitlePositionType::Right);
+}
+
 }  // namespace

@@ -10,6 +10,12 @@ namespace qimtest {
 // Stands in for the title's position enumeration, registered under its type string.
 enum class ProbePosition : int32_t { Left = 0, Centre = 1, Right = 2 };
 
+}  // namespace qimtest
+
+QIM_ENUM_RANGE(qimtest::ProbePosition, Left, Right);
+
+namespace qimtest {
+
 #define QIMTEST_STORED_PROBE_PROPERTIES(P, C)                                                                  \
     P(C, OWNER, kest::IElement*, pOwnerElement, "kest::IElement*", NONE, NONE, STORE(nullptr))                 \
     P(C, PLAIN, double, Width, "double", VAL, SET, CTOR(1.5))                                                  \

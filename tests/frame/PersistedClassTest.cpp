@@ -138,13 +138,14 @@ TEST_F(PersistedClass, SchemaListsThePropertiesInDeclarationOrder) {
         const char* type;
         kest::NdbStorageKind kind;
         uint32_t attributes;
+        kest::NdbValueRange range = {};  // an enumeration's, from its first to its last value
     };
     const Row expected[] = {
         {"pOwnerElement", "kest::IElement*", {7, 6, 4, 8}, 0x111},
         {"Width", "double", {1, 2, 0, 8}, 0x111},
         {"Box", "kest::Box3d", {1, 9, 1, 48}, 0x111},
         {"Label", "std::wstring", {3, 0, 0, sizeof(std::wstring)}, 0x111},
-        {"Kind", "ProbeKind", {1, 9, 1, 4}, 0x111},
+        {"Kind", "ProbeKind", {1, 9, 1, 4}, 0x111, {true, 0, 1}},
         {"Flag", "Bool", {1, 3, 1, 1}, 0x111},
         {"Point", "kest::Vector3d", {1, 9, 1, 24}, 0x111},
         {"Target", "ElementId", {2, 10, 1, 8}, 0x111},
@@ -161,6 +162,7 @@ TEST_F(PersistedClass, SchemaListsThePropertiesInDeclarationOrder) {
         EXPECT_EQ(properties[i].TypeString, expected[i].type);
         EXPECT_EQ(properties[i].Kind, expected[i].kind);
         EXPECT_EQ(properties[i].Attributes, expected[i].attributes);
+        EXPECT_EQ(properties[i].Range, expected[i].range);
         if (i > 0) {
             EXPECT_GT(properties[i].Offset, properties[i - 1].Offset);
         }

@@ -28,6 +28,12 @@ struct Watched {
 
 enum class ProbeKind : int32_t { A = 0, B = 1 };
 
+}  // namespace qimtest
+
+QIM_ENUM_RANGE(qimtest::ProbeKind, A, B);
+
+namespace qimtest {
+
 #define QIMTEST_PROBE_PROPERTIES(P, C)                                                            \
     P(C, OWNER, kest::IElement*, pOwnerElement, "kest::IElement*", NONE, NONE, STORE(nullptr))    \
     P(C, RD, double, Width, "double", VAL, SET, CTOR(1.5))                                        \

@@ -14,6 +14,12 @@ namespace zerofilltest {
 
 enum class Side : int32_t { Left = 0, Right = 1 };
 
+}  // namespace zerofilltest
+
+QIM_ENUM_RANGE(zerofilltest::Side, Left, Right);
+
+namespace zerofilltest {
+
 #define ZEROFILL_PROPERTIES(P, C)                                                              \
     P(C, OWNER, kest::IElement*, pOwnerElement, "kest::IElement*", NONE, NONE, STORE(nullptr)) \
     P(C, PLAIN, double, Width, "double", VAL, SET, INIT(2.0))                                  \

@@ -40,12 +40,23 @@ struct NdbStorageKind {
     bool operator==(const NdbStorageKind&) const = default;
 };
 
+// The values an enumeration property may hold, from Min to Max; any value
+// when not Checked. A document holding another is refused when it opens.
+struct NdbValueRange {
+    bool Checked = false;
+    int64_t Min = 0;
+    int64_t Max = 0;
+    constexpr bool Holds(int64_t value) const { return !Checked || (value >= Min && value <= Max); }
+    bool operator==(const NdbValueRange&) const = default;
+};
+
 struct NdbPropertySchema {
     std::string Name;
     std::string TypeString;
     NdbStorageKind Kind;
     size_t Offset = 0;
     uint32_t Attributes = 0;
+    NdbValueRange Range;
 };
 
 class KEST_API NdbClassSchema {
@@ -66,7 +77,7 @@ public:
     // warning "pClassSchema是空？") when `schema` is null.
     static int AddPropertySchema(int schemaType, int intOrFloat, int intBase, size_t size, NdbClassSchema* schema,
                                  const std::string& name, const std::string& typeString, size_t offset,
-                                 uint32_t attributes);
+                                 uint32_t attributes, const NdbValueRange& range = {});
 
     const ClassId& GetParentClassId() const { return m_parentId; }
     const ClassId& GetClassId() const { return m_classId; }
@@ -159,14 +170,28 @@ struct NdbStorageKindOf<P*> {
     static constexpr NdbStorageKind value{NST_RawPointer, NIF_Pointer, 4, sizeof(void*)};
 };
 
-// Registers a member as a property with the kind its type implies; answers
-// the schema type registered (0 when the schema is null).
+// The range a property of type T is registered with: none, unless T is an
+// enumeration whose declaration specialises this, by deriving from NdbEnumRange.
+template <class T>
+struct NdbValueRangeOf {
+    static constexpr NdbValueRange value{};
+};
+
+// An enumeration's values, from its first to its last enumerator.
+template <class E, E First, E Last>
+struct NdbEnumRange {
+    static_assert(std::is_enum_v<E> && First <= Last);
+    static constexpr NdbValueRange value{true, static_cast<int64_t>(First), static_cast<int64_t>(Last)};
+};
+
+// Registers a member as a property with the kind and range its type implies;
+// answers the schema type registered (0 when the schema is null).
 template <class Member>
 int InferTypeAndAddPropertySchema(NdbClassSchema* schema, const std::string& name, const std::string& typeString,
                                   size_t offset, uint32_t attributes) {
     constexpr NdbStorageKind kind = NdbStorageKindOf<Member>::value;
     return NdbClassSchema::AddPropertySchema(kind.SchemaType, kind.IntOrFloat, kind.IntBase, kind.Size, schema, name,
-                                             typeString, offset, attributes);
+                                             typeString, offset, attributes, NdbValueRangeOf<Member>::value);
 }
 
 }  // namespace kest

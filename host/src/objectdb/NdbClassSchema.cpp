@@ -22,14 +22,15 @@ NdbClassSchema::NdbClassSchema(const ClassId& parentId, const ClassId& classId, 
 
 int NdbClassSchema::AddPropertySchema(int schemaType, int intOrFloat, int intBase, size_t size, NdbClassSchema* schema,
                                       const std::string& name, const std::string& typeString, size_t offset,
-                                      uint32_t attributes) {
+                                      uint32_t attributes, const NdbValueRange& range) {
     if (!schema) {
         DebugMessageMgr::GetDebugMessageMgr()->ShowDebugWarn(__FILE__, __LINE__,
                                                              "kest::NdbClassSchema::AddPropertySchema",
                                                              L"pClassSchema是空？", L"kest", L"2026-12-22");
         return 0;
     }
-    schema->m_properties.push_back({name, typeString, {schemaType, intOrFloat, intBase, size}, offset, attributes});
+    schema->m_properties.push_back(
+        {name, typeString, {schemaType, intOrFloat, intBase, size}, offset, attributes, range});
     return schemaType;
 }
 
