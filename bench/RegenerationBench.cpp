@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "EngineShare.h"
+#include "Fakes.h"
 #include "kest/Document.h"
 #include "kest/ExternalData.h"
 #include "kest/GenericElement.h"
@@ -23,7 +25,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Median;
 
 kest::RegenDataId DataOf(const kest::ElementId& element, const char* name) {
     return {element.AsInt64(), kest::IRegeneratorDataIdCreator::CreateRegenDataId(name, "BenchElement"), -1};
@@ -93,18 +96,8 @@ private:
     int m_slot;
 };
 
-class BenchData final : public kest::IExternalData {
+class BenchData final : public qimtest::FakeComponent<kest::IExternalData> {
 public:
-    const char* ObjectKind() const override { return kest::IExternalData::ClassType(); }
-    kest::Guid GetClassGuid() const override { return kest::GuidUtils::GetInvalid(); }
-    const kest::ISerializationBehavior* GetSerializationBehavior() const override { return nullptr; }
-    const kest::ICloneBehavior* GetCloneBehavior() const override { return nullptr; }
-    bool SetOwnerElement(kest::IElement* owner) override {
-        m_owner = owner;
-        return true;
-    }
-    kest::IElement* GetOwnerElement() override { return m_owner; }
-    const kest::IElement* GetOwnerElement() const override { return m_owner; }
     void UpdateForWeakParentDeletion(const std::set<kest::ElementId>&) override {}
     void ReportParents(kest::IElementParentReporter&) const override {}
     void GetCalculators(kest::ICalculatorCollection* calculators) const override {
@@ -133,7 +126,6 @@ private:
     static void Add(kest::ICalculatorCollection* calculators, BenchCalculator* calculator) {
         calculators->AddCalculator(kest::OwnerPtr<kest::ICalculator>(calculator), false);
     }
-    kest::IElement* m_owner = nullptr;
     double m_results[3] = {0, 0, 0};
 };
 
@@ -181,11 +173,6 @@ struct Measured {
     double PerElementNs = 0;
 };
 
-double Median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
 std::map<std::string, std::map<int, Measured>> g_results;
 
 // Editing the shared data: every element's three calculators run. Each
@@ -198,7 +185,7 @@ void BM_EditShared(benchmark::State& state) {
     for (kest::IElement* element : model.Elements)
         element->GetExternalDataComponent()->GetExternalData(DataKey())->GetCalculators(&own);
     std::vector<kest::RegenDataId> inputs;
-    std::vector<double> regeneration, share;
+    bench::EngineShareSamples samples;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         model.Edit(SharedId());
@@ -208,17 +195,11 @@ void BM_EditShared(benchmark::State& state) {
             calculator->ReportInputDataIds(inputs);
             static_cast<BenchCalculator*>(calculator.get())->Compute();
         }
-        const auto t2 = Clock::now();
-        const double run = std::chrono::duration<double, std::nano>(t1 - t0).count();
-        const double alone = std::chrono::duration<double, std::nano>(t2 - t1).count();
-        regeneration.push_back(run);
-        share.push_back((run - alone) / alone);
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        state.SetIterationTime(samples.Add(t0, t1, Clock::now()));
     }
-    // Medians: the machine is shared, and a run and its twin see the same load.
     Measured& m = g_results["EditShared"][n];
-    m.EngineShare = Median(share);
-    m.PerElementNs = Median(regeneration) / n;
+    m.EngineShare = samples.EngineShare();
+    m.PerElementNs = samples.RunNs() / n;
     state.counters["engine_share"] = m.EngineShare;
     state.counters["ns_per_element"] = m.PerElementNs;
 }

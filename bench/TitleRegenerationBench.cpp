@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "EngineShare.h"
 #include "QimViewportTitle.h"
 #include "QimViewportTitleType.h"
 #include "kest/Document.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 class Counter final : public kest::IRegenerationObserver {
 public:
@@ -94,12 +95,6 @@ struct Sheet {
     Counter Runs;
 };
 
-double Median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
-
 struct Measured {
     double EngineShare = 0;
     double PerTitleNs = 0;
@@ -119,7 +114,7 @@ void BM_EditSharedStyle(benchmark::State& state) {
     for (int at : {2, 1, 0})
         for (size_t i = at; i < own.Calculators.size(); i += 4) chain.push_back(own.Calculators[i].get());
     std::vector<kest::RegenDataId> inputs;
-    std::vector<double> regeneration, share;
+    bench::EngineShareSamples samples;
     double size = 6.0;
     for (auto _ : state) {
         size = size == 6.0 ? 6.5 : 6.0;
@@ -134,15 +129,11 @@ void BM_EditSharedStyle(benchmark::State& state) {
         }
         const auto t2 = Clock::now();
         sheet.Document->Regenerate();  // the marks the calls by hand made
-        const double run = std::chrono::duration<double, std::nano>(t1 - t0).count();
-        const double alone = std::chrono::duration<double, std::nano>(t2 - t1).count();
-        regeneration.push_back(run);
-        share.push_back((run - alone) / alone);
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        state.SetIterationTime(samples.Add(t0, t1, t2));
     }
     Measured& m = g_results["EditSharedStyle"][n];
-    m.EngineShare = Median(share);
-    m.PerTitleNs = Median(regeneration) / n;
+    m.EngineShare = samples.EngineShare();
+    m.PerTitleNs = samples.RunNs() / n;
     state.counters["engine_share"] = m.EngineShare;
     state.counters["ns_per_title"] = m.PerTitleNs;
 }
