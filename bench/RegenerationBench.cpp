@@ -213,7 +213,7 @@ void BM_EditOne(benchmark::State& state) {
     for (auto _ : state) {
         model.Edit(text);
     }
-    state.counters["calculators_run"] = static_cast<double>(g_executed - before) / state.iterations();
+    state.counters["calculators_run"] = static_cast<double>(g_executed - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_EditOne)->Arg(10)->Arg(10000)->Unit(benchmark::kNanosecond);
 
