@@ -7,7 +7,8 @@
 namespace kest {
 
 // Base of everything a weak reference can point at. The shared flag tells
-// weak references whether the object still lives.
+// weak references whether the object still lives; it is made when the first
+// weak reference is taken, since most objects never get one.
 class KEST_API WeakReferenceable {
 public:
     WeakReferenceable();
@@ -17,10 +18,10 @@ public:
     WeakReferenceable& operator=(const WeakReferenceable&) { return *this; }
     virtual ~WeakReferenceable();
 
-    const std::shared_ptr<bool>& GetAliveFlag__() const { return m_alive; }
+    const std::shared_ptr<bool>& GetAliveFlag__() const;
 
 private:
-    std::shared_ptr<bool> m_alive;
+    mutable std::shared_ptr<bool> m_alive;
 };
 
 // A non-owning reference that reads null once its object is destroyed.

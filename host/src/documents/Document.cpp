@@ -63,7 +63,7 @@ IElement* Document::Insert(OwnerPtr<IElement> element, int64_t sequence) {
     m_elements.emplace(id, Entry{std::move(element), sequence, m_nextInsertion++, Guid(), false});
     m_order.push_back(id);
     m_deleted.erase(id);
-    RecordElementChange(id);
+    NoteElementChange(id);
     return raw;
 }
 
@@ -83,9 +83,44 @@ std::vector<IElement*> Document::GetElementsByCategory(const UniIdentity& catego
     std::vector<IElement*> result;
     auto it = m_byCategory.find(categoryUid.GetGuid());
     if (it == m_byCategory.end()) return result;
-    result.reserve(it->second.size());
-    for (const auto& [insertion, element] : it->second) result.push_back(element);
+    result.reserve(it->second.Members.size() - it->second.Holes);
+    for (const auto& [insertion, element] : it->second.Members)
+        if (element) result.push_back(element);
     return result;
+}
+
+void Document::ReserveElements(size_t count) {
+    m_elements.reserve(m_elements.size() + count);
+    m_order.reserve(m_order.size() + count);
+}
+
+// Elements are mostly added newest last, so the usual add is an append.
+void Document::CategoryMembers::Add(int64_t insertion, IElement* element) {
+    const auto byInsertion = [](const auto& member, int64_t at) { return member.first < at; };
+    if (Members.empty() || Members.back().first < insertion) return Members.emplace_back(insertion, element), void();
+    auto at = std::lower_bound(Members.begin(), Members.end(), insertion, byInsertion);
+    if (at != Members.end() && at->first == insertion) {
+        if (!at->second) --Holes;
+        at->second = element;
+        return;
+    }
+    Members.emplace(at, insertion, element);
+}
+
+void Document::CategoryMembers::Remove(int64_t insertion) {
+    const auto byInsertion = [](const auto& member, int64_t at) { return member.first < at; };
+    auto at = std::lower_bound(Members.begin(), Members.end(), insertion, byInsertion);
+    if (at == Members.end() || at->first != insertion || !at->second) return;
+    at->second = nullptr;
+    ++Holes;
+    while (!Members.empty() && !Members.back().second) {
+        Members.pop_back();
+        --Holes;
+    }
+    if (Holes * 2 <= Members.size()) return;
+    Members.erase(std::remove_if(Members.begin(), Members.end(), [](const auto& m) { return !m.second; }),
+                  Members.end());
+    Holes = 0;
 }
 
 void Document::IndexCategory(const ElementId& id) {
@@ -100,7 +135,7 @@ void Document::IndexCategory(const ElementId& id) {
     const Guid& category = info->GetCategoryUid().GetGuid();
     if (entry.IsIndexed && entry.IndexedCategory == category) return;
     UnindexCategory(entry);
-    m_byCategory[category].emplace(entry.Insertion, entry.Element.get());
+    m_byCategory[category].Add(entry.Insertion, entry.Element.get());
     entry.IndexedCategory = category;
     entry.IsIndexed = true;
 }
@@ -109,8 +144,8 @@ void Document::UnindexCategory(Entry& entry) {
     if (!entry.IsIndexed) return;
     auto it = m_byCategory.find(entry.IndexedCategory);
     if (it != m_byCategory.end()) {
-        it->second.erase(entry.Insertion);
-        if (it->second.empty()) m_byCategory.erase(it);
+        it->second.Remove(entry.Insertion);
+        if (it->second.IsEmpty()) m_byCategory.erase(it);
     }
     entry.IsIndexed = false;
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -60,12 +61,10 @@ public:
     bool IsCreatedWithCurrentData() const override { return m_currentData; }
     void SetCreatedWithCurrentData(bool current) { m_currentData = current; }
 
+    // While a file is read, the elements being read are not in the document
+    // yet: what they do is not recorded (AddElementInSequence files them).
     void RecordElementChange(const ElementId& id) override {
-        // Elements read from a file are not changes to save, but their
-        // calculators must still be collected.
-        if (!m_loading) m_changed.insert(id);
-        IndexCategory(id);
-        m_regeneration.OnElementChanged(id);
+        if (!m_loading) NoteElementChange(id);
     }
     const std::unordered_set<ElementId>& GetChangedElementIds() const override { return m_changed; }
     const std::unordered_set<ElementId>& GetDeletedElementIds() const override { return m_deleted; }
@@ -77,6 +76,8 @@ public:
     // ---- document file ----
     // Adds an element read from a file at its stored place in creation order.
     IElement* AddElementInSequence(OwnerPtr<IElement> element, int64_t sequence);
+    // Room for `count` more elements, before a file's elements are added.
+    void ReserveElements(size_t count);
     // While a file is read into the document, nothing it does is a change to save.
     void SetLoading(bool loading) { m_loading = loading; }
     // The element's place in creation order (grows with every element added), or -1.
@@ -100,6 +101,13 @@ private:
         bool IsIndexed = false;
     };
     IElement* Insert(OwnerPtr<IElement> element, int64_t sequence);
+    // Elements read from a file are not changes to save, but they are filed
+    // by category and their calculators must still be collected.
+    void NoteElementChange(const ElementId& id) {
+        if (!m_loading) m_changed.insert(id);
+        IndexCategory(id);
+        m_regeneration.OnElementChanged(id);
+    }
     // Files the element under its current category. Every change of an
     // element's category is recorded as a change of the element after it is made.
     void IndexCategory(const ElementId& id);
@@ -110,11 +118,20 @@ private:
     int64_t m_nextSequence = 0;
     bool m_loading = false;
     bool m_currentData = false;
-    std::map<ElementId, Entry> m_elements;
+    // The elements of one category by insertion number, ascending. A removed
+    // element leaves a hole until holes are half the list.
+    struct CategoryMembers {
+        std::vector<std::pair<int64_t, IElement*>> Members;
+        size_t Holes = 0;
+        void Add(int64_t insertion, IElement* element);
+        void Remove(int64_t insertion);
+        bool IsEmpty() const { return Members.size() == Holes; }
+    };
+    std::unordered_map<ElementId, Entry> m_elements;
     std::vector<ElementId> m_order;
     int64_t m_nextInsertion = 0;
     // Elements by category guid, in creation order.
-    std::map<Guid, std::map<int64_t, IElement*>> m_byCategory;
+    std::map<Guid, CategoryMembers> m_byCategory;
     std::unordered_set<ElementId> m_changed;
     std::unordered_set<ElementId> m_deleted;
     int m_openChanges = 0;

@@ -53,6 +53,8 @@ ComponentSlots::~ComponentSlots() {
 
 bool ComponentSlots::Put(IElement* owner, const char* kind, OwnerPtr<IElementComponent> component) {
     if (!kind || (component && !component->QueryObject(kind))) return false;
+    // Room for an element's usual components at once, rather than growing four times.
+    if (m_slots.empty()) m_slots.reserve(8);
     auto slot = std::find_if(m_slots.begin(), m_slots.end(), [&](const auto& s) { return s.first == kind; });
     if (!component) {
         if (slot == m_slots.end()) return true;
@@ -67,6 +69,12 @@ bool ComponentSlots::Put(IElement* owner, const char* kind, OwnerPtr<IElementCom
     else
         m_slots.emplace_back(kind, std::move(component));
     return true;
+}
+
+void ComponentSlots::PutNew(IElement* owner, const char* kind, OwnerPtr<IElementComponent> component) {
+    if (m_slots.empty()) m_slots.reserve(8);
+    component->SetOwnerElement(owner);
+    m_slots.emplace_back(kind, std::move(component));
 }
 
 OwnerPtr<IElementComponent> ComponentSlots::Take(const char* kind) {

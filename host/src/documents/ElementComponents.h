@@ -49,6 +49,9 @@ public:
     // Binds the component to `owner` and puts it in the slot of `kind`; null
     // empties the slot. False when the component does not answer `kind`.
     bool Put(IElement* owner, const char* kind, OwnerPtr<IElementComponent> component);
+    // A new element's own host component, in an empty slot: the host's
+    // components answer their kinds and are not stored objects, so nothing is checked.
+    void PutNew(IElement* owner, const char* kind, OwnerPtr<IElementComponent> component);
     // Empties the slot of `kind` and answers its component, unbound.
     OwnerPtr<IElementComponent> Take(const char* kind);
     std::vector<std::pair<const char*, const IElementComponent*>> List() const;

@@ -74,11 +74,11 @@ template <class Interface>
 class ElementImpl : public NdbObject, public Interface, public IElementStorage {
 public:
     ElementImpl(IDocument* document, ElementId id) : m_document(document), m_id(id) {
-        m_components.Put(this, IElementBasicInformation::ClassType(), MakeComponent<ElementBasicInformation>());
-        m_components.Put(this, IExternalDataComponent::ClassType(), MakeComponent<ExternalDataComponent>());
-        m_components.Put(this, IElementModelShape::ClassType(), MakeComponent<ElementModelShape>());
-        m_components.Put(this, IElementParameters::ClassType(), MakeComponent<ElementParameters>());
-        m_components.Put(this, IElementStatus::ClassType(), MakeComponent<ElementStatus>());
+        m_components.PutNew(this, IElementBasicInformation::ClassType(), MakeComponent<ElementBasicInformation>());
+        m_components.PutNew(this, IExternalDataComponent::ClassType(), MakeComponent<ExternalDataComponent>());
+        m_components.PutNew(this, IElementModelShape::ClassType(), MakeComponent<ElementModelShape>());
+        m_components.PutNew(this, IElementParameters::ClassType(), MakeComponent<ElementParameters>());
+        m_components.PutNew(this, IElementStatus::ClassType(), MakeComponent<ElementStatus>());
     }
 
     // Both faces answer the element kind.

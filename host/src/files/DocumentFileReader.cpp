@@ -94,6 +94,7 @@ public:
         const auto bySequence = [](const auto& a, const auto& b) { return a.first < b.first; };
         if (!std::is_sorted(elements.begin(), elements.end(), bySequence))
             std::stable_sort(elements.begin(), elements.end(), bySequence);
+        document->ReserveElements(elements.size());
         for (auto& [sequence, element] : elements)
             if (!document->AddElementInSequence(std::move(element), sequence))
                 return Fail(L"an element cannot be added to the document"), nullptr;
@@ -270,7 +271,8 @@ private:
         if (m_sequence < 0 || m_sequence >= kCounterLimit)
             return Fail(ElementText(id) + L": " + std::to_wstring(m_sequence) + L" is not a valid sequence number"),
                    nullptr;
-        const std::string kind = e.ColumnText(2);
+        std::string& kind = m_kind;  // reused: kinds are longer than a short string holds
+        kind.assign(e.ColumnView(2));
         const ElementKinds::Factory factory = ElementKinds::Get().Find(kind);
         if (!factory)
             return Fail(ElementText(id) + L": kind \"" + FromUtf8(kind) + L"\" is not known to this host"), nullptr;
@@ -355,18 +357,20 @@ private:
             problem = WrongType(name, field->TypeString, type);
             return false;
         }
-        NdbValue value;
+        // Read into the next entry, so that its text keeps its room; it
+        // counts only once the value fits.
+        if (m_hostValueCount == m_hostValues.Properties.size()) m_hostValues.Properties.emplace_back();
+        NdbPropertyValue& entry = m_hostValues.Properties[m_hostValueCount];
         std::string what;
-        if (!ReadValue(cell, field->Kind, value, what) || !HostClassSchema::FitsRange(*field, value, what)) {
+        if (!ReadValue(cell, field->Kind, entry.Value, what) ||
+            !HostClassSchema::FitsRange(*field, entry.Value, what)) {
             problem = std::wstring(noun) + L" \"" + FromUtf8(name) + L"\" " + FromUtf8(what);
             return false;
         }
-        if (m_hostValueCount == m_hostValues.Properties.size()) m_hostValues.Properties.emplace_back();
-        NdbPropertyValue& entry = m_hostValues.Properties[m_hostValueCount++];
+        ++m_hostValueCount;
         entry.Name = field->Name;
         entry.TypeString = field->TypeString;
         entry.Kind = field->Kind;
-        entry.Value = std::move(value);
         return true;
     }
 
@@ -561,9 +565,9 @@ private:
         Match(layout, schema);
         if (!layout.Problem.empty()) return Fail(ObjectText(place) + L": " + layout.Problem);
         const auto& properties = schema.GetProperties();
+        NdbValue& value = m_value;
         for (size_t i = 0; i < cells.size(); ++i) {
             const NdbPropertySchema& property = properties[layout.Index[i]];
-            NdbValue value;
             std::string problem;
             if (!ReadValue(cells[i], property.Kind, value, problem) ||
                 (property.Range.Checked && !FitsPropertyRange(property, value, problem)))
@@ -670,6 +674,8 @@ private:
     HostValues m_hostValues;
     size_t m_hostValueCount = 0;
     std::vector<std::string> m_slots;
+    std::string m_kind;
+    NdbValue m_value;  // a value being read, reused so that texts keep their room
     ObjectPlace m_place;
     std::vector<char> m_seen;
     std::vector<ElementId> m_upgradedElements;

@@ -57,7 +57,14 @@ RestoreResult RestoreExternalData(IExternalDataComponent* component, const std::
         return RestoreResult::UnknownSlot;
     OwnerPtr<IExternalData> data = OwnerCast<IExternalData>(object);
     if (!data) return RestoreResult::WrongKind;
-    component->SetExternalData(FromUtf8(slot.substr(kExternalDataPrefix.size())), std::move(data));
+    // A file holds the same few keys over and over: the last one is decoded once.
+    thread_local std::string s_lastSlot;
+    thread_local std::wstring s_lastKey;
+    if (slot != s_lastSlot) {
+        s_lastKey = FromUtf8(slot.substr(kExternalDataPrefix.size()));
+        s_lastSlot = slot;
+    }
+    component->SetExternalData(s_lastKey, std::move(data));
     return RestoreResult::Restored;
 }
 

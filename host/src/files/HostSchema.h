@@ -39,6 +39,7 @@ struct HostStoredType;
 
 template <class V, const char* const& Name>
 struct HostStoredAsIs {
+    static constexpr bool kHeldAsIs = true;
     static constexpr const char* TypeString = Name;
     static constexpr NdbStorageKind Kind = NdbStorageKindOf<V>::value;
     static constexpr HostValueRange Range{};
@@ -151,6 +152,11 @@ template <class T>
 struct IsOptional : std::false_type {};
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {};
+// Whether a value is held in a stored value as it is (no conversion).
+template <class Stored>
+inline constexpr bool kHeldAsIs = requires {
+    Stored::kHeldAsIs;
+};
 }  // namespace hostschema
 
 // The schema of host class `T`: one call per field, in stored order.
@@ -189,8 +195,13 @@ public:
                 }
             },
             [set](T& object, const NdbValue& value) {
-                V v{};
-                if (Stored<V>::Decode(value, v)) set(object, v);
+                // Values held as they are stored are passed without a copy.
+                if constexpr (hostschema::kHeldAsIs<Stored<V>>) {
+                    if (const V* v = std::get_if<V>(&value)) set(object, *v);
+                } else {
+                    V v{};
+                    if (Stored<V>::Decode(value, v)) set(object, v);
+                }
             });
     }
 

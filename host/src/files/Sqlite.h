@@ -121,7 +121,8 @@ private:
     bool OpenWith(const std::string& path, int flags) {
         if (m_db) sqlite3_close(m_db);
         m_db = nullptr;
-        return sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) == SQLITE_OK;
+        // One connection per save or open, used by one thread: no mutex per call.
+        return sqlite3_open_v2(path.c_str(), &m_db, flags | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
     }
     bool SetBusyTimeout() { return sqlite3_busy_timeout(m_db, kBusyTimeoutMs) == SQLITE_OK; }
 

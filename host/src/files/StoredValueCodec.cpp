@@ -23,19 +23,41 @@ int HexValue(char c) {
     return -1;
 }
 
-// GuidUtils::FromString and GuidUtils::ToString without copies or printf:
-// identities are in every element's values.
-Guid GuidOfText(std::string_view text) {
-    uint8_t bytes[16] = {};
+// The usual form "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" read by position,
+// into its 16 bytes; false for any other text.
+bool CanonicalGuidBytes(std::string_view text, uint8_t (&bytes)[16]) {
+    static constexpr int kDigitAt[16] = {1, 3, 5, 7, 10, 12, 15, 17, 20, 22, 25, 27, 29, 31, 33, 35};
+    if (text.size() != kGuidLength || text[0] != '{' || text[9] != '-' || text[14] != '-' || text[19] != '-' ||
+        text[24] != '-' || text[37] != '}')
+        return false;
+    for (int i = 0; i < 16; ++i) {
+        const int high = HexValue(text[kDigitAt[i]]), low = HexValue(text[kDigitAt[i] + 1]);
+        if (high < 0 || low < 0) return false;
+        bytes[i] = static_cast<uint8_t>(high << 4 | low);
+    }
+    return true;
+}
+
+// Any text of 32 hex digits among braces, dashes and spaces (class ids are
+// written "XXXXXXXX - XXXX - ...").
+bool LooseGuidBytes(std::string_view text, uint8_t (&bytes)[16]) {
+    std::memset(bytes, 0, sizeof bytes);
     int digits = 0;
     for (char c : text) {
         if (c == '{' || c == '}' || c == '-' || c == ' ') continue;
         const int v = HexValue(c);
-        if (v < 0 || digits >= 32) return GuidUtils::GetInvalid();
+        if (v < 0 || digits >= 32) return false;
         bytes[digits / 2] = static_cast<uint8_t>(bytes[digits / 2] | (digits % 2 == 0 ? v << 4 : v));
         ++digits;
     }
-    if (digits != 32) return GuidUtils::GetInvalid();
+    return digits == 32;
+}
+
+// GuidUtils::FromString and GuidUtils::ToString without copies or printf:
+// identities are in every element's values.
+Guid GuidOfText(std::string_view text) {
+    uint8_t bytes[16] = {};
+    if (!CanonicalGuidBytes(text, bytes) && !LooseGuidBytes(text, bytes)) return GuidUtils::GetInvalid();
     Guid g;
     g.Data1 = (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
     g.Data2 = static_cast<uint16_t>((bytes[4] << 8) | bytes[5]);
@@ -372,7 +394,7 @@ bool ReadValue(const StoredCell& c, const NdbStorageKind& kind, NdbValue& out, s
             return true;
         case NST_WString:
             if (c.Kind != StoredCell::Class::Text) break;
-            out = std::wstring();
+            if (!std::holds_alternative<std::wstring>(out)) out = std::wstring();  // else its room is reused
             if (!DecodeExactly(c.Bytes, std::get<std::wstring>(out))) {
                 problem = "is not valid UTF-8 text";
                 return false;

@@ -14,9 +14,16 @@
 
 namespace kest {
 
-WeakReferenceable::WeakReferenceable() : m_alive(std::make_shared<bool>(true)) {}
-WeakReferenceable::WeakReferenceable(const WeakReferenceable&) : m_alive(std::make_shared<bool>(true)) {}
-WeakReferenceable::~WeakReferenceable() { *m_alive = false; }
+WeakReferenceable::WeakReferenceable() = default;
+// A copy is another object: it has a flag of its own once referenced.
+WeakReferenceable::WeakReferenceable(const WeakReferenceable&) {}
+WeakReferenceable::~WeakReferenceable() {
+    if (m_alive) *m_alive = false;
+}
+const std::shared_ptr<bool>& WeakReferenceable::GetAliveFlag__() const {
+    if (!m_alive) m_alive = std::make_shared<bool>(true);
+    return m_alive;
+}
 
 IObject::~IObject() = default;
 KEST_DEFINE_CLASS_TYPE(IObject, "kest::IObject")
