@@ -63,7 +63,7 @@ IElement* Document::Insert(OwnerPtr<IElement> element, int64_t sequence) {
     m_elements.emplace(id, Entry{std::move(element), sequence, m_nextInsertion++, Guid(), false});
     m_order.push_back(id);
     m_deleted.erase(id);
-    NoteElementChange(id);
+    NoteElementAdded(id);
     return raw;
 }
 
@@ -135,9 +135,17 @@ void Document::IndexCategory(const ElementId& id) {
     const Guid& category = info->GetCategoryUid().GetGuid();
     if (entry.IsIndexed && entry.IndexedCategory == category) return;
     UnindexCategory(entry);
-    m_byCategory[category].Add(entry.Insertion, entry.Element.get());
+    MembersOf(category).Add(entry.Insertion, entry.Element.get());
     entry.IndexedCategory = category;
     entry.IsIndexed = true;
+}
+
+Document::CategoryMembers& Document::MembersOf(const Guid& category) {
+    if (!m_lastMembers || m_lastCategory != category) {
+        m_lastMembers = &m_byCategory[category];
+        m_lastCategory = category;
+    }
+    return *m_lastMembers;
 }
 
 void Document::UnindexCategory(Entry& entry) {
@@ -145,7 +153,10 @@ void Document::UnindexCategory(Entry& entry) {
     auto it = m_byCategory.find(entry.IndexedCategory);
     if (it != m_byCategory.end()) {
         it->second.Remove(entry.Insertion);
-        if (it->second.IsEmpty()) m_byCategory.erase(it);
+        if (it->second.IsEmpty()) {
+            if (m_lastMembers == &it->second) m_lastMembers = nullptr;
+            m_byCategory.erase(it);
+        }
     }
     entry.IsIndexed = false;
 }

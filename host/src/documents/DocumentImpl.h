@@ -108,6 +108,11 @@ private:
         IndexCategory(id);
         m_regeneration.OnElementChanged(id);
     }
+    void NoteElementAdded(const ElementId& id) {
+        if (!m_loading) m_changed.insert(id);
+        IndexCategory(id);
+        m_regeneration.OnElementAdded(id);
+    }
     // Files the element under its current category. Every change of an
     // element's category is recorded as a change of the element after it is made.
     void IndexCategory(const ElementId& id);
@@ -132,6 +137,10 @@ private:
     int64_t m_nextInsertion = 0;
     // Elements by category guid, in creation order.
     std::map<Guid, CategoryMembers> m_byCategory;
+    // The category last filed into: elements come in runs of one category.
+    CategoryMembers& MembersOf(const Guid& category);
+    Guid m_lastCategory;
+    CategoryMembers* m_lastMembers = nullptr;
     std::unordered_set<ElementId> m_changed;
     std::unordered_set<ElementId> m_deleted;
     int m_openChanges = 0;

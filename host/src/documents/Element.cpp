@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "documents/ElementImpl.h"
 #include "files/ElementKinds.h"
@@ -33,32 +35,47 @@ bool ExternalDataComponent::SetOwnerElement(IElement* owner) {
     return true;
 }
 
+ExternalDataComponent::Slots::const_iterator ExternalDataComponent::Find(const std::wstring& key) const {
+    return std::lower_bound(m_data.begin(), m_data.end(), key,
+                            [](const auto& slot, const std::wstring& k) { return slot.first < k; });
+}
+
 bool ExternalDataComponent::SetExternalData(const std::wstring& key, OwnerPtr<IExternalData> data) {
     if (!data) return false;
     BindToElement(m_owner, data.get());
     data->SetOwnerElement(m_owner);
-    m_data[key] = std::move(data);
+    const auto at = m_data.begin() + (Find(key) - m_data.cbegin());
+    if (at != m_data.end() && at->first == key) {
+        OwnerPtr<IExternalData> replaced = std::exchange(at->second, std::move(data));
+        return true;
+    }
+    m_data.emplace(at, key, std::move(data));
     return true;
 }
 
 IExternalData* ExternalDataComponent::GetExternalData(const std::wstring& key) {
-    auto it = m_data.find(key);
-    return it == m_data.end() ? nullptr : it->second.get();
+    return const_cast<IExternalData*>(std::as_const(*this).GetExternalData(key));
 }
 
 const IExternalData* ExternalDataComponent::GetExternalData(const std::wstring& key) const {
-    auto it = m_data.find(key);
-    return it == m_data.end() ? nullptr : it->second.get();
+    const auto at = Find(key);
+    return at != m_data.end() && at->first == key ? at->second.get() : nullptr;
 }
 
+// The data is destroyed once it is no longer found.
 bool ExternalDataComponent::DeleteExternalData(const std::wstring& key) {
-    if (m_data.erase(key) == 0) return false;
+    const auto at = m_data.begin() + (Find(key) - m_data.cbegin());
+    if (at == m_data.end() || at->first != key) return false;
+    OwnerPtr<IExternalData> doomed = std::move(at->second);
+    m_data.erase(at);
+    doomed.reset();
     Changed();
     return true;
 }
 
 std::vector<std::wstring> ExternalDataComponent::GetKeys() const {
     std::vector<std::wstring> keys;
+    keys.reserve(m_data.size());
     for (const auto& [key, data] : m_data) keys.push_back(key);
     return keys;
 }

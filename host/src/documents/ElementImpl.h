@@ -58,7 +58,10 @@ public:
     std::vector<std::wstring> GetKeys() const override;
 
 private:
-    std::map<std::wstring, OwnerPtr<IExternalData>> m_data;
+    // By key, ascending: elements hold one or two data.
+    using Slots = std::vector<std::pair<std::wstring, OwnerPtr<IExternalData>>>;
+    Slots::const_iterator Find(const std::wstring& key) const;
+    Slots m_data;
 };
 
 template <class Component>

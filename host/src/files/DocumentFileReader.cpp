@@ -31,7 +31,8 @@ struct Cursor {
     int KeyColumns;  // the leading columns that form the row's key
     SqliteStatement Statement;
     bool HasRow = false;
-    int64_t Key(int column) const { return Statement.ColumnInt(column); }
+    int64_t Keys[3] = {};  // the current row's key, read once per row
+    int64_t Key(int column) const { return Keys[column]; }
     // Keys are whole numbers; a REAL or TEXT key would be read as another row's.
     bool KeysAreIntegers() const {
         for (int column = 0; column < KeyColumns; ++column)
@@ -59,9 +60,14 @@ struct StoredLayout {
     const NdbClassSchema* Matched = nullptr;
     std::vector<size_t> Index;  // schema property of each name
     std::wstring Problem;       // why the names do not match, if they do not
-    // The same for a host schema: the field of each name (null: unknown).
+    // The same for a host schema: the field of each name (null: unknown),
+    // and the first name that does not fit, if one does not.
     const HostClassSchema* MatchedHost = nullptr;
     std::vector<const HostFieldSchema*> HostFields;
+    enum class HostMismatch { None, Twice, Unknown, WrongType } HostProblem = HostMismatch::None;
+    size_t HostProblemAt = 0;
+    // The schema of the element kind whose values the layout holds.
+    const HostClassSchema* KindSchema = nullptr;
     // The class: registered (with its current layout version), the host's own, or neither.
     bool Resolved = false;
     const NdbClassSchema* Schema = nullptr;
@@ -243,12 +249,14 @@ private:
         c.HasRow = rc == SQLITE_ROW;
         if (c.HasRow && !c.KeysAreIntegers())
             return Fail(std::wstring(c.Table) + L": a row's key is not a whole number");
+        for (int column = 0; c.HasRow && column < c.KeyColumns; ++column)
+            c.Keys[column] = c.Statement.ColumnInt(column);
         return rc == SQLITE_ROW || rc == SQLITE_DONE || SqlFail();
     }
 
     // Rows of `c` whose leading keys sort before `id` belong to no stored element.
     bool SkipNone(Cursor& c, int64_t id, const wchar_t* table) {
-        if (!c.HasRow || (c.Statement.ColumnType(0) == SQLITE_INTEGER && c.Key(0) >= id)) return true;
+        if (!c.HasRow || c.Key(0) >= id) return true;  // keys of a row are whole numbers (Step)
         return Fail(std::wstring(table) + L" rows for element " + std::to_wstring(c.Key(0)) + L", which is not stored");
     }
 
@@ -314,7 +322,8 @@ private:
     // Host values are read by the schema of the element kind's data.
     bool LoadHostValues(IElementStorage& storage, const std::string& kind, int64_t id, StoredLayout& layout,
                         const std::vector<StoredCell>& cells) {
-        const HostClassSchema& schema = ElementDataSchemas::Get().Find(kind);
+        if (!layout.KindSchema) layout.KindSchema = &ElementDataSchemas::Get().Find(kind);
+        const HostClassSchema& schema = *layout.KindSchema;
         std::wstring problem;
         if (!ReadHostValues(layout, cells, schema, L"value", problem)) return Fail(ElementText(id) + L": " + problem);
         storage.LoadHostData(m_hostValues);
@@ -325,52 +334,75 @@ private:
     // problem when a name, type or value does not fit.
     bool ReadHostValues(StoredLayout& layout, const std::vector<StoredCell>& cells, const HostClassSchema& schema,
                         const wchar_t* noun, std::wstring& problem) {
-        if (layout.MatchedHost != &schema) {
-            layout.MatchedHost = &schema;
-            layout.HostFields.clear();
-            for (const std::string& name : layout.Names) layout.HostFields.push_back(schema.FindField(name));
-        }
+        MatchHost(layout, schema);
+        // Entries read last time by the same stored layout already carry its names.
+        const bool sameNames = !m_v1 && m_hostNamesOf.first == &layout && m_hostNamesOf.second == &schema;
+        m_hostNamesOf = {};
         m_hostValueCount = 0;
-        m_seen.assign(schema.GetFields().size(), 0);
         for (size_t i = 0; i < cells.size(); ++i) {
-            const HostFieldSchema* field = layout.HostFields[i];
-            if (field && m_seen[static_cast<size_t>(field - schema.GetFields().data())]++) {
-                problem = std::wstring(noun) + L" \"" + FromUtf8(layout.Names[i]) + L"\" stored twice";
+            if (layout.HostProblem != StoredLayout::HostMismatch::None && i == layout.HostProblemAt)
+                return problem = HostMismatchText(layout, i, noun), false;
+            if (!ReadHostField(*layout.HostFields[i], layout.Names[i], cells[i], noun, sameNames, problem))
                 return false;
-            }
-            if (!ReadHostField(field, layout.Names[i], layout.Types[i], cells[i], noun, problem)) return false;
         }
         m_hostValues.Properties.resize(m_hostValueCount);
+        m_hostNamesOf = {&layout, &schema};
         return true;
     }
 
-    // Reads a stored (name, type, cell) as `field`; false with the problem
-    // when there is no such field or the type or value does not fit.
-    // Values go to the next entry of m_hostValues, whose strings are reused.
-    bool ReadHostField(const HostFieldSchema* field, const std::string& name, const std::string& type,
-                       const StoredCell& cell, const wchar_t* noun, std::wstring& problem) {
-        if (!field) {
-            problem = L"unknown " + std::wstring(noun) + L" \"" + FromUtf8(name) + L"\"";
-            return false;
+    // Matches a layout's names and types with a host schema, once per layout.
+    void MatchHost(StoredLayout& layout, const HostClassSchema& schema) {
+        if (layout.MatchedHost == &schema) return;
+        layout.MatchedHost = &schema;
+        layout.HostFields.clear();
+        layout.HostProblem = StoredLayout::HostMismatch::None;
+        std::vector<char> seen(schema.GetFields().size(), 0);
+        for (size_t i = 0; i < layout.Names.size(); ++i) {
+            const HostFieldSchema* field = schema.FindField(layout.Names[i]);
+            layout.HostFields.push_back(field);
+            if (layout.HostProblem != StoredLayout::HostMismatch::None) continue;
+            const auto problem = !field ? StoredLayout::HostMismatch::Unknown
+                                 : seen[static_cast<size_t>(field - schema.GetFields().data())]++
+                                     ? StoredLayout::HostMismatch::Twice
+                                 : layout.Types[i] != field->TypeString ? StoredLayout::HostMismatch::WrongType
+                                                                        : StoredLayout::HostMismatch::None;
+            layout.HostProblem = problem;
+            layout.HostProblemAt = i;
         }
-        if (type != field->TypeString) {
-            problem = WrongType(name, field->TypeString, type);
-            return false;
+    }
+
+    static std::wstring HostMismatchText(const StoredLayout& layout, size_t i, const wchar_t* noun) {
+        const std::string& name = layout.Names[i];
+        switch (layout.HostProblem) {
+            case StoredLayout::HostMismatch::Twice:
+                return std::wstring(noun) + L" \"" + FromUtf8(name) + L"\" stored twice";
+            case StoredLayout::HostMismatch::Unknown:
+                return L"unknown " + std::wstring(noun) + L" \"" + FromUtf8(name) + L"\"";
+            case StoredLayout::HostMismatch::WrongType:
+                return WrongType(name, layout.HostFields[i]->TypeString, layout.Types[i]);
+            case StoredLayout::HostMismatch::None: break;
         }
+        return {};
+    }
+
+    // Reads a stored cell as `field` into the next entry of m_hostValues,
+    // whose strings are reused; false with the problem when the value does not fit.
+    bool ReadHostField(const HostFieldSchema& field, const std::string& name, const StoredCell& cell,
+                       const wchar_t* noun, bool sameNames, std::wstring& problem) {
         // Read into the next entry, so that its text keeps its room; it
         // counts only once the value fits.
         if (m_hostValueCount == m_hostValues.Properties.size()) m_hostValues.Properties.emplace_back();
         NdbPropertyValue& entry = m_hostValues.Properties[m_hostValueCount];
         std::string what;
-        if (!ReadValue(cell, field->Kind, entry.Value, what) ||
-            !HostClassSchema::FitsRange(*field, entry.Value, what)) {
+        if (!ReadValue(cell, field.Kind, entry.Value, what) || !HostClassSchema::FitsRange(field, entry.Value, what)) {
             problem = std::wstring(noun) + L" \"" + FromUtf8(name) + L"\" " + FromUtf8(what);
             return false;
         }
         ++m_hostValueCount;
-        entry.Name = field->Name;
-        entry.TypeString = field->TypeString;
-        entry.Kind = field->Kind;
+        if (sameNames) return true;
+        entry.Name = field.Name;
+        entry.TypeString = field.TypeString;
+        entry.Kind = field.Kind;
         return true;
     }
 
@@ -565,9 +597,10 @@ private:
         Match(layout, schema);
         if (!layout.Problem.empty()) return Fail(ObjectText(place) + L": " + layout.Problem);
         const auto& properties = schema.GetProperties();
-        NdbValue& value = m_value;
+        if (m_objectValues.size() < cells.size()) m_objectValues.resize(cells.size());
         for (size_t i = 0; i < cells.size(); ++i) {
             const NdbPropertySchema& property = properties[layout.Index[i]];
+            NdbValue& value = m_objectValues[i];
             std::string problem;
             if (!ReadValue(cells[i], property.Kind, value, problem) ||
                 (property.Range.Checked && !FitsPropertyRange(property, value, problem)))
@@ -675,9 +708,10 @@ private:
     size_t m_hostValueCount = 0;
     std::vector<std::string> m_slots;
     std::string m_kind;
-    NdbValue m_value;  // a value being read, reused so that texts keep their room
+    std::vector<NdbValue> m_objectValues;  // an object's values being read, reused so that they keep their room
     ObjectPlace m_place;
-    std::vector<char> m_seen;
+    // The stored layout and schema whose names the entries of m_hostValues carry.
+    std::pair<const StoredLayout*, const HostClassSchema*> m_hostNamesOf{};
     std::vector<ElementId> m_upgradedElements;
     std::string m_saveToken;
     int64_t m_nextElementId = 1;

@@ -1,6 +1,7 @@
 #include "files/StoredValueCodec.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -16,11 +17,16 @@ namespace {
 constexpr size_t kGuidLength = 38;
 constexpr std::string_view kNoGuid = "{00000000-0000-0000-0000-000000000000}";
 
+// By table: identities are read for every element, 32 digits each.
 int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+    static constexpr auto kValues = [] {
+        std::array<int8_t, 256> values{};
+        values.fill(-1);
+        for (int d = 0; d < 10; ++d) values['0' + d] = static_cast<int8_t>(d);
+        for (int d = 0; d < 6; ++d) values['a' + d] = values['A' + d] = static_cast<int8_t>(10 + d);
+        return values;
+    }();
+    return kValues[static_cast<unsigned char>(c)];
 }
 
 // The usual form "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" read by position,
@@ -94,7 +100,9 @@ bool ParseIdentity(std::string_view text, UniIdentity& out) {
     const std::string_view guidText = text.substr(0, kGuidLength);
     const Guid guid = GuidOfText(guidText);
     if (!guid.IsValid() && guidText != kNoGuid) return false;
-    out = UniIdentity(guid, std::string(text.substr(kGuidLength + 1)));
+    // Read values are reused: the same identity as the last one read is left as it is.
+    const std::string_view name = text.substr(kGuidLength + 1);
+    if (out.GetGuid() != guid || out.GetName() != name) out = UniIdentity(guid, std::string(name));
     return true;
 }
 
@@ -136,9 +144,10 @@ bool ReadPlain(const StoredCell& c, const NdbStorageKind& kind, NdbValue& out, s
             return false;
         }
         const auto v32 = static_cast<int32_t>(v);
-        std::vector<uint8_t> bytes(4);
+        if (!std::holds_alternative<std::vector<uint8_t>>(out)) out = std::vector<uint8_t>();  // else reused
+        auto& bytes = std::get<std::vector<uint8_t>>(out);
+        bytes.resize(4);
         std::memcpy(bytes.data(), &v32, 4);
-        out = std::move(bytes);
         return true;
     }
     if (c.Kind != StoredCell::Class::Blob || c.Bytes.size() != kind.Size) {
@@ -148,7 +157,8 @@ bool ReadPlain(const StoredCell& c, const NdbStorageKind& kind, NdbValue& out, s
         return false;
     }
     const auto* data = reinterpret_cast<const uint8_t*>(c.Bytes.data());
-    out = std::vector<uint8_t>(data, data + kind.Size);
+    if (!std::holds_alternative<std::vector<uint8_t>>(out)) out = std::vector<uint8_t>();
+    std::get<std::vector<uint8_t>>(out).assign(data, data + kind.Size);
     return true;
 }
 
@@ -401,12 +411,11 @@ bool ReadValue(const StoredCell& c, const NdbStorageKind& kind, NdbValue& out, s
             }
             return true;
         case NST_UniIdentity: {
-            UniIdentity uid;
-            if (c.Kind != StoredCell::Class::Text || !ParseIdentity(c.Bytes, uid)) {
+            if (!std::holds_alternative<UniIdentity>(out)) out = UniIdentity();
+            if (c.Kind != StoredCell::Class::Text || !ParseIdentity(c.Bytes, std::get<UniIdentity>(out))) {
                 problem = "is not an identity \"{GUID} name\"";
                 return false;
             }
-            out = std::move(uid);
             return true;
         }
         case NST_RawPointer:

@@ -18,12 +18,29 @@ void RegenerationEngine::OnMarked(const RegenDataId& id) {
 void RegenerationEngine::OnElementChanged(const ElementId& id) {
     if (m_context && m_context->Current >= 0 && m_graph.Node(static_cast<NodeIndex>(m_context->Current)).Element == id)
         return;
-    if (m_dirty.insert(id).second) m_dirtyOrder.push_back(id);
+    Queue(id);
 }
 
 void RegenerationEngine::OnElementRemoved(const ElementId& id) {
     m_graph.RetireElement(id);
-    if (m_dirty.insert(id).second) m_dirtyOrder.push_back(id);
+    Queue(id);
+}
+
+// A queued element is not queued again: it is in the set once removed (or
+// changed), and the document holds an id once while present.
+void RegenerationEngine::OnElementAdded(const ElementId& id) {
+    if (!m_dirty.Contains(id)) m_dirtyOrder.push_back(id);
+}
+
+void RegenerationEngine::Queue(const ElementId& id) {
+    IndexQueued();
+    if (!m_dirty.Insert(id)) return;
+    m_dirtyOrder.push_back(id);
+    ++m_dirtyIndexed;
+}
+
+void RegenerationEngine::IndexQueued() {
+    for (; m_dirtyIndexed < m_dirtyOrder.size(); ++m_dirtyIndexed) m_dirty.Insert(m_dirtyOrder[m_dirtyIndexed]);
 }
 
 void RegenerationEngine::AddObserver(IRegenerationObserver* observer) {
@@ -38,8 +55,9 @@ void RegenerationEngine::RemoveObserver(IRegenerationObserver* observer) {
 void RegenerationEngine::Clear() {
     m_graph.Clear();
     m_pending.Clear();
-    m_dirty.clear();
+    m_dirty.Clear();
     m_dirtyOrder.clear();
+    m_dirtyIndexed = 0;
 }
 
 void RegenerationEngine::Regenerate() {
@@ -64,7 +82,8 @@ void RegenerationEngine::Rebuild(std::vector<NodeIndex>& runWhenAdded) {
     if (m_dirtyOrder.empty()) return;
     std::vector<ElementId> dirty;
     dirty.swap(m_dirtyOrder);
-    m_dirty.clear();
+    m_dirty.Clear();
+    m_dirtyIndexed = 0;
     for (const ElementId& id : dirty) m_builder.RebuildElement(m_document, m_graph, id, m_run, runWhenAdded);
 }
 

@@ -2,6 +2,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "foundation/ElementIdSet.h"
 #include "kest/Document.h"
 #include "kest/Regeneration.h"
 #include "regeneration/DependencyGraph.h"
@@ -31,6 +32,10 @@ public:
     void OnDataUse(const RegenDataId& id, bool isOutput);
     void OnElementChanged(const ElementId& id);
     void OnElementRemoved(const ElementId& id);
+    // An element new to the document. It is queued at once and entered in the
+    // dirty set only when a later change needs the set, so that the elements
+    // of a file being read cost one append each.
+    void OnElementAdded(const ElementId& id);
 
     // Does nothing when nothing was marked or changed, or while running.
     void Regenerate();
@@ -46,6 +51,10 @@ public:
 
 private:
     void Rebuild(std::vector<NodeIndex>& runWhenAdded);
+    // Queues a changed or removed element once.
+    void Queue(const ElementId& id);
+    // Enters the queued elements not yet in the dirty set.
+    void IndexQueued();
     void ReportUndeclaredUse(const CalculatorNode& node, const RegenDataId& id, bool isOutput);
 
     IDocument& m_document;
@@ -56,8 +65,9 @@ private:
     PendingMarks m_pending;
     std::vector<RegenDataId> m_marks;
     std::vector<RegenDataId> m_marksInRun;
-    std::unordered_set<ElementId> m_dirty;
+    ElementIdSet m_dirty;
     std::vector<ElementId> m_dirtyOrder;
+    size_t m_dirtyIndexed = 0;  // the leading ids of m_dirtyOrder that are in m_dirty
     std::vector<NodeIndex> m_roots;
     std::vector<IRegenerationObserver*> m_observers;
     RunContext* m_context = nullptr;  // set while running
