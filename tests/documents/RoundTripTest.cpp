@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+
 #include "DocumentFileFixture.h"
 #include "QimViewportTitleType.h"
 #include "SheetFixture.h"
@@ -175,6 +180,91 @@ TEST_F(RoundTrip, ElementsKeepTheirOrderAndIdsAreNotHandedOutAgain) {
     EXPECT_EQ(names, (std::vector<std::wstring>{L"甲", L"乙", L"丙"}));
     EXPECT_EQ(opened.Document->GetName(), L"test");
     EXPECT_GT(opened.Document->AllocateElementId(), ids.back());
+}
+
+// Creation order is the stored sequence, whatever the ids: elements whose
+// sequence runs against their ids (some out of order, some tied) come back
+// in sequence order, ties by id, in both versions of the layout.
+TEST_F(RoundTrip, ElementsComeBackInCreationOrderWhenIdsDisagree) {
+    std::vector<kest::ElementId> ids;
+    for (const wchar_t* name : {L"甲", L"乙", L"丙", L"丁", L"戊"})
+        ids.push_back(qim::IViewportTitleType::Create(m_document.get(), name)->GetElementId());
+    for (const bool version1 : {false, true}) {
+        const std::string path = Path(version1 ? "order-v1.qimdoc" : "order-v2.qimdoc");
+        ASSERT_TRUE((version1 ? SaveVersion1(m_document.get(), path) : Save(m_document.get(), path)).Succeeded);
+        // 甲 last, 丙 first, 乙 and 戊 tied.
+        const auto id = [&](size_t i) { return std::to_string(ids[i].AsInt64()); };
+        Sql(path, "UPDATE element SET seq = seq + 10; UPDATE element SET seq = seq + 1000 WHERE id = " + id(0) +
+                      "; UPDATE element SET seq = 0 WHERE id = " + id(2) +
+                      "; UPDATE element SET seq = (SELECT seq FROM element WHERE id = " + id(1) +
+                      ") WHERE id = " + id(4));
+        kest::DocumentFileResult opened = Open(path);
+        ASSERT_TRUE(opened.Succeeded) << kest::ToUtf8(opened.Error);
+        std::vector<std::wstring> names, all;
+        for (kest::IElement* e :
+             opened.Document->GetElementsByCategory(qim::BuiltInCategoryUniIdentities::BICU_VIEWPORT_TITLE_TYPE))
+            names.push_back(e->GetBasicInformation()->GetName());
+        EXPECT_EQ(names, (std::vector<std::wstring>{L"丙", L"乙", L"戊", L"丁", L"甲"})) << path;
+        for (kest::IElement* e : opened.Document->GetAllElements())
+            if (std::find(ids.begin(), ids.end(), e->GetElementId()) != ids.end())
+                all.push_back(e->GetBasicInformation()->GetName());
+        EXPECT_EQ(all, names) << path;
+    }
+}
+
+// Reals come back bit for bit: short decimals (read by a fast path) and
+// arbitrary doubles (read in full) alike.
+TEST_F(RoundTrip, RealsComeBackBitForBit) {
+    std::mt19937_64 random(20261223);
+    std::vector<double> values = {0.1,
+                                  0.3,
+                                  2.675,
+                                  -0.0,
+                                  1e15 + 0.5,
+                                  123456789.012345,
+                                  999999999999999.9,
+                                  0.000000000000001,
+                                  5e-324,
+                                  1.7976931348623157e308,
+                                  1.0 / 3.0};
+    for (int digits = 1; digits <= 15; ++digits)
+        for (int i = 0; i < 40; ++i)
+            values.push_back(static_cast<double>(static_cast<int64_t>(random() % 1000000000000000)) /
+                             std::pow(10.0, digits));
+    while (values.size() % 4 != 0 || values.size() < 1200) {
+        const uint64_t bits = random();
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        if (std::isfinite(d)) values.push_back(d);
+    }
+    std::vector<kest::ElementId> ids;
+    for (size_t i = 0; i < values.size(); i += 4) {
+        ViewportTitleType* type =
+            TypeOf(m_document.get(),
+                   qim::IViewportTitleType::Create(m_document.get(), L"类型" + std::to_wstring(i))->GetElementId());
+        type->SetIndexCharSize(values[i]);
+        type->SetDistanceBetweenNameLine(values[i + 1]);
+        type->SetDistanceBetweenLineLine(values[i + 2]);
+        type->SetDistanceBetweenNameRatio(values[i + 3]);
+        ids.push_back(type->GetElementId());
+    }
+    const std::string path = Path("reals.qimdoc");
+    ASSERT_TRUE(Save(m_document.get(), path).Succeeded);
+    kest::DocumentFileResult opened = Open(path);
+    ASSERT_TRUE(opened.Succeeded) << kest::ToUtf8(opened.Error);
+    const auto bits = [](double d) {
+        uint64_t b;
+        std::memcpy(&b, &d, sizeof b);
+        return b;
+    };
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const ViewportTitleType* type = TypeOf(opened.Document.get(), ids[i]);
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(bits(type->GetIndexCharSize()), bits(values[4 * i])) << values[4 * i];
+        EXPECT_EQ(bits(type->GetDistanceBetweenNameLine()), bits(values[4 * i + 1])) << values[4 * i + 1];
+        EXPECT_EQ(bits(type->GetDistanceBetweenLineLine()), bits(values[4 * i + 2])) << values[4 * i + 2];
+        EXPECT_EQ(bits(type->GetDistanceBetweenNameRatio()), bits(values[4 * i + 3])) << values[4 * i + 3];
+    }
 }
 
 // Every public setter writes through the change notifications, so that an

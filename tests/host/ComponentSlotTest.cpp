@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "Fakes.h"
 #include "TestSupport.h"
 #include "kest/Element.h"
@@ -25,6 +29,32 @@ public:
 
 class TagComponent final : public qimtest::FakeComponent<ITagComponent> {};
 
+// Kinds enough to hold more components than an element keeps in place.
+template <int N>
+class INumberedComponent : public kest::IElementComponent {
+public:
+    static const char* ClassType() {
+        static const char* const s_kind =
+            kest::UniqueString::Find("qimtest::INumberedComponent" + std::to_string(N), true)->c_str();
+        return s_kind;
+    }
+    void* QueryObject(const char* kind) const override {
+        return KEST_QUERY_SELF_THEN(INumberedComponent, kest::IElementComponent, kind);
+    }
+};
+
+// Each notes its number in the log when destroyed.
+std::vector<int>& DestroyedLog() {
+    static std::vector<int> s_log;
+    return s_log;
+}
+
+template <int N>
+class NumberedComponent final : public qimtest::FakeComponent<INumberedComponent<N>> {
+public:
+    ~NumberedComponent() override { DestroyedLog().push_back(N); }
+};
+
 class ComponentSlots : public qimtest::DocumentTest {
 protected:
     void SetUp() override {
@@ -33,6 +63,14 @@ protected:
         m_document->ClearChangeRecords();
     }
     bool Changed() const { return m_document->GetChangedElementIds().count(m_element->GetElementId()) == 1; }
+
+    using Held = std::vector<std::pair<const char*, kest::WeakPtr<kest::IElementComponent>>>;
+    template <int N>
+    void AddNumbered(Held& held) {
+        auto component = kest::OwnerPtr<kest::IElementComponent>(new NumberedComponent<N>());
+        held.emplace_back(INumberedComponent<N>::ClassType(), component.get());
+        ASSERT_TRUE(m_element->SetComponent(INumberedComponent<N>::ClassType(), std::move(component)));
+    }
 
     kest::IElement* m_element = nullptr;
 };
@@ -82,6 +120,44 @@ TEST_F(ComponentSlots, ReplacingDestroysTheOldOneAndNullRemoves) {
 }
 
 // The components every element starts with, each removable through its slot.
+// Slots removed and replaced anywhere among many keep every other component
+// where it is and in order (the last set is destroyed first); the removed
+// ones are destroyed at once.
+TEST_F(ComponentSlots, ManyKindsSurviveRemovalsAnywhere) {
+    Held held;
+    AddNumbered<0>(held);
+    AddNumbered<1>(held);
+    AddNumbered<2>(held);
+    AddNumbered<3>(held);
+    AddNumbered<4>(held);
+    const auto allFound = [&] {
+        for (const auto& [kind, weak] : held)
+            if (weak && m_element->GetComponent(kind) != weak.Get()) return false;
+        return true;
+    };
+    kest::WeakPtr<kest::IElementComponent> shape = m_element->GetElementModelShape();
+    ASSERT_TRUE(m_element->SetComponent(kest::IElementModelShape::ClassType(), nullptr));
+    EXPECT_EQ(shape.Get(), nullptr);
+    EXPECT_TRUE(allFound());
+    kest::OwnerPtr<kest::IElementComponent> taken = m_element->TransferComponent(INumberedComponent<3>::ClassType());
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->GetOwnerElement(), nullptr);
+    EXPECT_EQ(m_element->GetComponent(INumberedComponent<3>::ClassType()), nullptr);
+    held.erase(held.begin() + 3);
+    EXPECT_TRUE(allFound());
+    ASSERT_TRUE(m_element->SetComponent(INumberedComponent<0>::ClassType(), nullptr));
+    EXPECT_EQ(held.front().second.Get(), nullptr);
+    EXPECT_TRUE(allFound());
+    ASSERT_TRUE(m_element->SetComponent(INumberedComponent<3>::ClassType(), std::move(taken)));
+    EXPECT_NE(m_element->GetElementParameters(), nullptr);
+    EXPECT_NE(m_element->GetBasicInformation(), nullptr);
+    EXPECT_TRUE(allFound());
+    DestroyedLog().clear();
+    ASSERT_TRUE(m_document->DeleteElement(m_element->GetElementId()));
+    for (const auto& [kind, weak] : held) EXPECT_EQ(weak.Get(), nullptr) << kind;
+    EXPECT_EQ(DestroyedLog(), (std::vector<int>{3, 4, 2, 1}));
+}
+
 TEST_F(ComponentSlots, TheHostsOwnComponentsAreSlotsToo) {
     struct Case {
         const char* kind;

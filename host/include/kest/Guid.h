@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "kest/KestApi.h"
@@ -29,27 +30,33 @@ public:
 };
 
 // A GUID with a readable name: identifies parameter definitions,
-// implementations and categories.
+// implementations and categories. The name is shared between copies, since
+// identities are copied into every element and rarely change.
 class KEST_API UniIdentity {
 public:
     UniIdentity() = default;
-    UniIdentity(const Guid& guid, const std::string& name) : m_guid(guid), m_name(name) {}
+    UniIdentity(const Guid& guid, const std::string& name)
+        : m_guid(guid), m_name(name.empty() ? nullptr : std::make_shared<const std::string>(name)) {}
 
     static UniIdentity Create(const Guid& guid, const std::string& name) { return {guid, name}; }
     static const UniIdentity InvalidUid;
 
     const Guid& GetGuid() const { return m_guid; }
-    const std::string& GetName() const { return m_name; }
+    const std::string& GetName() const { return m_name ? *m_name : NoName(); }
     bool IsValid() const { return m_guid.IsValid(); }
 
-    bool operator==(const UniIdentity& other) const { return m_guid == other.m_guid && m_name == other.m_name; }
+    bool operator==(const UniIdentity& other) const {
+        return m_guid == other.m_guid && (m_name == other.m_name || GetName() == other.GetName());
+    }
     bool operator!=(const UniIdentity& other) const { return !(*this == other); }
     bool HasSameGUID(const UniIdentity& other) const { return m_guid == other.m_guid; }
     bool operator<(const UniIdentity& other) const { return m_guid < other.m_guid; }
 
 private:
+    static const std::string& NoName();
+
     Guid m_guid;
-    std::string m_name;
+    std::shared_ptr<const std::string> m_name;  // null: no name
 };
 
 // Class id of a persisted class, kept with the text it was written as

@@ -51,19 +51,32 @@ IElement* Document::AddElementInSequence(OwnerPtr<IElement> element, int64_t seq
     return Insert(std::move(element), sequence);
 }
 
+IElement* Document::AddLoadedElement(LoadedElement loaded) {
+    return InsertAs(std::move(loaded.Element), loaded.Id, loaded.Sequence,
+                    loaded.HasCategory ? &loaded.Category : nullptr);
+}
+
 IElement* Document::Insert(OwnerPtr<IElement> element, int64_t sequence) {
     if (!element) return nullptr;
     const ElementId id = element->GetElementId();
-    if (!id.IsValid() || id.AsInt64() >= kCounterLimit || sequence < 0 || sequence >= kCounterLimit ||
+    const IElementBasicInformation* info = element->GetBasicInformation();
+    return InsertAs(std::move(element), id, sequence, info ? &info->GetCategoryUid().GetGuid() : nullptr);
+}
+
+IElement* Document::InsertAs(OwnerPtr<IElement> element, const ElementId& id, int64_t sequence, const Guid* category) {
+    if (!element || !id.IsValid() || id.AsInt64() >= kCounterLimit || sequence < 0 || sequence >= kCounterLimit ||
         m_elements.count(id))
         return nullptr;
     if (id.AsInt64() >= m_nextId) m_nextId = id.AsInt64() + 1;
     m_nextSequence = std::max(m_nextSequence, sequence + 1);
     IElement* raw = element.get();
-    m_elements.emplace(id, Entry{std::move(element), sequence, m_nextInsertion++, Guid(), false});
+    Entry& entry =
+        m_elements.emplace(id, Entry{std::move(element), sequence, m_nextInsertion++, Guid(), false}).first->second;
     m_order.push_back(id);
     m_deleted.erase(id);
-    NoteElementAdded(id);
+    if (!m_loading) m_changed.insert(id);
+    FileUnder(entry, category);
+    m_regeneration.OnElementAdded(id);
     return raw;
 }
 
@@ -132,11 +145,15 @@ void Document::IndexCategory(const ElementId& id) {
         UnindexCategory(entry);
         return;
     }
-    const Guid& category = info->GetCategoryUid().GetGuid();
-    if (entry.IsIndexed && entry.IndexedCategory == category) return;
+    FileUnder(entry, &info->GetCategoryUid().GetGuid());
+}
+
+void Document::FileUnder(Entry& entry, const Guid* category) {
+    if (!category) return UnindexCategory(entry);
+    if (entry.IsIndexed && entry.IndexedCategory == *category) return;
     UnindexCategory(entry);
-    MembersOf(category).Add(entry.Insertion, entry.Element.get());
-    entry.IndexedCategory = category;
+    MembersOf(*category).Add(entry.Insertion, entry.Element.get());
+    entry.IndexedCategory = *category;
     entry.IsIndexed = true;
 }
 

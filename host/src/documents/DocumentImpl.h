@@ -74,8 +74,18 @@ public:
     void CloseChange() override;
 
     // ---- document file ----
+    // An element read from a file, with what the reader knew of it while it
+    // was at hand: adding it then does not touch the element again.
+    struct LoadedElement {
+        OwnerPtr<IElement> Element;
+        ElementId Id;
+        int64_t Sequence = 0;
+        bool HasCategory = false;  // false: it has no basic information
+        Guid Category;
+    };
     // Adds an element read from a file at its stored place in creation order.
     IElement* AddElementInSequence(OwnerPtr<IElement> element, int64_t sequence);
+    IElement* AddLoadedElement(LoadedElement loaded);
     // Room for `count` more elements, before a file's elements are added.
     void ReserveElements(size_t count);
     // While a file is read into the document, nothing it does is a change to save.
@@ -101,6 +111,8 @@ private:
         bool IsIndexed = false;
     };
     IElement* Insert(OwnerPtr<IElement> element, int64_t sequence);
+    // Adds the element as `id` at `sequence`, filed under `category` (null: none).
+    IElement* InsertAs(OwnerPtr<IElement> element, const ElementId& id, int64_t sequence, const Guid* category);
     // Elements read from a file are not changes to save, but they are filed
     // by category and their calculators must still be collected.
     void NoteElementChange(const ElementId& id) {
@@ -108,15 +120,12 @@ private:
         IndexCategory(id);
         m_regeneration.OnElementChanged(id);
     }
-    void NoteElementAdded(const ElementId& id) {
-        if (!m_loading) m_changed.insert(id);
-        IndexCategory(id);
-        m_regeneration.OnElementAdded(id);
-    }
+
     // Files the element under its current category. Every change of an
     // element's category is recorded as a change of the element after it is made.
     void IndexCategory(const ElementId& id);
     void UnindexCategory(Entry& entry);
+    void FileUnder(Entry& entry, const Guid* category);
 
     std::wstring m_name;
     int64_t m_nextId = 1;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <utility>
 
 #include "documents/ElementImpl.h"
@@ -37,7 +38,7 @@ bool ExternalDataComponent::SetOwnerElement(IElement* owner) {
 
 ExternalDataComponent::Slots::const_iterator ExternalDataComponent::Find(const std::wstring& key) const {
     return std::lower_bound(m_data.begin(), m_data.end(), key,
-                            [](const auto& slot, const std::wstring& k) { return slot.first < k; });
+                            [](const auto& slot, const std::wstring& k) { return *slot.first < k; });
 }
 
 bool ExternalDataComponent::SetExternalData(const std::wstring& key, OwnerPtr<IExternalData> data) {
@@ -45,11 +46,13 @@ bool ExternalDataComponent::SetExternalData(const std::wstring& key, OwnerPtr<IE
     BindToElement(m_owner, data.get());
     data->SetOwnerElement(m_owner);
     const auto at = m_data.begin() + (Find(key) - m_data.cbegin());
-    if (at != m_data.end() && at->first == key) {
+    if (at != m_data.end() && *at->first == key) {
         OwnerPtr<IExternalData> replaced = std::exchange(at->second, std::move(data));
         return true;
     }
-    m_data.emplace(at, key, std::move(data));
+    thread_local std::shared_ptr<const std::wstring> s_lastKey;
+    if (!s_lastKey || *s_lastKey != key) s_lastKey = std::make_shared<const std::wstring>(key);
+    m_data.emplace(at, s_lastKey, std::move(data));
     return true;
 }
 
@@ -59,13 +62,13 @@ IExternalData* ExternalDataComponent::GetExternalData(const std::wstring& key) {
 
 const IExternalData* ExternalDataComponent::GetExternalData(const std::wstring& key) const {
     const auto at = Find(key);
-    return at != m_data.end() && at->first == key ? at->second.get() : nullptr;
+    return at != m_data.end() && *at->first == key ? at->second.get() : nullptr;
 }
 
 // The data is destroyed once it is no longer found.
 bool ExternalDataComponent::DeleteExternalData(const std::wstring& key) {
     const auto at = m_data.begin() + (Find(key) - m_data.cbegin());
-    if (at == m_data.end() || at->first != key) return false;
+    if (at == m_data.end() || *at->first != key) return false;
     OwnerPtr<IExternalData> doomed = std::move(at->second);
     m_data.erase(at);
     doomed.reset();
@@ -76,7 +79,7 @@ bool ExternalDataComponent::DeleteExternalData(const std::wstring& key) {
 std::vector<std::wstring> ExternalDataComponent::GetKeys() const {
     std::vector<std::wstring> keys;
     keys.reserve(m_data.size());
-    for (const auto& [key, data] : m_data) keys.push_back(key);
+    for (const auto& [key, data] : m_data) keys.push_back(*key);
     return keys;
 }
 

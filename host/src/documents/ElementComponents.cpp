@@ -37,51 +37,76 @@ const IElementModelShape* IElement::GetElementModelShape() const { return GetCom
 IElementParameters* IElement::GetElementParameters() { return GetComponent<IElementParameters>(); }
 const IElementParameters* IElement::GetElementParameters() const { return GetComponent<IElementParameters>(); }
 
+ComponentSlots::Slot& ComponentSlots::At(size_t index) {
+    return index < kInline ? m_inline[index] : m_more[index - kInline];
+}
+
+const ComponentSlots::Slot& ComponentSlots::At(size_t index) const {
+    return index < kInline ? m_inline[index] : m_more[index - kInline];
+}
+
+size_t ComponentSlots::IndexOf(const char* kind) const {
+    for (size_t i = 0; i < m_count; ++i)
+        if (At(i).first == kind) return i;
+    return m_count;
+}
+
+void ComponentSlots::Append(const char* kind, OwnerPtr<IElementComponent> component) {
+    if (m_count < kInline)
+        m_inline[m_count] = {kind, std::move(component)};
+    else
+        m_more.emplace_back(kind, std::move(component));
+    ++m_count;
+}
+
+// The slots after `index` move up, keeping their order; the component is
+// destroyed once it is no longer found.
+void ComponentSlots::Erase(size_t index) {
+    OwnerPtr<IElementComponent> removed = std::move(At(index).second);
+    for (size_t i = index; i + 1 < m_count; ++i) At(i) = std::move(At(i + 1));
+    --m_count;
+    if (m_count >= kInline)
+        m_more.pop_back();
+    else
+        m_inline[m_count] = {};
+}
+
 IElementComponent* ComponentSlots::Find(const char* kind) const {
-    for (const auto& [slotKind, component] : m_slots)
-        if (slotKind == kind) return component.get();
-    return nullptr;
+    const size_t index = IndexOf(kind);
+    return index < m_count ? At(index).second.get() : nullptr;
 }
 
 // Last set, first gone; a component being destroyed is no longer found.
 ComponentSlots::~ComponentSlots() {
-    while (!m_slots.empty()) {
-        OwnerPtr<IElementComponent> last = std::move(m_slots.back().second);
-        m_slots.pop_back();
-    }
+    while (m_count > 0) Erase(m_count - 1);
 }
 
 bool ComponentSlots::Put(IElement* owner, const char* kind, OwnerPtr<IElementComponent> component) {
     if (!kind || (component && !component->QueryObject(kind))) return false;
-    // Room for an element's usual components at once, rather than growing four times.
-    if (m_slots.empty()) m_slots.reserve(8);
-    auto slot = std::find_if(m_slots.begin(), m_slots.end(), [&](const auto& s) { return s.first == kind; });
+    const size_t index = IndexOf(kind);
     if (!component) {
-        if (slot == m_slots.end()) return true;
-        OwnerPtr<IElementComponent> removed = std::move(slot->second);
-        m_slots.erase(slot);
+        if (index < m_count) Erase(index);
         return true;
     }
     if (auto* stored = ObjectCast<NdbObject>(component.get())) stored->SetHostElement__(owner);
     component->SetOwnerElement(owner);
-    if (slot != m_slots.end())
-        slot->second = std::move(component);
+    if (index < m_count)
+        At(index).second = std::move(component);
     else
-        m_slots.emplace_back(kind, std::move(component));
+        Append(kind, std::move(component));
     return true;
 }
 
 void ComponentSlots::PutNew(IElement* owner, const char* kind, OwnerPtr<IElementComponent> component) {
-    if (m_slots.empty()) m_slots.reserve(8);
     component->SetOwnerElement(owner);
-    m_slots.emplace_back(kind, std::move(component));
+    Append(kind, std::move(component));
 }
 
 OwnerPtr<IElementComponent> ComponentSlots::Take(const char* kind) {
-    auto slot = std::find_if(m_slots.begin(), m_slots.end(), [&](const auto& s) { return s.first == kind; });
-    if (slot == m_slots.end()) return nullptr;
-    OwnerPtr<IElementComponent> taken = std::move(slot->second);
-    m_slots.erase(slot);
+    const size_t index = IndexOf(kind);
+    if (index == m_count) return nullptr;
+    OwnerPtr<IElementComponent> taken = std::move(At(index).second);
+    Erase(index);
     if (auto* stored = ObjectCast<NdbObject>(taken.get())) stored->SetHostElement__(nullptr);
     taken->SetOwnerElement(nullptr);
     return taken;
@@ -89,7 +114,8 @@ OwnerPtr<IElementComponent> ComponentSlots::Take(const char* kind) {
 
 std::vector<std::pair<const char*, const IElementComponent*>> ComponentSlots::List() const {
     std::vector<std::pair<const char*, const IElementComponent*>> list;
-    for (const auto& [kind, component] : m_slots) list.emplace_back(kind, component.get());
+    list.reserve(m_count);
+    for (size_t i = 0; i < m_count; ++i) list.emplace_back(At(i).first, At(i).second.get());
     return list;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <map>
 #include <utility>
@@ -57,7 +58,19 @@ public:
     std::vector<std::pair<const char*, const IElementComponent*>> List() const;
 
 private:
-    std::vector<std::pair<const char*, OwnerPtr<IElementComponent>>> m_slots;
+    using Slot = std::pair<const char*, OwnerPtr<IElementComponent>>;
+    // The first slots are held in place: most elements have no more than
+    // these, so that making one allocates nothing for its slots.
+    static constexpr size_t kInline = 6;
+    Slot& At(size_t index);
+    const Slot& At(size_t index) const;
+    size_t IndexOf(const char* kind) const;  // m_count when there is no such slot
+    void Append(const char* kind, OwnerPtr<IElementComponent> component);
+    void Erase(size_t index);
+
+    std::array<Slot, kInline> m_inline;
+    std::vector<Slot> m_more;
+    size_t m_count = 0;
 };
 
 class ElementPosition final : public HostComponent<IElementPosition> {

@@ -58,8 +58,9 @@ public:
     std::vector<std::wstring> GetKeys() const override;
 
 private:
-    // By key, ascending: elements hold one or two data.
-    using Slots = std::vector<std::pair<std::wstring, OwnerPtr<IExternalData>>>;
+    // By key, ascending: elements hold one or two data. Keys are shared with
+    // the key set last, since elements of a kind use the same keys.
+    using Slots = std::vector<std::pair<std::shared_ptr<const std::wstring>, OwnerPtr<IExternalData>>>;
     Slots::const_iterator Find(const std::wstring& key) const;
     Slots m_data;
 };

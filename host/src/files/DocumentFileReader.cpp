@@ -88,21 +88,21 @@ public:
         OwnerPtr<Document> document = ReadDocumentRecord();
         if (document) document->SetLoading(true);
         if (!document || !(m_v1 ? OpenCursorsV1() : ReadLayouts() && OpenCursors())) return nullptr;
-        std::vector<std::pair<int64_t, OwnerPtr<IElement>>> elements;
+        std::vector<Document::LoadedElement> elements;
         int64_t previous = -1;
         while (m_elements.HasRow) {
             OwnerPtr<IElement> element = ReadElement(*document, previous);
             if (!element) return nullptr;
-            elements.emplace_back(m_sequence, std::move(element));
+            elements.push_back(Loaded(std::move(element), previous));
             if (!Step(m_elements)) return nullptr;
         }
         if (!CheckNoRowsLeft()) return nullptr;
-        const auto bySequence = [](const auto& a, const auto& b) { return a.first < b.first; };
+        const auto bySequence = [](const auto& a, const auto& b) { return a.Sequence < b.Sequence; };
         if (!std::is_sorted(elements.begin(), elements.end(), bySequence))
             std::stable_sort(elements.begin(), elements.end(), bySequence);
         document->ReserveElements(elements.size());
-        for (auto& [sequence, element] : elements)
-            if (!document->AddElementInSequence(std::move(element), sequence))
+        for (Document::LoadedElement& loaded : elements)
+            if (!document->AddLoadedElement(std::move(loaded)))
                 return Fail(L"an element cannot be added to the document"), nullptr;
         document->SetNextElementId(m_nextElementId);
         document->SetLoading(false);
@@ -110,6 +110,7 @@ public:
     }
 
     const std::wstring& Error() const { return m_error; }
+
     const std::string& SaveToken() const { return m_saveToken; }
     const std::vector<ElementId>& UpgradedElements() const { return m_upgradedElements; }
 
@@ -266,6 +267,17 @@ private:
     }
 
     // ---- elements ----
+    // What adding the element needs, taken while the element was just read.
+    Document::LoadedElement Loaded(OwnerPtr<IElement> element, int64_t id) const {
+        Document::LoadedElement loaded{nullptr, ElementId(id), m_sequence, false, Guid()};
+        if (const IElementBasicInformation* info = element->GetBasicInformation()) {
+            loaded.HasCategory = true;
+            loaded.Category = info->GetCategoryUid().GetGuid();
+        }
+        loaded.Element = std::move(element);
+        return loaded;
+    }
+
 
     OwnerPtr<IElement> ReadElement(Document& document, int64_t& previous) {
         SqliteStatement& e = m_elements.Statement;

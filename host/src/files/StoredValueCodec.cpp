@@ -93,12 +93,30 @@ void AppendGuid(std::string& out, const Guid& g) {
     out.push_back('}');
 }
 
+// The GUIDs of canonical texts read last: a file names the same few
+// categories and implementations in element after element.
+Guid CachedGuidOfText(std::string_view text) {
+    struct Entry {
+        char Text[kGuidLength] = {};
+        Guid Value;
+    };
+    thread_local std::array<Entry, 4> s_entries;
+    thread_local size_t s_next = 0;
+    if (text.size() != kGuidLength) return GuidOfText(text);
+    for (const Entry& entry : s_entries)
+        if (std::memcmp(entry.Text, text.data(), kGuidLength) == 0) return entry.Value;
+    Entry& entry = s_entries[s_next++ % s_entries.size()];
+    std::memcpy(entry.Text, text.data(), kGuidLength);
+    entry.Value = GuidOfText(text);
+    return entry.Value;
+}
+
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX} name"
 bool ParseIdentity(std::string_view text, UniIdentity& out) {
     if (text.size() < kGuidLength + 1 || text[0] != '{' || text[kGuidLength - 1] != '}' || text[kGuidLength] != ' ')
         return false;
     const std::string_view guidText = text.substr(0, kGuidLength);
-    const Guid guid = GuidOfText(guidText);
+    const Guid guid = CachedGuidOfText(guidText);
     if (!guid.IsValid() && guidText != kNoGuid) return false;
     // Read values are reused: the same identity as the last one read is left as it is.
     const std::string_view name = text.substr(kGuidLength + 1);
@@ -257,9 +275,7 @@ public:
         while (m_at < m_text.size()) {
             // Plain bytes up to the next quote, escape or control character at once.
             size_t end = m_at;
-            while (end < m_text.size() && m_text[end] != '"' && m_text[end] != '\\' &&
-                   static_cast<unsigned char>(m_text[end]) >= 0x20)
-                ++end;
+            while (end < m_text.size() && !IsSpecialInString(m_text[end])) ++end;
             out.append(m_text.data() + m_at, end - m_at);
             m_at = end;
             if (m_at >= m_text.size()) return false;
@@ -336,22 +352,63 @@ private:
             ++m_at;
     }
 
-    static bool IsNumberChar(char c) {
-        return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+    // What a character is to the reader, by table: strings and numbers are
+    // scanned a character at a time.
+    enum CharClass : uint8_t { kPlain = 0, kSpecialInString = 1, kDigitOrSign = 2, kRealMark = 4 };
+    static constexpr std::array<uint8_t, 256> kClasses = [] {
+        std::array<uint8_t, 256> classes{};
+        for (int c = 0; c < 0x20; ++c) classes[c] = kSpecialInString;
+        classes['"'] = classes['\\'] = kSpecialInString;
+        for (int c = '0'; c <= '9'; ++c) classes[c] = kDigitOrSign;
+        classes['-'] = classes['+'] = kDigitOrSign;
+        classes['.'] = classes['e'] = classes['E'] = kRealMark;
+        return classes;
+    }();
+    static bool IsSpecialInString(char c) { return kClasses[static_cast<unsigned char>(c)] & kSpecialInString; }
+
+    // "[-]digits.digits" with at most 15 digits, the form most stored reals
+    // take: the digits and the power of ten are exact doubles, so one division
+    // gives the correctly rounded value, as from_chars would.
+    static bool ShortDecimal(std::string_view token, double& real) {
+        static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const bool negative = !token.empty() && token[0] == '-';
+        if (negative) token.remove_prefix(1);
+        int64_t digits = 0;
+        int count = 0, fraction = -1;
+        for (const char c : token) {
+            if (c == '.' && fraction < 0 && count > 0) {
+                fraction = 0;
+                continue;
+            }
+            if (c < '0' || c > '9' || ++count > 15) return false;
+            digits = digits * 10 + (c - '0');
+            if (fraction >= 0) ++fraction;
+        }
+        if (fraction <= 0) return false;
+        real = static_cast<double>(digits) / kPowers[fraction];
+        if (negative) real = -real;
+        return true;
     }
 
     bool Number(int64_t& integer, double& real, bool& isReal) {
         SkipSpace();
         size_t end = m_at;
-        while (end < m_text.size() && IsNumberChar(m_text[end])) ++end;
+        uint8_t seen = 0;
+        for (; end < m_text.size(); ++end) {
+            const uint8_t c = kClasses[static_cast<unsigned char>(m_text[end])];
+            if (!(c & (kDigitOrSign | kRealMark))) break;
+            seen |= c;
+        }
         const std::string_view token = m_text.substr(m_at, end - m_at);
         if (token.empty()) return false;
-        isReal = token.find_first_of(".eE") != std::string_view::npos;
+        isReal = (seen & kRealMark) != 0;
         m_at = end;
-        if (token == "9e999" || token == "-9e999") {
+        if (isReal && (token == "9e999" || token == "-9e999")) {
             real = token[0] == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
             return true;
         }
+        if (isReal && ShortDecimal(token, real)) return true;
         const char* first = token.data();
         const char* last = token.data() + token.size();
         const auto result = isReal ? std::from_chars(first, last, real) : std::from_chars(first, last, integer);

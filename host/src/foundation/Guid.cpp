@@ -10,6 +10,11 @@
 namespace kest {
 
 const UniIdentity UniIdentity::InvalidUid;
+
+const std::string& UniIdentity::NoName() {
+    static const std::string s_none;
+    return s_none;
+}
 const ElementId ElementId::InvalidID(-1);
 
 bool Guid::IsValid() const { return *this != GuidUtils::GetInvalid(); }
