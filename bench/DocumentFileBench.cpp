@@ -230,6 +230,9 @@ void BM_IncrementalSaveAfterOneChange(benchmark::State& state) {
 
 // Save and open against their bare loops, interleaved so that both see the
 // same load: the counters are the ratios (goals: save at most 2, open at most 3).
+// One untimed round first: the first document a process opens also pays for
+// the fresh heap pages it is the first to touch, which a bare loop never
+// needs; that first open is reported apart, against the first bare read.
 template <class Work>
 double Seconds(Work work) {
     const auto start = std::chrono::steady_clock::now();
@@ -242,6 +245,13 @@ void BM_RatiosToBareLoops(benchmark::State& state) {
     ReferenceRows();
     const std::string save = PathOf("ratio-save.qimdoc"), bare = PathOf("ratio-bare.sqlite");
     double saving = 0, bareInsert = 0, opening = 0, bareRead = 0;
+    {
+        kest::DocumentFileResult first;
+        const double firstOpen = Seconds([&] { first = kest::DocumentFile::Open(f.Reference); });
+        first.Document.reset();
+        const double firstRead = Seconds([&] { benchmark::DoNotOptimize(BareRead(f.Reference)); });
+        state.counters["first open/bare"] = firstOpen / firstRead;
+    }
     for (auto _ : state) {
         std::filesystem::remove(save);
         std::filesystem::remove(bare);
