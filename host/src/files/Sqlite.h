@@ -20,6 +20,8 @@ public:
     SqliteStatement& operator=(SqliteStatement&& o) noexcept {
         std::swap(m_db, o.m_db);
         std::swap(m_stmt, o.m_stmt);
+        m_fetched = 0;
+        o.m_fetched = 0;
         return *this;
     }
     SqliteStatement(const SqliteStatement&) = delete;
@@ -41,34 +43,54 @@ public:
     void BindNull(int index) { sqlite3_bind_null(m_stmt, index); }
 
     // SQLITE_ROW, SQLITE_DONE or an error code.
-    int Step() { return sqlite3_step(m_stmt); }
+    int Step() {
+        m_fetched = 0;
+        return sqlite3_step(m_stmt);
+    }
     // Runs a statement that returns no rows and makes it ready for the next use.
     bool Run() {
-        const int rc = sqlite3_step(m_stmt);
-        sqlite3_reset(m_stmt);
+        const int rc = Step();
+        Reset();
         return rc == SQLITE_DONE;
     }
-    void Reset() { sqlite3_reset(m_stmt); }
-
-    int ColumnType(int column) const { return sqlite3_column_type(m_stmt, column); }
-    int64_t ColumnInt(int column) const { return sqlite3_column_int64(m_stmt, column); }
-    double ColumnDouble(int column) const { return sqlite3_column_double(m_stmt, column); }
-    std::string ColumnText(int column) const {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
-        return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(m_stmt, column))) : std::string();
+    void Reset() {
+        m_fetched = 0;
+        sqlite3_reset(m_stmt);
     }
+
+    // Columns of the current row; each is fetched from SQLite once per row,
+    // since the reader asks for a column's type and value in turn.
+    int ColumnType(int column) const { return sqlite3_value_type(Value(column)); }
+    int64_t ColumnInt(int column) const { return sqlite3_value_int64(Value(column)); }
+    double ColumnDouble(int column) const { return sqlite3_value_double(Value(column)); }
+    std::string ColumnText(int column) const { return std::string(ColumnView(column)); }
     // Text without a copy, valid until the next Step.
     std::string_view ColumnView(int column) const {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
-        return text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(m_stmt, column)))
-                    : std::string_view();
+        sqlite3_value* value = Value(column);
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        return text ? std::string_view(text, static_cast<size_t>(sqlite3_value_bytes(value))) : std::string_view();
     }
-    const void* ColumnBlob(int column) const { return sqlite3_column_blob(m_stmt, column); }
-    size_t ColumnBytes(int column) const { return static_cast<size_t>(sqlite3_column_bytes(m_stmt, column)); }
+    const void* ColumnBlob(int column) const { return sqlite3_value_blob(Value(column)); }
+    size_t ColumnBytes(int column) const { return static_cast<size_t>(sqlite3_value_bytes(Value(column))); }
 
 private:
+    // The row's columns as SQLite holds them (valid until the next step or
+    // reset); the first kFetched are kept once fetched.
+    static constexpr int kFetched = 8;
+    sqlite3_value* Value(int column) const {
+        if (column < 0 || column >= kFetched) return sqlite3_column_value(m_stmt, column);
+        const unsigned bit = 1u << column;
+        if (!(m_fetched & bit)) {
+            m_values[column] = sqlite3_column_value(m_stmt, column);
+            m_fetched |= bit;
+        }
+        return m_values[column];
+    }
+
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
+    mutable sqlite3_value* m_values[kFetched] = {};
+    mutable unsigned m_fetched = 0;
 };
 
 // How long a save or an open waits for another program to release its lock
