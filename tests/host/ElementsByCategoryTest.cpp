@@ -43,6 +43,7 @@ TEST_F(ElementsByCategory, StayInCreationOrderThroughManyDeletionsAndMoves) {
     const kest::UniIdentity a = Category("{11111111-1111-4111-8111-111111111111}");
     const kest::UniIdentity b = Category("{22222222-2222-4222-8222-222222222222}");
     std::vector<kest::IElement*> elements;
+    elements.reserve(40);
     for (int i = 0; i < 40; ++i)
         elements.push_back(kest::IGenericElement::Create(m_document.get(), L"e" + std::to_wstring(i), a));
     std::vector<int64_t> expected;
