@@ -47,10 +47,6 @@ Document::~Document() {
 
 IElement* Document::AddElement(OwnerPtr<IElement> element) { return Insert(std::move(element), m_nextSequence); }
 
-IElement* Document::AddElementInSequence(OwnerPtr<IElement> element, int64_t sequence) {
-    return Insert(std::move(element), sequence);
-}
-
 IElement* Document::AddLoadedElement(LoadedElement loaded) {
     return InsertAs(std::move(loaded.Element), loaded.Id, loaded.Sequence,
                     loaded.HasCategory ? &loaded.Category : nullptr);

@@ -62,7 +62,7 @@ public:
     void SetCreatedWithCurrentData(bool current) { m_currentData = current; }
 
     // While a file is read, the elements being read are not in the document
-    // yet: what they do is not recorded (AddElementInSequence files them).
+    // yet: what they do is not recorded (AddLoadedElement files them).
     void RecordElementChange(const ElementId& id) override {
         if (!m_loading) NoteElementChange(id);
     }
@@ -84,7 +84,8 @@ public:
         Guid Category;
     };
     // Adds an element read from a file at its stored place in creation order.
-    IElement* AddElementInSequence(OwnerPtr<IElement> element, int64_t sequence);
+    // It is not a change to save, but it is filed by category and its
+    // calculators are collected at the next regeneration.
     IElement* AddLoadedElement(LoadedElement loaded);
     // Room for `count` more elements, before a file's elements are added.
     void ReserveElements(size_t count);
@@ -113,10 +114,9 @@ private:
     IElement* Insert(OwnerPtr<IElement> element, int64_t sequence);
     // Adds the element as `id` at `sequence`, filed under `category` (null: none).
     IElement* InsertAs(OwnerPtr<IElement> element, const ElementId& id, int64_t sequence, const Guid* category);
-    // Elements read from a file are not changes to save, but they are filed
-    // by category and their calculators must still be collected.
+    // A change to save: the element is filed again and its calculators are collected afresh.
     void NoteElementChange(const ElementId& id) {
-        if (!m_loading) m_changed.insert(id);
+        m_changed.insert(id);
         IndexCategory(id);
         m_regeneration.OnElementChanged(id);
     }

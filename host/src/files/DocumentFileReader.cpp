@@ -91,7 +91,7 @@ public:
         std::vector<Document::LoadedElement> elements;
         int64_t previous = -1;
         while (m_elements.HasRow) {
-            OwnerPtr<IElement> element = ReadElement(*document, previous);
+            OwnerPtr<IElement> element = ReadElement(*document, previous);  // `previous` is now its id
             if (!element) return nullptr;
             elements.push_back(Loaded(std::move(element), previous));
             if (!Step(m_elements)) return nullptr;
@@ -267,7 +267,9 @@ private:
     }
 
     // ---- elements ----
-    // What adding the element needs, taken while the element was just read.
+
+    // What adding the element needs, taken while the element was just read
+    // (`id` is the id of its row).
     Document::LoadedElement Loaded(OwnerPtr<IElement> element, int64_t id) const {
         Document::LoadedElement loaded{nullptr, ElementId(id), m_sequence, false, Guid()};
         if (const IElementBasicInformation* info = element->GetBasicInformation()) {
@@ -277,7 +279,6 @@ private:
         loaded.Element = std::move(element);
         return loaded;
     }
-
 
     OwnerPtr<IElement> ReadElement(Document& document, int64_t& previous) {
         SqliteStatement& e = m_elements.Statement;
