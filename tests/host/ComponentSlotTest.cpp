@@ -119,7 +119,6 @@ TEST_F(ComponentSlots, ReplacingDestroysTheOldOneAndNullRemoves) {
     EXPECT_TRUE(Changed());
 }
 
-// The components every element starts with, each removable through its slot.
 // Slots removed and replaced anywhere among many keep every other component
 // where it is and in order (the last set is destroyed first); the removed
 // ones are destroyed at once.
@@ -158,6 +157,7 @@ TEST_F(ComponentSlots, ManyKindsSurviveRemovalsAnywhere) {
     EXPECT_EQ(DestroyedLog(), (std::vector<int>{3, 4, 2, 1}));
 }
 
+// The components every element starts with, each removable through its slot.
 TEST_F(ComponentSlots, TheHostsOwnComponentsAreSlotsToo) {
     struct Case {
         const char* kind;
