@@ -24,7 +24,8 @@ namespace qim {
 QIM_PERSISTED_CLASS_DEFINE(qim, ViewportTitleParametersCustomizer, "C77C20C0 - B18D - 4E32 - 90A4 - 6FCAEB3FC0E8",
                            QIM_VIEWPORT_TITLE_PARAMETERS_CUSTOMIZER_PROPERTIES,
                            QIM_FACE(kest::NdbObjectSchematic, kest::NdbObject),
-                           QIM_FACE(kest::IElementParametersCustomizer, kest::IElementComponent, kest::IDbObject))
+                           QIM_FACE(kest::IElementParametersCustomizer, kest::IElementComponent,
+                                    kest::INoElementIdDbObject, kest::IDbObject))
 QIM_PERSISTED_CLASS_DEFINE(qim, ViewPortValidatorCustomizedOverride, "AE7F2C35 - 912A - 41FA - 84F6 - 61C67D71E53F",
                            QIM_PERSISTED_NO_PROPERTIES, QIM_FACE(kest::NdbObjectSchematic, kest::NdbObject),
                            QIM_FACE(kest::IParameterOverride, kest::IDbObject))
