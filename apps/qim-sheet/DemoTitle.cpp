@@ -100,7 +100,7 @@ kest::IDrawingViewport* PlaceView(kest::IDrawingLayout* sheet, kest::IModelView*
         qim::DrawingLayoutUtils::CreateViewPort(sheet->GetModelView(), view->GetElementId(), position, &error);
     if (!viewport) {
         // The host's reason is Chinese: so is the whole message.
-        Error("demo") << "无法放置视图" << kest::ToUtf8(view->GetName()) << "：" << kest::ToUtf8(error) << "\n";
+        Error("demo") << "无法放置视图“" << kest::ToUtf8(view->GetName()) << "”：" << kest::ToUtf8(error) << "\n";
         return nullptr;
     }
     // The host keeps the code; the panel shows the one the viewport's parameters hold.
@@ -255,7 +255,8 @@ int SaveAndCompare(kest::IDocument* document, const std::vector<Picture>& drawn)
         Error("demo") << kest::ToUtf8(saved.Error) << "\n";
         return 1;
     }
-    std::cout << "saved the sheet set to " << kDocumentPath << " (" << saved.Report.ElementsWritten << " elements)\n";
+    std::cout << "saved the sheet set to " << kDocumentPath << " ("
+              << Count(static_cast<std::size_t>(saved.Report.ElementsWritten), "element") << ")\n";
     const kest::DocumentFileResult opened = kest::DocumentFile::Open(kDocumentPath);
     if (!opened.Succeeded) {
         Error("demo") << kest::ToUtf8(opened.Error) << "\n";
@@ -297,10 +298,10 @@ int RunTitleDemo(kest::IDocument* document, const kest::ElementId& /*typeId*/) {
     int sheetCount = 0;
     std::cout << "the sheet set:\n";
     for (const SheetPlan& plan : sheetSet) {
-        std::wstring refusal = L"没有图纸管理器";
+        std::wstring refusal = manager ? L"" : L"没有图纸管理器";
         kest::IDrawingLayout* sheet = manager ? manager->CreateDrawingLayout(plan.Name, &refusal) : nullptr;
         if (!sheet) {
-            Error("demo") << "无法创建图纸" << kest::ToUtf8(plan.Name) << "：" << kest::ToUtf8(refusal) << "\n";
+            Error("demo") << "无法创建图纸“" << kest::ToUtf8(plan.Name) << "”：" << kest::ToUtf8(refusal) << "\n";
             return 1;
         }
         ++sheetCount;

@@ -21,9 +21,7 @@ void PrintReport(const kest::DocumentFileReport& report) {
         std::cout << "could not read element " << u.Element.AsInt64() << " " << u.Slot << ": class " << u.ClassIdText
                   << " (" << u.ClassName << ") is not registered; kept as stored\n";
 }
-}  // namespace
 
-namespace {
 const char* const kUsage = "<file> [--save]";
 
 // The refusal of a wrong command line, or 0 when it is right.
