@@ -24,7 +24,8 @@ namespace qim {
 QIM_PERSISTED_CLASS_DEFINE(qim, ViewportTitleParametersCustomizer, "C77C20C0 - B18D - 4E32 - 90A4 - 6FCAEB3FC0E8",
                            QIM_VIEWPORT_TITLE_PARAMETERS_CUSTOMIZER_PROPERTIES,
                            QIM_FACE(kest::NdbObjectSchematic, kest::NdbObject),
-                           QIM_FACE(kest::IElementParametersCustomizer, kest::IElementComponent, kest::IDbObject))
+                           QIM_FACE(kest::IElementParametersCustomizer, kest::IElementComponent,
+                                    kest::INoElementIdDbObject, kest::IDbObject))
 QIM_PERSISTED_CLASS_DEFINE(qim, ViewPortValidatorCustomizedOverride, "AE7F2C35 - 912A - 41FA - 84F6 - 61C67D71E53F",
                            QIM_PERSISTED_NO_PROPERTIES, QIM_FACE(kest::NdbObjectSchematic, kest::NdbObject),
                            QIM_FACE(kest::IParameterOverride, kest::IDbObject))
@@ -55,9 +56,9 @@ kest::OwnerPtr<kest::IParameter> NewTitleParameter(kest::IDocument* document, ke
                                              definition->GetUid(), process);
 }
 
-// Places the title under its viewport for the new position type. The offset
-// is stored by the rule a move uses, so that the next recomputation of the
-// box from the offset leaves the box where it was placed.
+// Places the title under its viewport for the new position type, with the
+// offset a move stores, so that the next recomputation of the box from the
+// offset leaves the box where it was placed.
 bool ReplaceTitle(ViewportTitle& title, int positionType) {
     const kest::Box3d old = title.GetBoundingBox();
     const double width = old.GetMaxPoint().X() - old.GetMinPoint().X();
@@ -74,9 +75,7 @@ bool ReplaceTitle(ViewportTitle& title, int positionType) {
     const kest::Box3d box = DrawingLayoutUtils::CalculateBoundingBox(
         topLeft, title.GetName(), title.GetAssociatedViewRatio(), title.GetStyleType(), &title);
     title.SetBoundingBox(box);
-    const kest::Vector3d min = box.GetMinPoint();
-    title.SetOffsetFromViewportLeftDownPoint(
-        kest::Vector3d(p.X() - min.X(), p.Y() - min.Y() - title.GetTopOffset(), p.Z() - min.Z()));
+    title.KeepBoxAtItsOffset(p);
     return true;
 }
 

@@ -114,9 +114,14 @@ bool DrawingLayoutFrame::RenameLayout(const std::wstring& name, std::wstring* re
         if (reason) *reason = L"图框的图纸不存在";
         return false;
     }
-    // A sheet that refuses the name (one another sheet has) keeps the frame's name too.
+    // A sheet that refuses the name (empty, or one another sheet has) keeps the frame's name too.
     auto* layout = kest::ObjectCast<kest::IDrawingLayout>(sheet->GetExternalObject());
-    if (layout && !layout->SetName(name, reason)) return false;
+    std::wstring refusal;
+    if (layout && !layout->SetName(name, &refusal)) {
+        QIM_WARN(L"图纸改名被拒绝：" + refusal);
+        if (reason) *reason = refusal;
+        return false;
+    }
     SetLayoutName__(name);
     return true;
 }

@@ -16,7 +16,8 @@ namespace qim {
 QIM_PERSISTED_CLASS_DEFINE(qim, ViewPortParametersCustomizer, "A77C20C0 - B18D - 4E32 - 90A4 - 6FCAEB3FC0E8",
                            QIM_VIEWPORT_PARAMETERS_CUSTOMIZER_PROPERTIES,
                            QIM_FACE(kest::NdbObjectSchematic, kest::NdbObject),
-                           QIM_FACE(kest::IElementParametersCustomizer, kest::IElementComponent, kest::IDbObject))
+                           QIM_FACE(kest::IElementParametersCustomizer, kest::IElementComponent,
+                                    kest::INoElementIdDbObject, kest::IDbObject))
 
 namespace {
 

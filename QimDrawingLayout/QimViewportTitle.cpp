@@ -123,11 +123,7 @@ bool ViewportTitle::PlaceNewTitle(kest::IDocument* document) {
 
     const kest::IDrawingViewport* viewport = GetViewport();
     QIM_CHECK_RETURN(viewport, L"pTitleViewport为空", false);
-    // The box recomputation hangs the box 1.0 below the point it derives from
-    // the offset; this offset makes it reproduce the box placed here.
-    kest::Vector3d offset = viewport->GetLeftDownPoint() - GetBoundingBox().GetMinPoint();
-    offset.SetY(offset.Y() - 1.0);
-    SetOffsetFromViewportLeftDownPoint(offset);
+    KeepBoxAtItsOffset(viewport->GetLeftDownPoint());
     return true;
 }
 
@@ -358,6 +354,18 @@ void ViewportTitle::SetDefaultBoundingBox() {
     const kest::Vector3d top(p.X() + 0.5 * width - 0.5 * titleWidth, p.Y() - GetTopOffset(), p.Z());
     SetBoundingBox(
         DrawingLayoutUtils::CalculateBoundingBox(top, GetName(), GetAssociatedViewRatio(), GetStyleType(), this));
+}
+
+namespace {
+// The box recomputation hangs the box this far below the point it derives
+// from the offset and the default box height.
+constexpr double kRecomputedBoxDrop = 1.0;
+}  // namespace
+
+void ViewportTitle::KeepBoxAtItsOffset(const kest::Vector3d& viewportLeftDownPoint) {
+    kest::Vector3d offset = viewportLeftDownPoint - GetBoundingBox().GetMinPoint();
+    offset.SetY(offset.Y() - kRecomputedBoxDrop);
+    SetOffsetFromViewportLeftDownPoint(offset);
 }
 
 void ViewportTitle::UpdateBoundingBoxTopRightPoint() {

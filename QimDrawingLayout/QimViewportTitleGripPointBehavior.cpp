@@ -25,13 +25,6 @@ QIM_PERSISTED_CLASS_DEFINE(qim, ViewportTitleTransformationComponent, "CF4BC378 
 ViewportTitleTransformationComponent::ViewportTitleTransformationComponent() { InitializeObject(); }
 ViewportTitleTransformationComponent::~ViewportTitleTransformationComponent() = default;
 
-namespace {
-// How far below the point it is given the box's top is put when the box is recomputed.
-constexpr double kRecomputedBoxDrop = 1.0;
-}  // namespace
-
-// The stored offset is the one the box recomputation turns back into the
-// moved box, whatever the title's TopOffset.
 bool ViewportTitleTransformationComponent::Translate(const kest::IElementMoveContext& context) {
     auto* element = kest::ObjectCast<kest::IGenericElement>(GetOwnerElement());
     QIM_CHECK_RETURN(element, L"pGenericElement为空", false);
@@ -42,10 +35,8 @@ bool ViewportTitleTransformationComponent::Translate(const kest::IElementMoveCon
     const kest::Box3d moved = kest::Box3d::Create(box.GetMinPoint() + d, box.GetMaxPoint() + d);
     kest::IDrawingViewport* viewport = title->GetViewport();
     QIM_CHECK_RETURN(viewport, L"pTitleViewport为空", false);
-    kest::Vector3d offset = viewport->GetLeftDownPoint() - moved.GetMinPoint();
-    offset.SetY(offset.Y() - kRecomputedBoxDrop);
     title->SetBoundingBox(moved);
-    title->SetOffsetFromViewportLeftDownPoint(offset);
+    title->KeepBoxAtItsOffset(viewport->GetLeftDownPoint());
     return true;
 }
 

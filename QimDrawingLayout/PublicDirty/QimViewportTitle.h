@@ -116,6 +116,9 @@ public:
     kest::Vector3d GetSnapEndPoint();
     void SetDefaultBoundingBox();
     void UpdateBoundingBoxTopRightPoint();
+    // Stores the offset from the viewport's lower-left point from which the
+    // box recomputation gives back the current box, whatever TopOffset is.
+    void KeepBoxAtItsOffset(const kest::Vector3d& viewportLeftDownPoint);
     kest::OwnerPtr<kest::IGraphicsElementShape> CreateTitleGrep();
 
     // Persisted-object face.

@@ -2,6 +2,7 @@
 // saves it to demo.qimdoc in the working directory and reads it back.
 #include <iostream>
 
+#include "CommandLine.h"
 #include "Commands.h"
 #include "QimViewportTitleType.h"
 #include "kest/Diagnostics.h"
@@ -39,15 +40,16 @@ const qim::ViewportTitleType* FindType(kest::IDocument* document, const kest::El
 
 int RunDemo(const Arguments& arguments) {
     if (!arguments.empty()) {
-        std::cerr << "usage: qim-sheet demo\n";
-        return 2;
+        const std::string& first = arguments.front();
+        return WrongCommandLine("demo",
+                                (IsOption(first) ? "unknown option \"" : "unexpected argument \"") + first + "\"", "");
     }
     kest::DebugMessageMgr::GetDebugMessageMgr()->SetEcho(true);
     kest::OwnerPtr<kest::IDocument> document = kest::IDocument::Create(L"demo");
 
     qim::IViewportTitleType* created = qim::IViewportTitleType::Create(document.get(), L"视口标题类型");
     if (!created) {
-        std::cerr << "could not create a title type\n";
+        Error("demo") << "could not create a title type\n";
         return 1;
     }
     const kest::ElementId typeId = created->GetElementId();
@@ -55,7 +57,7 @@ int RunDemo(const Arguments& arguments) {
 
     const qim::ViewportTitleType* type = FindType(document.get(), typeId);
     if (!type) {
-        std::cerr << "title type " << typeId.AsInt64() << " not found\n";
+        Error("demo") << "title type " << typeId.AsInt64() << " not found\n";
         return 1;
     }
     std::cout << "found it again by its element id (qim-sheet registry shows how the module registered it):\n";

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <set>
 
+#include "CommandLine.h"
 #include "Commands.h"
 #include "FrameBlock.h"
 #include "QimDrawingLayoutFrame.h"
@@ -74,11 +75,11 @@ bool EditParameter(kest::IElement* element, const std::wstring& name, const std:
     kest::ParameterPanel panel(element);
     kest::ParameterPanelEntry entry;
     if (!panel.FindEntry(name, entry)) {
-        std::cerr << "the element has no parameter " << kest::ToUtf8(name) << "\n";
+        Error("demo") << "the element has no parameter " << kest::ToUtf8(name) << "\n";
         return false;
     }
     const kest::ParameterEditResult edited = panel.Edit(entry.ParameterId, value);
-    if (!edited.Succeeded) std::cerr << kest::ToUtf8(name) << ": " << kest::ToUtf8(edited.Message) << "\n";
+    if (!edited.Succeeded) Error("demo") << kest::ToUtf8(name) << ": " << kest::ToUtf8(edited.Message) << "\n";
     return edited.Succeeded;
 }
 
@@ -98,7 +99,8 @@ kest::IDrawingViewport* PlaceView(kest::IDrawingLayout* sheet, kest::IModelView*
     kest::IDrawingViewport* viewport =
         qim::DrawingLayoutUtils::CreateViewPort(sheet->GetModelView(), view->GetElementId(), position, &error);
     if (!viewport) {
-        std::cerr << "could not place " << kest::ToUtf8(view->GetName()) << ": " << kest::ToUtf8(error) << "\n";
+        // The host's reason is Chinese: so is the whole message.
+        Error("demo") << "无法放置视图“" << kest::ToUtf8(view->GetName()) << "”：" << kest::ToUtf8(error) << "\n";
         return nullptr;
     }
     // The host keeps the code; the panel shows the one the viewport's parameters hold.
@@ -115,7 +117,7 @@ qim::ViewportTitle* MakeTitle(kest::IDocument* document, kest::IDrawingLayout* s
     qim::DrawingLayoutUtils::GetPresetParameters(document, input);
     qim::ViewportTitle* title = qim::ViewportTitle::Create(input);
     if (!title) {
-        std::cerr << "could not create the title of viewport " << input.ViewportId.AsInt64() << "\n";
+        Error("demo") << "could not create the title of viewport " << input.ViewportId.AsInt64() << "\n";
         return nullptr;
     }
     // A new title takes the document's first type; the indexed ones are switched over.
@@ -128,6 +130,15 @@ qim::ViewportTitle* MakeTitle(kest::IDocument* document, kest::IDrawingLayout* s
 std::string StyleName(kest::IDocument* document, const kest::ElementId& id) {
     const qim::TextStyle* style = qim::TextStyleManager::Get(document)->GetTextStyle(id);
     return style ? kest::ToUtf8(style->GetName()) : "(none)";
+}
+
+// The titles as they are drawn, after the preset and the regeneration changed them.
+void PrintTitles(kest::IDocument* document, const std::vector<qim::ViewportTitle*>& titles) {
+    std::cout << "the titles' text styles:\n";
+    for (qim::ViewportTitle* title : titles)
+        std::cout << "  title element " << title->GetOwnerElementId().AsInt64() << " " << kest::ToUtf8(title->GetName())
+                  << ": name " << StyleName(document, title->GetNameTextStyleId()) << ", ratio "
+                  << StyleName(document, title->GetRatioTextStyleId()) << "\n";
 }
 
 // A copy of the name text style, 5.0 high and narrower: the preset of the titles made after it.
@@ -179,12 +190,12 @@ kest::IInstance* MakeFrame(kest::IDocument* document, const kest::ElementId& fra
     qim::IDrawingLayoutFrame* frame = qim::IDrawingLayoutFrame::Create(&input);
     auto* instance = frame ? kest::ObjectCast<kest::IInstance>(document->GetElement(frame->GetElementId())) : nullptr;
     if (!instance) {
-        std::cerr << "could not create the frame of " << kest::ToUtf8(sheet->GetName()) << "\n";
+        Error("demo") << "could not create the frame of " << kest::ToUtf8(sheet->GetName()) << "\n";
         return nullptr;
     }
     frame->SetLayoutScale(scale);
     if (!SetFrameNumber(instance, number) || !DrawTitleBlock(instance)) {
-        std::cerr << "could not fill in the frame of " << kest::ToUtf8(sheet->GetName()) << "\n";
+        Error("demo") << "could not fill in the frame of " << kest::ToUtf8(sheet->GetName()) << "\n";
         return nullptr;
     }
     return instance;
@@ -220,7 +231,7 @@ bool WritePictures(const std::vector<Picture>& pictures) {
     std::error_code error;
     fs::create_directories(kSheetFolder, error);
     if (error) {
-        std::cerr << "cannot create " << kSheetFolder << ": " << error.message() << "\n";
+        Error("demo") << "cannot create " << kSheetFolder << ": " << error.message() << "\n";
         return false;
     }
     for (const Picture& picture : pictures) {
@@ -229,7 +240,7 @@ bool WritePictures(const std::vector<Picture>& pictures) {
         out << picture.Svg;
         out.close();
         if (!out) {
-            std::cerr << "cannot write " << path.string() << "\n";
+            Error("demo") << "cannot write " << path.string() << "\n";
             return false;
         }
         std::cout << "wrote " << path.string() << "\n";
@@ -241,26 +252,28 @@ bool WritePictures(const std::vector<Picture>& pictures) {
 int SaveAndCompare(kest::IDocument* document, const std::vector<Picture>& drawn) {
     const kest::DocumentFileResult saved = kest::DocumentFile::Save(document, kDocumentPath);
     if (!saved.Succeeded) {
-        std::cerr << kest::ToUtf8(saved.Error) << "\n";
+        Error("demo") << kest::ToUtf8(saved.Error) << "\n";
         return 1;
     }
-    std::cout << "saved the sheet set to " << kDocumentPath << " (" << saved.Report.ElementsWritten << " elements)\n";
+    std::cout << "saved the sheet set to " << kDocumentPath << " ("
+              << Count(static_cast<std::size_t>(saved.Report.ElementsWritten), "element") << ")\n";
     const kest::DocumentFileResult opened = kest::DocumentFile::Open(kDocumentPath);
     if (!opened.Succeeded) {
-        std::cerr << kest::ToUtf8(opened.Error) << "\n";
+        Error("demo") << kest::ToUtf8(opened.Error) << "\n";
         return 1;
     }
     const std::vector<Picture> again = DrawSheets(opened.Document.get());
     if (again.size() != drawn.size()) {
-        std::cerr << "the document read back has " << again.size() << " sheets, not " << drawn.size() << "\n";
+        Error("demo") << "the document read back has " << Count(again.size(), "sheet") << ", not " << drawn.size()
+                      << "\n";
         return 1;
     }
     for (size_t i = 0; i < drawn.size(); ++i) {
         if (again[i].FileName == drawn[i].FileName && again[i].Svg == drawn[i].Svg) continue;
-        std::cerr << "sheet " << drawn[i].FileName << " is drawn differently after reading the document back\n";
+        Error("demo") << "sheet " << drawn[i].FileName << " is drawn differently after reading the document back\n";
         return 1;
     }
-    std::cout << "opened it again and drew the same " << again.size() << " pictures\n";
+    std::cout << "opened it again and drew the same " << Count(again.size(), "picture") << "\n";
     return 0;
 }
 
@@ -269,14 +282,14 @@ int SaveAndCompare(kest::IDocument* document, const std::vector<Picture>& drawn)
 int RunTitleDemo(kest::IDocument* document, const kest::ElementId& /*typeId*/) {
     const kest::ElementId indexedType = CreateIndexedType(document);
     if (!indexedType.IsValid()) {
-        std::cerr << "could not create the indexed title type\n";
+        Error("demo") << "could not create the indexed title type\n";
         return 1;
     }
     kest::IDrawingLayoutManager* manager = kest::IDrawingLayoutManager::Get(document, nullptr);
     kest::IInstanceType* frameType = kest::IInstanceType::Create(
         document, L"图框", qim::BuiltInCategoryUniIdentities::BICU_QIM_DRWAING_LAYOUT_FRAME);
     if (!frameType) {
-        std::cerr << "could not create the frame type\n";
+        Error("demo") << "could not create the frame type\n";
         return 1;
     }
     const std::vector<SheetPlan> sheetSet = SheetSet();
@@ -285,9 +298,10 @@ int RunTitleDemo(kest::IDocument* document, const kest::ElementId& /*typeId*/) {
     int sheetCount = 0;
     std::cout << "the sheet set:\n";
     for (const SheetPlan& plan : sheetSet) {
-        kest::IDrawingLayout* sheet = manager ? manager->CreateDrawingLayout(plan.Name, nullptr) : nullptr;
+        std::wstring refusal = manager ? L"" : L"没有图纸管理器";
+        kest::IDrawingLayout* sheet = manager ? manager->CreateDrawingLayout(plan.Name, &refusal) : nullptr;
         if (!sheet) {
-            std::cerr << "could not create sheet " << kest::ToUtf8(plan.Name) << "\n";
+            Error("demo") << "无法创建图纸“" << kest::ToUtf8(plan.Name) << "”：" << kest::ToUtf8(refusal) << "\n";
             return 1;
         }
         ++sheetCount;
@@ -315,9 +329,7 @@ int RunTitleDemo(kest::IDocument* document, const kest::ElementId& /*typeId*/) {
             std::cout << "  viewport element " << viewport->GetOwnerElement()->GetElementId().AsInt64() << " code "
                       << kest::ToUtf8(viewport->GetCode()) << ": " << kest::ToUtf8(name)
                       << " 1:" << std::lround(1.0 / viewPlan.Scale) << ", title element "
-                      << title->GetOwnerElementId().AsInt64() << " in style " << (viewPlan.Indexed ? 3 : 1) << " with "
-                      << StyleName(document, title->GetNameTextStyleId()) << " and "
-                      << StyleName(document, title->GetRatioTextStyleId()) << "\n";
+                      << title->GetOwnerElementId().AsInt64() << " in style " << (viewPlan.Indexed ? 3 : 1) << "\n";
             viewports.push_back(viewport);
             titles.push_back(title);
         }
@@ -334,7 +346,7 @@ int RunTitleDemo(kest::IDocument* document, const kest::ElementId& /*typeId*/) {
                   << "\n";
         // The first sheet's titles keep the default text styles; the later ones take this preset.
         if (sheetCount == 1 && !PresetSmallerNames(document, titles.front())) {
-            std::cerr << "could not set the preset text style\n";
+            Error("demo") << "could not set the preset text style\n";
             return 1;
         }
     }
@@ -344,12 +356,14 @@ int RunTitleDemo(kest::IDocument* document, const kest::ElementId& /*typeId*/) {
     document->Regenerate();
     std::cout << "moved viewport element " << moved->GetOwnerElement()->GetElementId().AsInt64()
               << " by (10, 20) and regenerated\n";
+    PrintTitles(document, titles);
 
     const std::vector<Picture> pictures = DrawSheets(document);
     if (!WritePictures(pictures)) return 1;
     if (const int failed = SaveAndCompare(document, pictures)) return failed;
-    std::cout << sheetCount << " sheets, " << viewports.size() << " viewports, " << titles.size() << " titles, "
-              << pictures.size() << " files written to " << (fs::current_path() / kSheetFolder).string() << "\n";
+    std::cout << Count(static_cast<std::size_t>(sheetCount), "sheet") << ", " << Count(viewports.size(), "viewport")
+              << ", " << Count(titles.size(), "title") << ", " << Count(pictures.size(), "file") << " written to "
+              << (fs::current_path() / kSheetFolder).string() << "\n";
     return 0;
 }
 

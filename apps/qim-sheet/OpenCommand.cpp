@@ -2,6 +2,7 @@
 // upgraded and what it could not read, and saves it back on request.
 #include <iostream>
 
+#include "CommandLine.h"
 #include "Commands.h"
 #include "kest/Diagnostics.h"
 #include "kest/DocumentFile.h"
@@ -20,28 +21,41 @@ void PrintReport(const kest::DocumentFileReport& report) {
         std::cout << "could not read element " << u.Element.AsInt64() << " " << u.Slot << ": class " << u.ClassIdText
                   << " (" << u.ClassName << ") is not registered; kept as stored\n";
 }
+
+const char* const kUsage = "<file> [--save]";
+
+// The refusal of a wrong command line, or 0 when it is right.
+int CheckArguments(const Arguments& arguments) {
+    for (const std::string& argument : arguments)
+        if (IsOption(argument) && argument != "--save")
+            return WrongCommandLine("open", "unknown option \"" + argument + "\"", kUsage);
+    if (arguments.empty() || arguments[0] == "--save") return WrongCommandLine("open", "no file given", kUsage);
+    if (arguments.size() > 2) return WrongCommandLine("open", "too many arguments", kUsage);
+    if (arguments.size() == 2 && arguments[1] != "--save")
+        return WrongCommandLine("open", "one file at a time", kUsage);
+    return 0;
+}
 }  // namespace
 
 int RunOpen(const Arguments& arguments) {
-    const bool save = arguments.size() == 2 && arguments[1] == "--save";
-    if (arguments.empty() || arguments.size() > 2 || (arguments.size() == 2 && !save)) {
-        std::cerr << "usage: qim-sheet open <file> [--save]\n";
-        return 2;
-    }
+    if (const int refused = CheckArguments(arguments)) return refused;
+    const bool save = arguments.size() == 2;
     kest::DocumentFileResult opened = kest::DocumentFile::Open(arguments[0]);
     if (!opened.Succeeded) {
-        std::cerr << kest::ToUtf8(opened.Error) << "\n";
+        Error("open") << kest::ToUtf8(opened.Error) << "\n";
         return 1;
     }
-    std::cout << "opened " << arguments[0] << ": " << opened.Document->GetAllElements().size() << " elements\n";
+    std::cout << "opened " << arguments[0] << ": " << Count(opened.Document->GetAllElements().size(), "element")
+              << "\n";
     PrintReport(opened.Report);
     if (!save) return 0;
     kest::DocumentFileResult saved = kest::DocumentFile::Save(opened.Document.get(), arguments[0]);
     if (!saved.Succeeded) {
-        std::cerr << kest::ToUtf8(saved.Error) << "\n";
+        Error("open") << kest::ToUtf8(saved.Error) << "\n";
         return 1;
     }
-    std::cout << "saved " << arguments[0] << ": " << saved.Report.ElementsWritten << " elements written\n";
+    std::cout << "saved " << arguments[0] << ": "
+              << Count(static_cast<std::size_t>(saved.Report.ElementsWritten), "element") << " written\n";
     return 0;
 }
 

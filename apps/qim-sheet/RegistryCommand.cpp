@@ -2,6 +2,7 @@
 // was loaded, in the form the host stores it.
 #include <iostream>
 
+#include "CommandLine.h"
 #include "Commands.h"
 #include "kest/DebugMode.h"
 #include "kest/Diagnostics.h"
@@ -88,8 +89,9 @@ void PrintDebugModes(std::ostream& out) {
 
 int RunRegistry(const Arguments& arguments) {
     if (!arguments.empty()) {
-        std::cerr << "usage: qim-sheet registry\n";
-        return 2;
+        const std::string& first = arguments.front();
+        return WrongCommandLine("registry",
+                                (IsOption(first) ? "unknown option \"" : "unexpected argument \"") + first + "\"", "");
     }
     std::cout << "classes of " << kModuleName << ":\n";
     for (const kest::NdbClassSchema* schema : kest::NdbClassSchemaLibraryOfCode::GetInstance()->GetSchemas())

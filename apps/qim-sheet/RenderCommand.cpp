@@ -5,6 +5,7 @@
 #include <iostream>
 #include <set>
 
+#include "CommandLine.h"
 #include "Commands.h"
 #include "kest/Diagnostics.h"
 #include "kest/DocumentFile.h"
@@ -40,14 +41,15 @@ std::string SafeFileName(const std::string& name) {
 }
 
 int RunRender(const Arguments& arguments) {
-    if (arguments.empty() || arguments.size() > 2) {
-        std::cerr << "usage: qim-sheet render <document> [<folder>]\n";
-        return 2;
-    }
+    const char* const usage = "<document> [<folder>]";
+    for (const std::string& argument : arguments)
+        if (IsOption(argument)) return WrongCommandLine("render", "unknown option \"" + argument + "\"", usage);
+    if (arguments.empty()) return WrongCommandLine("render", "no document given", usage);
+    if (arguments.size() > 2) return WrongCommandLine("render", "too many arguments", usage);
     const std::string& file = arguments[0];
     const kest::DocumentFileResult opened = kest::DocumentFile::Open(file);
     if (!opened.Succeeded) {
-        std::cerr << "qim-sheet render: " << kest::ToUtf8(opened.Error) << "\n";
+        Error("render") << kest::ToUtf8(opened.Error) << "\n";
         return 1;
     }
     const fs::path folder = arguments.size() == 2 ? fs::path(arguments[1]) : fs::path(file).parent_path() / "sheets";
@@ -80,7 +82,7 @@ int RunRender(const Arguments& arguments) {
         }
         std::cout << "wrote " << path.string() << "\n";
     }
-    std::cout << pictures.size() << " sheets of " << file << " drawn in " << folder.string() << "\n";
+    std::cout << Count(pictures.size(), "sheet") << " of " << file << " drawn in " << folder.string() << "\n";
     return 0;
 }
 

@@ -1,7 +1,9 @@
 // qim-sheet: the host application that builds drawing sheets with the
 // QimDrawingLayout module.
+#include <algorithm>
 #include <iostream>
 
+#include "CommandLine.h"
 #include "Commands.h"
 
 namespace qimsheet {
@@ -38,12 +40,14 @@ const qimsheet::Command* FindCommand(const std::string& name) {
 }
 
 // The command's exit code, or 1 when its output could not be written.
-int Finish(int code) {
+int Finish(int code, const std::string& command) {
     std::cout.flush();
     if (std::cout) return code;
-    std::cerr << "qim-sheet: cannot write the output\n";
+    std::cerr << "qim-sheet" << (command.empty() ? "" : " " + command) << ": cannot write the output\n";
     return code ? code : 1;
 }
+
+bool AsksForHelp(const std::string& argument) { return argument == "--help" || argument == "-h"; }
 
 }  // namespace
 
@@ -53,24 +57,26 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string name = argv[1];
-    if (name == "--help" || name == "-h" || name == "help") {
+    if (AsksForHelp(name) || name == "help") {
         Usage(std::cout);
-        return Finish(0);
+        return Finish(0, "");
     }
     if (name == "--version") {
         std::cout << "qim-sheet " << QIM_SHEET_VERSION << "\n";
-        return Finish(0);
+        return Finish(0, "");
     }
     const qimsheet::Command* command = FindCommand(name);
     if (!command) {
-        std::cerr << "qim-sheet: unknown command \"" << name << "\"\n";
+        std::cerr << "qim-sheet: unknown " << (qimsheet::IsOption(name) ? "option" : "command") << " \"" << name
+                  << "\"\n";
         Usage(std::cerr);
         return 2;
     }
     const qimsheet::Arguments arguments(argv + 2, argv + argc);
-    if (arguments == qimsheet::Arguments{"--help"}) {
+    // Asked anywhere on the line, so that a wrong command line can still ask.
+    if (std::any_of(arguments.begin(), arguments.end(), AsksForHelp)) {
         std::cout << "qim-sheet " << command->Name << ": " << command->Summary << "\n";
-        return Finish(0);
+        return Finish(0, command->Name);
     }
-    return Finish(command->Run(arguments));
+    return Finish(command->Run(arguments), command->Name);
 }

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "BehaviourFixture.h"
+#include "QimDrawingLayoutBuiltInParameterDefinitions.h"
 #include "QimViewportTitleGripPointBehavior.h"
 #include "kest/Curve3d.h"
+#include "kest/ElementParameters.h"
 #include "kest/ElementParentReporter.h"
 #include "kest/ElementShapeHandle.h"
 #include "kest/ElementTransformation.h"
 #include "kest/GraphicsStyle.h"
+#include "kest/Parameter.h"
 #include "kest/ViewGraphics.h"
 
 namespace {
@@ -108,8 +111,34 @@ TEST_P(TitleMove, AMoveThenAViewportMoveKeepsTheDraggedPlace) {
     titletest::ExpectBox(m_title->GetBoundingBox(), min + v, before.GetMaxPoint() + d + v);
 }
 
+// Re-placing for a new position type keeps the box where it put it when the
+// box is next recomputed, whatever the title's TopOffset.
+TEST_P(TitleMove, ARePlacedTitleStaysPutAtTheNextRegeneration) {
+    m_title->SetTopOffset(GetParam().TopOffset);
+    kest::IElement* element = m_title->GetOwnerElement();
+    ASSERT_TRUE(qim::InstallViewportTitleParameters(element));
+    const auto* definition = GetParamDef_ViewportTitlePositionTypeBuiltInParameter();
+    auto parameter =
+        kest::IParameter::CreateParameter(m_document.get(), kest::ParameterStorageType::Int, {true, false, true},
+                                          definition->GetUid(), kest::ParameterProcessType::GeneralParameter);
+    parameter->SetValueAsInt(static_cast<int>(qim::ViewportTitlePositionType::Right));
+    ASSERT_TRUE(element->GetElementParameters()->SetParameter(parameter.get(), false));
+    const kest::Box3d placed = m_title->GetBoundingBox();
+    double width = 0.0, height = 0.0;
+    m_viewport->GetWidthAndHeight(width, height);
+    const kest::Vector3d corner = m_viewport->GetLeftDownPoint();
+    EXPECT_NEAR(placed.GetMaxPoint().X(), corner.X() + width, 1e-9);
+    EXPECT_NEAR(placed.GetMaxPoint().Y(), corner.Y() - GetParam().TopOffset - 1.0, 1e-9);
+
+    m_type->SetIndexCharSize(m_type->GetIndexCharSize());
+    ASSERT_FALSE(Regenerate().empty());
+    titletest::ExpectBox(m_title->GetBoundingBox(), placed.GetMinPoint(), placed.GetMaxPoint());
+    EXPECT_TRUE(Warnings().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(TopOffsets, TitleMove,
-                         ::testing::Values(MoveCase{"Default", 1.0}, MoveCase{"None", 0.0}, MoveCase{"Larger", 2.5}),
+                         ::testing::Values(MoveCase{"Default", 1.0}, MoveCase{"None", 0.0}, MoveCase{"Larger", 2.5},
+                                           MoveCase{"Three", 3.0}),
                          [](const auto& info) { return std::string(info.param.Title); });
 
 TEST_F(BehaviourTest, MovingATitleWhoseViewportIsGoneChangesNothing) {

@@ -12,7 +12,11 @@ execute_process(COMMAND "${QIM_SHEET}" demo WORKING_DIRECTORY "${WORK}"
 if(NOT code EQUAL 0 OR NOT err STREQUAL "")
   string(APPEND failures "demo: exit ${code}\n  stdout: ${out}\n  stderr: ${err}\n")
 endif()
-foreach(said "opened it again and drew the same 3 pictures" "3 sheets, 7 viewports, 7 titles, 3 files written to [^\n]*/sheets\n")
+# The titles' text styles as they end: the first plan's name took the
+# narrower preset after it was placed, the second plan's kept the default.
+foreach(said "opened it again and drew the same 3 pictures" "3 sheets, 7 viewports, 7 titles, 3 files written to [^\n]*/sheets\n"
+             "title element [0-9]+ 一层平面图: name 黑体_5.0_黑, ratio 黑体_3.0_黑\n"
+             "title element [0-9]+ 二层平面图: name 黑体_6.0_黑, ratio 黑体_3.0_黑\n")
   if(NOT out MATCHES "${said}")
     string(APPEND failures "demo does not report \"${said}\":\n${out}\n")
   endif()

@@ -37,7 +37,8 @@ foreach(case
 endforeach()
 
 # The name texts of the upgraded sheet in red, the ratios in blue, as their text styles.
-run("render" 0 "建施-01.svg" "" render old-title-graphics-styles.qimdoc out)
+run("render" 0 "建施-01.svg\n1 sheet of old-title-graphics-styles.qimdoc drawn in out\n$" "" render
+  old-title-graphics-styles.qimdoc out)
 file(READ "${WORK}/out/建施-01.svg" svg)
 foreach(text "fill=\"#ff0000\">一层平面图<" "fill=\"#0000ff\">1:100<")
   string(FIND "${svg}" "${text}" at)

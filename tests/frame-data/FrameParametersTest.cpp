@@ -22,6 +22,7 @@ TEST_F(FrameTest, ANameAnotherSheetHasIsRefusedWithTheReason) {
     EXPECT_FALSE(m_frame->SetNativeParameter(
         TextParameter(GetParamDef_DrawingLayoutNameBuiltInParameter(), L"建施-02").get(), &message));
     EXPECT_EQ(message, L"图纸名称已存在");
+    EXPECT_EQ(Warnings(), (std::vector<std::wstring>{L"图纸改名被拒绝：图纸名称已存在"}));
     EXPECT_EQ(m_sheet->GetName(), L"建施-01");
     EXPECT_EQ(m_sheet->GetModelView()->GetName(), L"建施-01");
     EXPECT_EQ(m_frame->GetLayoutName(), L"新图纸（1）");
@@ -35,6 +36,23 @@ TEST_F(FrameTest, ANameAnotherSheetHasIsRefusedWithTheReason) {
     std::wstring reason;
     EXPECT_FALSE(m_sheet->SetName(L"", &reason));
     EXPECT_EQ(reason, L"图纸名称为空");
+}
+
+// The setter has no way to answer, so the sheet's refusal reaches the user as a warning.
+TEST_F(FrameTest, ASheetNameTheSheetRefusesIsWarnedWithItsReasonAndNotStored) {
+    const struct {
+        std::wstring name;
+        std::wstring reason;
+    } cases[] = {{L"建施-02", L"图纸名称已存在"}, {L"", L"图纸名称为空"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        ClearWarnings();
+        m_frame->SetLayoutName(c.name);
+        EXPECT_EQ(Warnings(), (std::vector<std::wstring>{L"图纸改名被拒绝：" + c.reason}));
+        EXPECT_EQ(m_frame->GetLayoutName(), L"新图纸（1）");
+        EXPECT_EQ(m_sheet->GetName(), L"建施-01");
+        EXPECT_EQ(m_sheet->GetModelView()->GetName(), L"建施-01");
+    }
 }
 
 TEST_F(FrameTest, TheNameParameterAnswersFalseWhenNothingWasStored) {

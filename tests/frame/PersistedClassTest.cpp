@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "ProbeClasses.h"
+#include "QimDrawingLayoutComponent.h"
+#include "QimDrawingLayoutFrameBehavior.h"
+#include "QimTitleSnapComponent_deprecated.h"
+#include "QimViewPortParametersCustomizer.h"
 #include "QimViewportTitle.h"
 #include "QimViewportTitleType.h"
+#include "QimViewportTitleUiManipulatorComponent_deprecated.h"
 #include "TestSupport.h"
 #include "kest/GenericElement.h"
 #include "kest/NdbValue.h"
@@ -371,6 +376,31 @@ TEST_F(PersistedClass, MisdeclaredClassAssertsAndIsRegisteredAnyway) {
         ASSERT_NE(schema, nullptr);
         EXPECT_EQ(schema->GetProperties().size(), 1u);
     }
+}
+
+// A component answers every kind of its interface's chain, down to the
+// database object without element id the host asks components for.
+template <class Component>
+void ExpectComponentKinds(const char* name) {
+    SCOPED_TRACE(name);
+    Component component;
+    kest::IElementComponent* face = &component;
+    EXPECT_EQ(kest::ObjectCast<kest::IElementComponent>(face), face);
+    EXPECT_EQ(kest::ObjectCast<kest::INoElementIdDbObject>(face), static_cast<kest::INoElementIdDbObject*>(face));
+    EXPECT_EQ(kest::ObjectCast<kest::IDbObject>(face), static_cast<kest::IDbObject*>(face));
+    EXPECT_EQ(kest::ObjectCast<Component>(face), &component);
+}
+
+TEST(ComponentKinds, EveryComponentAnswersItsWholeInterfaceChain) {
+    ExpectComponentKinds<qim::ViewportTitleParametersCustomizer>("title customizer");
+    ExpectComponentKinds<qim::ViewPortParametersCustomizer>("viewport customizer");
+    ExpectComponentKinds<qim::ViewportTitleRegenerationComponent>("title regeneration");
+    ExpectComponentKinds<qim::ViewportTitleViewSpecificShapeComponent>("title view-specific shape");
+    ExpectComponentKinds<qim::ViewportTitleTransformationComponent>("title transformation");
+    ExpectComponentKinds<qim::ViewportTitleUiManipulatorComponent_deprecated>("retired manipulator");
+    ExpectComponentKinds<qim::TitleSnapComponent_deprecated>("retired snap");
+    ExpectComponentKinds<qim::DrawingLayoutFrameViewSpecificShapeComponent>("frame view-specific shape");
+    ExpectComponentKinds<qim::DrawingLayoutFrameTransformationComponent>("frame transformation");
 }
 
 TEST(RuntimeClassName, NamesTheClassWithItsNamespace) {

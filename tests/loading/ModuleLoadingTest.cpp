@@ -189,7 +189,35 @@ TEST_F(ModuleLoading, RegistersInOrderAndUnloadingWithdrawsTheDebugMode) {
     }
     EXPECT_EQ(requests, expectedRequests);
 
-    const size_t upgraders = kest::NdbDocUpgradeManager::GetInstance()->GetUpgraders().size();
+    // The document upgraders with the predecessors that order them: the two
+    // text-style upgrades after the type data upgrade, v4 after v3.
+    struct Upgrader {
+        const char* id;
+        std::wstring name;
+        std::vector<const char*> predecessors;
+    };
+    const char* const typeData = "{6AAB9864-05FC-40F3-8DF8-2AC74D825A8C}";
+    const char* const textStyles = "{40430573-5BF4-4A6B-B8D8-645340711F6E}";
+    const Upgrader expectedUpgraders[] = {
+        {"{7E5183C8-91CA-36D0-6FF1-41461F1054DD}", L"DrawingLayoutFrameImplementUid数据升级", {}},
+        {typeData, L"视口标题类型数据升级v2", {}},
+        {textStyles, L"视口标题文字样式升级v3", {typeData}},
+        {"{00782601-3689-4907-ABF9-FE4442E84314}", L"视口标题文字样式升级v4", {textStyles}},
+    };
+    const auto& registeredUpgraders = kest::NdbDocUpgradeManager::GetInstance()->GetUpgraders();
+    ASSERT_GE(registeredUpgraders.size(), std::size(expectedUpgraders));
+    const auto* loaded = registeredUpgraders.data() + (registeredUpgraders.size() - std::size(expectedUpgraders));
+    for (const Upgrader& expected : expectedUpgraders) {
+        SCOPED_TRACE(expected.id);
+        const kest::NdbDocUpgrader& upgrader = **loaded++;
+        EXPECT_EQ(upgrader.GetId(), kest::GuidUtils::FromString(expected.id));
+        EXPECT_EQ(upgrader.GetName(), expected.name);
+        std::vector<kest::Guid> predecessors;
+        for (const char* p : expected.predecessors) predecessors.push_back(kest::GuidUtils::FromString(p));
+        EXPECT_EQ(upgrader.GetPreIds(), predecessors);
+    }
+
+    const size_t upgraders = registeredUpgraders.size();
     module.Unload();
     EXPECT_EQ(kest::DebugModes::Get()->Find(kDebugModeName), nullptr);
     EXPECT_FALSE(IsMapped()) << "something keeps the library loaded after dlclose";

@@ -146,6 +146,8 @@ TEST_F(TitleParameters, ANewPositionTypeRePlacesTheTitleAndKeepsItThere) {
         double left;
     };
     const Case cases[] = {{0, 0.0}, {1, 30.0}, {2, 60.0}, {7, 0.0}};
+    // Away from its default, so that the offset cannot confuse TopOffset with the box drop.
+    m_title->SetTopOffset(3.0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.positionType);
         m_title->SetBoundingBox(kest::Box3d::Create({5, -30, 0}, {45, -14, 0}));
@@ -161,7 +163,7 @@ TEST_F(TitleParameters, ANewPositionTypeRePlacesTheTitleAndKeepsItThere) {
         ExpectBox(m_title->GetBoundingBox(), expected.GetMinPoint(), expected.GetMaxPoint());
         EXPECT_DOUBLE_EQ(expected.GetMinPoint().X(), c.left);
         const kest::Vector3d min = expected.GetMinPoint();
-        EXPECT_TRUE(m_title->GetOffsetFromViewportLeftDownPoint().IsAlmostEqual({-min.X(), -min.Y() - topOffset, 0}));
+        EXPECT_TRUE(m_title->GetOffsetFromViewportLeftDownPoint().IsAlmostEqual({-min.X(), -min.Y() - 1.0, 0}));
 
         // The recomputation from the viewport's point and the offset.
         const kest::Vector3d anchor = viewport->GetLeftDownPoint() - m_title->GetOffsetFromViewportLeftDownPoint();

@@ -87,7 +87,17 @@ TEST_F(TitleGraphics, Style3PutsTheTagBeforeTheName) {
         EXPECT_EQ(parts[i]->GetGraphicsStyleId(), m_title->GetStyleDownLineElementId());
         EXPECT_FALSE(parts[i]->IsSnappable());
     }
-    EXPECT_EQ(kest::ObjectCast<kest::IGraphicsText>(parts[2])->GetContent(), L"1");
+    // The number: as high as the type's index size, centred on the circle,
+    // drawn with the host's settings 0 and 4, and offering no snap.
+    const auto* number = kest::ObjectCast<kest::IGraphicsText>(parts[2]);
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->GetContent(), L"1");
+    EXPECT_EQ(number->GetHeight(), 4.0f);
+    EXPECT_EQ(number->GetPosition(), Vector3d(4.0, 5.0, 0));
+    EXPECT_EQ(number->GetAnchor(), kest::AnchorAlignmentType(3));
+    EXPECT_EQ(number->GetFontFlags(), 0);
+    EXPECT_EQ(number->GetDrawPriority(), 4);
+    EXPECT_FALSE(number->IsSnappable());
     ExpectBox(tag->GetBox(), {1, 2, 0}, {7, 8, 0});
 
     // The name starts 2.0 after the 6.0 wide tag; the rule lines span it.

@@ -298,12 +298,28 @@ TEST_F(TitleTest, DeletingATextStyleSwitchesToAStyleThatStays) {
     EXPECT_NE(m_document->GetElement(TitleId()), nullptr);
 }
 
+// One warning, and the title untouched, also when the deleted style is both
+// the name's and the ratio's.
 TEST_F(TitleTest, WithoutATextStyleManagerADeletedStyleStays) {
-    const ElementId name = m_nameStyle->GetOwnerElementId();
+    const ElementId shared = AddTextStyle(L"共用", 4.0)->GetOwnerElementId();
     qimtest::RemoveTextStyleManager(m_document.get());
-    m_document->DeleteElement(name);
-    EXPECT_EQ(m_title->GetNameTextStyleId(), name);
-    EXPECT_EQ(Warnings(), (Texts{L"pTextStyleMgr为空"}));
+    for (bool alsoRatio : {false, true}) {
+        SCOPED_TRACE(alsoRatio ? "name and ratio style" : "name style");
+        const ElementId deleted = alsoRatio ? shared : m_nameStyle->GetOwnerElementId();
+        const ElementId ratio = alsoRatio ? shared : m_ratioStyle->GetOwnerElementId();
+        m_title->SetNameTextStyleId(deleted);
+        m_title->SetRatioTextStyleId(ratio);
+        const kest::Box3d box = m_title->GetBoundingBox();
+        m_regen->Clear();
+        ClearWarnings();
+
+        m_document->DeleteElement(deleted);
+        EXPECT_EQ(m_title->GetNameTextStyleId(), deleted);
+        EXPECT_EQ(m_title->GetRatioTextStyleId(), ratio);
+        EXPECT_EQ(m_title->GetBoundingBox(), box);
+        EXPECT_TRUE(m_regen->MarkedIds().empty());
+        EXPECT_EQ(Warnings(), (Texts{L"pTextStyleMgr为空"}));
+    }
 }
 
 TEST_F(TitleTest, DeletingTheViewportDeletesTheTitle) {
