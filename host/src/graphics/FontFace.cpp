@@ -32,14 +32,14 @@ struct FontFile {
 
 // The file fontconfig gives for `family`, when what it gives is that family
 // and not a substitute: the family name must then find the same file in a viewer.
-bool FindFamily(const std::string& family, FontFile& found) {
+bool FindFamily(FcConfig* config, const std::string& family, FontFile& found) {
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return false;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
     if (!match) return false;
     bool named = false;
@@ -112,12 +112,13 @@ private:
 // The resolved font names and the loaded files, for the life of the process.
 class FaceRegistry {
 public:
-    FaceRegistry() {
+    FaceRegistry() : m_config(FcInitLoadConfigAndFonts()) {
         if (FT_Init_FreeType(&m_library) != 0) m_library = nullptr;
     }
     ~FaceRegistry() {
         m_faces.clear();
         if (m_library) FT_Done_FreeType(m_library);
+        if (m_config) FcConfigDestroy(m_config);
     }
     FaceRegistry(const FaceRegistry&) = delete;
     FaceRegistry& operator=(const FaceRegistry&) = delete;
@@ -133,10 +134,10 @@ public:
 
 private:
     const FontFace* Resolve(const std::wstring& font) {
-        if (!m_library) return nullptr;
+        if (!m_library || !m_config) return nullptr;
         FontFile file;
-        if (!font.empty() && FindFamily(ToUtf8(font), file)) return Load(file);
-        if (FindFamily(kDefaultFamily, file)) return Load(file);
+        if (!font.empty() && FindFamily(m_config, ToUtf8(font), file)) return Load(file);
+        if (FindFamily(m_config, kDefaultFamily, file)) return Load(file);
         return nullptr;
     }
 
@@ -153,6 +154,8 @@ private:
     }
 
     std::mutex m_mutex;
+    // The host's own configuration, so that what it loads is freed with it.
+    FcConfig* m_config;
     FT_Library m_library = nullptr;
     std::map<std::wstring, const FontFace*> m_byName;
     std::map<std::pair<std::string, int>, std::unique_ptr<FreeTypeFace>> m_faces;
