@@ -201,12 +201,13 @@ void ExpectTextFillsItsBox(const Mark& text, const kest::IGraphicsNode& node, co
     ExpectNear(DataBox(text).GetMinPoint(), box.GetMinPoint(), "data-box");
     ExpectNear(DataBox(text).GetMaxPoint(), box.GetMaxPoint(), "data-box");
     const double width = kest::TextMetric::TextWidth(content, height, 1.0, font);
+    const double along = std::fabs(direction.X()) * box.GetSize().X() + std::fabs(direction.Y()) * box.GetSize().Y();
     const kest::TextMetric::Drawing drawing = kest::TextMetric::DrawingOf(font);
     if (drawing.Family.empty()) {
         EXPECT_NEAR(text.Number("x"), box.GetMinPoint().X(), kPrinted);
         EXPECT_NEAR(-text.Number("y"), box.GetMinPoint().Y(), kPrinted) << "the baseline is the box's foot";
         EXPECT_NEAR(text.Number("font-size"), height, 1e-9);
-        EXPECT_GT(text.Number("textLength"), 0.0);
+        EXPECT_NEAR(text.Number("textLength"), along, kPrinted);
         return;
     }
     EXPECT_EQ(text.Attributes.count("textLength"), 0u) << "no viewer's support for textLength matters";
@@ -216,7 +217,6 @@ void ExpectTextFillsItsBox(const Mark& text, const kest::IGraphicsNode& node, co
     ASSERT_EQ(m.size(), 6u) << "a transform places the text";
     // Along the direction, the font's own advances stretch to the measured length.
     const double scale = std::hypot(m[0], m[1]);
-    const double along = std::fabs(direction.X()) * box.GetSize().X() + std::fabs(direction.Y()) * box.GetSize().Y();
     EXPECT_NEAR(scale * width, along, kPrinted) << "as long as measured";
     EXPECT_NEAR(m[0] / scale, direction.X(), 1e-6);
     EXPECT_NEAR(-m[1] / scale, direction.Y(), 1e-6);
