@@ -2,6 +2,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <map>
@@ -163,9 +164,68 @@ protected:
     std::vector<kest::ViewElementGraphics> m_collected;
 };
 
+// The picture's numbers have six significant digits.
+constexpr double kPrinted = 1e-3;
+
 void ExpectNear(const Vector3d& a, const Vector3d& b, const char* what) {
-    EXPECT_NEAR(a.X(), b.X(), 1e-4) << what;
-    EXPECT_NEAR(a.Y(), b.Y(), 1e-4) << what;
+    EXPECT_NEAR(a.X(), b.X(), kPrinted) << what;
+    EXPECT_NEAR(a.Y(), b.Y(), kPrinted) << what;
+}
+
+// The six numbers of a text's transform "matrix(a b c d e f)"; empty without one.
+std::vector<double> Matrix(const Mark& text) {
+    auto found = text.Attributes.find("transform");
+    if (found == text.Attributes.end() || found->second.rfind("matrix(", 0) != 0) return {};
+    std::istringstream numbers(found->second.substr(7));
+    std::vector<double> m(6);
+    for (double& v : m) numbers >> v;
+    return numbers ? m : std::vector<double>{};
+}
+
+// The text's data-box, "x y width height" in the picture, as a sheet box.
+kest::Box3d DataBox(const Mark& text) {
+    std::istringstream numbers(text.Attributes.count("data-box") ? text.Attributes.at("data-box") : "");
+    double x = 0, y = 0, w = -1, h = -1;
+    numbers >> x >> y >> w >> h;
+    return kest::Box3d::Create({x, -y - h, 0}, {x + w, -y, 0});
+}
+
+// A text node drawn as the host measured it. With the font's file: in that
+// family, its glyph box (ascent and descent) filling the measured box, its
+// advances scaled to the measured width along its direction. Without one:
+// fitted by textLength at the box's foot.
+void ExpectTextFillsItsBox(const Mark& text, const kest::IGraphicsNode& node, const std::wstring& content,
+                           const std::wstring& font, double height, const Vector3d& direction) {
+    const kest::Box3d box = node.GetBox();
+    EXPECT_EQ(text.Text, kest::ToUtf8(content));
+    ExpectNear(DataBox(text).GetMinPoint(), box.GetMinPoint(), "data-box");
+    ExpectNear(DataBox(text).GetMaxPoint(), box.GetMaxPoint(), "data-box");
+    const double width = kest::TextMetric::TextWidth(content, height, 1.0, font);
+    const double along = std::fabs(direction.X()) * box.GetSize().X() + std::fabs(direction.Y()) * box.GetSize().Y();
+    const kest::TextMetric::Drawing drawing = kest::TextMetric::DrawingOf(font);
+    if (drawing.Family.empty()) {
+        EXPECT_NEAR(text.Number("x"), box.GetMinPoint().X(), kPrinted);
+        EXPECT_NEAR(-text.Number("y"), box.GetMinPoint().Y(), kPrinted) << "the baseline is the box's foot";
+        EXPECT_NEAR(text.Number("font-size"), height, 1e-9);
+        EXPECT_NEAR(text.Number("textLength"), along, kPrinted);
+        return;
+    }
+    EXPECT_EQ(text.Attributes.count("textLength"), 0u) << "no viewer's support for textLength matters";
+    EXPECT_EQ(text.Attributes.at("font-family"), drawing.Family) << "the family measured, and only it";
+    EXPECT_NEAR(text.Number("font-size"), drawing.FontSizePerHeight * height, kPrinted);
+    const std::vector<double> m = Matrix(text);
+    ASSERT_EQ(m.size(), 6u) << "a transform places the text";
+    // Along the direction, the font's own advances stretch to the measured length.
+    const double scale = std::hypot(m[0], m[1]);
+    EXPECT_NEAR(scale * width, along, kPrinted) << "as long as measured";
+    EXPECT_NEAR(m[0] / scale, direction.X(), 1e-6);
+    EXPECT_NEAR(-m[1] / scale, direction.Y(), 1e-6);
+    EXPECT_NEAR(std::hypot(m[2], m[3]), 1.0, 1e-6) << "heights are not scaled";
+    // The baseline lies the font's descent above the box's lower side (for text along +X).
+    if (direction.X() > 0.5) {
+        EXPECT_NEAR(m[4], box.GetMinPoint().X(), kPrinted);
+        EXPECT_NEAR(-m[5], box.GetMinPoint().Y() + (1.0 - drawing.AscentPerHeight) * height, kPrinted);
+    }
 }
 
 // The rule lines and the two texts of a title, against the host's nodes for it.
@@ -184,21 +244,17 @@ void ExpectRulesAndTexts(const Picture& picture, const std::string& id,
     const std::vector<Mark> texts = picture.Of(id, "text", "rich");
     ASSERT_EQ(texts.size(), 2u);
     const double heights[] = {5.0, 2.5};  // the name and ratio text styles
+    const char* nodeIds[] = {"10000", "10001"};
     for (size_t i = 0; i < 2; ++i) {
         const auto* rich = kest::ObjectCast<kest::IGraphicsRichText>(nodes[first + 2 + i]);
-        const kest::Box3d box = rich->GetBox();
-        EXPECT_EQ(texts[i].Text, kest::ToUtf8(rich->GetText()));
-        EXPECT_NEAR(texts[i].Number("x"), box.GetMinPoint().X(), 1e-4);
-        EXPECT_NEAR(-texts[i].Number("y"), box.GetMinPoint().Y(), 1e-4) << "the baseline is the box's foot";
-        EXPECT_NEAR(texts[i].Number("font-size"), heights[i], 1e-9);
-        EXPECT_NEAR(texts[i].Number("textLength"), box.GetMaxPoint().X() - box.GetMinPoint().X(), 1e-4);
-        EXPECT_NEAR(texts[i].Number("textLength"),
-                    kest::TextMetric::TextWidth(rich->GetText(), rich->GetTextHeight(), rich->GetWidthFactor()), 1e-3)
-            << "as wide as the host measures it";
+        EXPECT_DOUBLE_EQ(rich->GetTextHeight(), heights[i]);
+        EXPECT_EQ(texts[i].Attributes.at("data-node"), nodeIds[i]);
+        ExpectTextFillsItsBox(texts[i], *rich, rich->GetText(), rich->GetFont(), rich->GetTextHeight(),
+                              Vector3d::UnitX);
     }
     EXPECT_EQ(texts[1].Text, ratio);
-    // The texts sit over the upper rule line.
-    EXPECT_GE(-texts[0].Number("y"), -PathPoints(lines[1])[0].Y() - 1e-9);
+    // The name's box, and so its glyphs' descent, lies over the upper rule line.
+    EXPECT_GE(DataBox(texts[0]).GetMinPoint().Y(), -PathPoints(lines[1])[0].Y() - 1e-9);
 }
 
 TEST_F(SheetDrawing, TheSheetShowsBothTitleStylesAndTheViewportBordersInSheetCoordinates) {
@@ -232,15 +288,17 @@ TEST_F(SheetDrawing, TheSheetShowsBothTitleStylesAndTheViewportBordersInSheetCoo
             std::vector<double> radii;
             const std::vector<Vector3d> points = PathPoints(mark, &radii);
             for (double r : radii) EXPECT_NEAR(r, arc->GetRadius(), 1e-6);
-            for (const Vector3d& p : points) EXPECT_NEAR((p - arc->GetCenter()).Length(), arc->GetRadius(), 1e-4);
+            for (const Vector3d& p : points) EXPECT_NEAR((p - arc->GetCenter()).Length(), arc->GetRadius(), kPrinted);
             turned += static_cast<double>(radii.size());
         }
         EXPECT_GE(turned, 2.0) << "a circle is at least two SVG arcs";
         const std::vector<Mark> number = picture.Of(Id(m_title3), "text", "text");
         ASSERT_EQ(number.size(), 1u);
         EXPECT_EQ(number[0].Text, "1") << "the tag's number";
-        const double x = number[0].Number("x") + number[0].Number("textLength") / 2;
-        EXPECT_NEAR(x, arc->GetCenter().X(), 0.5) << "the number sits in the circle";
+        const kest::IGraphicsNode& numberNode = *tag->GetChildren()[2];
+        ExpectTextFillsItsBox(number[0], numberNode, L"1", L"",
+                              kest::ObjectCast<kest::IGraphicsText>(&numberNode)->GetHeight(), Vector3d::UnitX);
+        ExpectNear(DataBox(number[0]).GetCenter(), arc->GetCenter(), "the number sits in the middle of the circle");
     }
 
     // The borders of both viewports, Y turned down.
@@ -342,6 +400,52 @@ TEST_F(ArcDrawing, ArcsTurnTheWayTheyTurnOnTheSheetInTheirStyle) {
         ExpectNear(points.back(), arc->GetEndPoint(), c.Case);
         EXPECT_EQ(paths[0].Attributes.at("stroke"), "#ff0000") << c.Case;
         EXPECT_EQ(paths[0].Attributes.at("stroke-width"), "0.7") << c.Case;
+    }
+}
+
+// Texts turned away from +X are drawn along their direction, both kinds,
+// still filling their measured boxes.
+TEST_F(ArcDrawing, TextsRunAlongTheirDirection) {
+    const struct {
+        const char* Case;
+        Vector3d Direction;
+    } cases[] = {
+        {"up the sheet", {0, 1, 0}},
+        {"down the sheet", {0, -1, 0}},
+        {"backwards", {-1, 0, 0}},
+    };
+    kest::IModelView* view = kest::IModelView::Create(m_document.get(), L"详图", L"PlanViewType", 0.05);
+    for (const auto& c : cases) {
+        kest::IGenericElement* element = kest::IGenericElement::Create(
+            m_document.get(), L"字", qim::BuiltInCategoryUniIdentities::BICU_VIEWPORT_TITLE);
+        auto shape = kest::IGraphicsElementShape::Create(0);
+        auto text = kest::IGraphicsText::Create(L"黑体", {10, 20, 0}, c.Direction, Vector3d::UnitZ, 3.0f, L"立面1",
+                                                kest::AnchorAlignmentType::LeftBottom, 0.7f);
+        auto rich = kest::IGraphicsRichText::Create(m_document.get(), L"剖面A", {40, 20, 0}, 1.0, 1.0, false, false);
+        rich->SetDirectionAndNormal(c.Direction, Vector3d::UnitZ);
+        rich->SetWidthFactor(0.8);
+        const kest::OwnerPtr<kest::IGraphicsNode> nodes[] = {text->CloneNode(), rich->CloneNode()};
+        shape->AddChild(std::move(text));
+        shape->AddChild(std::move(rich));
+        element->GetElementModelShape()->SetGraphicsElementShape(std::move(shape));
+
+        const Picture picture = Parse(kest::SvgDrawing::DrawView(view, {}, kest::Box3d()));
+        ASSERT_TRUE(picture.Parsed) << c.Case;
+        const std::string id = std::to_string(element->GetElementId().AsInt64());
+        const std::vector<Mark> plain = picture.Of(id, "text", "text");
+        const std::vector<Mark> styled = picture.Of(id, "text", "rich");
+        ASSERT_EQ(plain.size(), 1u) << c.Case;
+        ASSERT_EQ(styled.size(), 1u) << c.Case;
+        SCOPED_TRACE(c.Case);
+        ExpectTextFillsItsBox(plain[0], *nodes[0], L"立面1", L"黑体", 3.0, c.Direction);
+        ExpectTextFillsItsBox(styled[0], *nodes[1], L"剖面A", L"", 2.5, c.Direction);
+        if (kest::TextMetric::DrawingOf(L"").Family.empty()) continue;
+        // The plain text's baseline starts at its anchor, lifted by the descent along its up.
+        const std::vector<double> m = Matrix(plain[0]);
+        ASSERT_EQ(m.size(), 6u);
+        const double descent = (1.0 - kest::TextMetric::DrawingOf(L"黑体").AscentPerHeight) * 3.0;
+        const Vector3d up = Vector3d::UnitZ.Cross(c.Direction);
+        ExpectNear({m[4], -m[5], 0}, Vector3d(10, 20, 0) + up * descent, "baseline start");
     }
 }
 

@@ -39,21 +39,46 @@ TEST(Arc3d, BoxesOfHalfCirclesFollowTheirDirection) {
     }
 }
 
-TEST(TextMetric, NarrowIsHalfAndWideIsFullHeight) {
-    EXPECT_DOUBLE_EQ(kest::TextMetric::TextWidth(L"1:100", 3.0, 1.0), 7.5);
-    EXPECT_DOUBLE_EQ(kest::TextMetric::TextWidth(L"一层平面图", 6.0, 1.0), 30.0);
-    EXPECT_DOUBLE_EQ(kest::TextMetric::TextWidth(L"Ａ，", 2.0, 0.5), 2.0);
-    EXPECT_DOUBLE_EQ(kest::TextMetric::TextWidth(L"", 2.0, 1.0), 0.0);
+// Widths are the advances of the font the host draws with, summed over the
+// characters and scaled by the height and the width factor. The document's
+// font names 黑体, SimHei and none draw with the one CJK family, whose
+// ideographs advance one em. Without font files (the ctest run under an empty
+// font configuration) the fixed metric stands in.
+TEST(TextMetric, WidthsAreTheDrawnFontsAdvancesTimesHeightAndFactor) {
+    using kest::TextMetric;
+    const TextMetric::Drawing drawing = TextMetric::DrawingOf(L"黑体");
+    EXPECT_EQ(TextMetric::DrawingOf(L"").Family, drawing.Family);
+    EXPECT_EQ(TextMetric::DrawingOf(L"SimHei").Family, drawing.Family);
+    EXPECT_EQ(TextMetric::DrawingOf(L"没有这种字体").Family, drawing.Family);
+    const double em = drawing.Family.empty() ? 1.0 : drawing.FontSizePerHeight;
+    if (drawing.Family.empty()) {
+        EXPECT_DOUBLE_EQ(TextMetric::TextWidth(L"1:100", 3.0, 1.0), 7.5);
+        EXPECT_DOUBLE_EQ(TextMetric::TextWidth(L"Ａ，", 2.0, 0.5), 2.0);
+    } else {
+        EXPECT_EQ(drawing.Family, "WenQuanYi Zen Hei");
+        EXPECT_GT(drawing.AscentPerHeight, 0.5) << "the baseline lies in the lower half of the box";
+        EXPECT_LT(drawing.AscentPerHeight, 1.0) << "the descent lies inside the box";
+        EXPECT_LT(em, 1.0) << "ascent and descent span more than an em";
+    }
+    EXPECT_DOUBLE_EQ(TextMetric::CharacterAdvance(L'一', 6.0, 1.0, L"黑体"), 6.0 * em);
+    EXPECT_DOUBLE_EQ(TextMetric::TextWidth(L"一层平面图", 6.0, 1.0, L"黑体"), 30.0 * em);
+    EXPECT_LT(TextMetric::CharacterAdvance(L'1', 3.0, 1.0), TextMetric::CharacterAdvance(L'一', 3.0, 1.0));
+    double sum = 0.0;
+    for (wchar_t c : std::wstring(L"1:100")) sum += TextMetric::CharacterAdvance(c, 1.0, 1.0, L"黑体");
+    EXPECT_NEAR(TextMetric::TextWidth(L"1:100", 3.0, 0.8, L"黑体"), 3.0 * 0.8 * sum, 1e-12);
+    EXPECT_DOUBLE_EQ(TextMetric::TextWidth(L"", 2.0, 1.0), 0.0);
 }
 
 TEST(GraphicsText, AnchoredBoxes) {
     auto centred = kest::IGraphicsText::Create(L"", {4, 5, 0}, Vector3d::UnitX, Vector3d::UnitZ, 4.0f, L"1",
                                                kest::AnchorAlignmentType::Center, 1.0f);
-    ExpectBox(centred->GetBox(), {3, 3, 0}, {5, 7, 0});
+    const double one = kest::TextMetric::TextWidth(L"1", 4.0, 1.0);
+    ExpectBox(centred->GetBox(), {4 - 0.5 * one, 3, 0}, {4 + 0.5 * one, 7, 0});
     auto document = kest::IDocument::Create(L"rich");
     auto rich = kest::IGraphicsRichText::Create(document.get(), L"一二", {10, 20, 0}, 1.0, 1.0, false, false);
     EXPECT_EQ(rich->GetType(), kest::GraphicsNodeType::RichText);
-    ExpectBox(rich->GetBox(), {10, 17.5, 0}, {15, 20, 0});  // the default height 2.5, hanging from the top-left
+    // The default height 2.5, hanging from the top-left.
+    ExpectBox(rich->GetBox(), {10, 17.5, 0}, {10 + kest::TextMetric::TextWidth(L"一二", 2.5, 1.0), 20, 0});
     EXPECT_EQ(kest::IGraphicsRichText::Create(nullptr, L"x", {}, 1.0, 1.0, false, false), nullptr);
 }
 
@@ -70,7 +95,7 @@ TEST_F(Styles, RichTextTakesTheStyleScaledByTheView) {
     EXPECT_TRUE(qim::RichTextUtils::SetRichTextStyleData(rich.get(), style, Vector3d::UnitX, Vector3d::UnitZ, 0.5));
     EXPECT_EQ(rich->GetTextHeight(), 12.0);
     EXPECT_EQ(rich->GetFont(), L"黑体");
-    ExpectBox(rich->GetBox(), {0, -12, 0}, {12, 0, 0});
+    ExpectBox(rich->GetBox(), {0, -12, 0}, {kest::TextMetric::TextWidth(L"一二", 12.0, 0.5, L"黑体"), 0, 0});
     EXPECT_FALSE(qim::RichTextUtils::SetRichTextStyleData(rich.get(), nullptr, Vector3d::UnitY, Vector3d::UnitZ, 1.0));
     EXPECT_EQ(rich->GetDirection(), Vector3d::UnitY);
     EXPECT_EQ(rich->GetTextHeight(), 12.0);

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "kest/DrawingLayout.h"
 #include "kest/GenericElement.h"
+#include "kest/GraphicsText.h"
 #include "kest/ModelView.h"
 #include "qim/BuiltInCategoryUniIdentities.h"
 #include "qim/GraphicsStyleLibrary.h"
@@ -78,6 +79,11 @@ protected:
     const qim::TextStyle* m_ratioStyle = nullptr;
     TitleProbe* m_title = nullptr;
 };
+
+// A text's width as the host measures it in the fixture's font, 黑体.
+inline double Measured(const std::wstring& text, double height) {
+    return kest::TextMetric::TextWidth(text, height, 1.0, L"黑体");
+}
 
 inline void ExpectBox(const kest::Box3d& box, const kest::Vector3d& min, const kest::Vector3d& max) {
     EXPECT_TRUE(box.GetMinPoint().IsAlmostEqual(min))

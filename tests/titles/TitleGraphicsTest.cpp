@@ -12,6 +12,7 @@ using kest::Vector3d;
 using qim::DrawingLayoutUtils;
 using qim::ViewportTitleStyle;
 using titletest::ExpectBox;
+using titletest::Measured;
 using Texts = std::vector<std::wstring>;
 
 class TitleGraphics : public titletest::TitleTest {
@@ -46,14 +47,16 @@ TEST_F(TitleGraphics, Style1RuleLinesUnderTheNameAndTheRatioBesideIt) {
     const auto children = shape->GetChildren();
     const auto* lower = kest::ObjectCast<kest::IGraphicsCurve3d>(children[0]);
     const auto* upper = kest::ObjectCast<kest::IGraphicsCurve3d>(children[1]);
-    ExpectBox(lower->GetBox(), {101, 40.5, 0}, {126, 40.5, 0});
-    ExpectBox(upper->GetBox(), {101, 42.0, 0}, {126, 42.0, 0});
+    const double nameEnd = 101 + Measured(L"一层平面图", 5.0);
+    ExpectBox(lower->GetBox(), {101, 40.5, 0}, {nameEnd, 40.5, 0});
+    ExpectBox(upper->GetBox(), {101, 42.0, 0}, {nameEnd, 42.0, 0});
     EXPECT_EQ(lower->GetGraphicsStyleId(), m_title->GetStyleDownLineElementId());
     EXPECT_EQ(upper->GetGraphicsStyleId(), m_title->GetStyleUpLineElementId());
 
     // The name stands on the upper line, the ratio half a name size to its right.
-    ExpectBox(children[2]->GetBox(), {101, 42, 0}, {126, 47, 0});
-    ExpectBox(children[3]->GetBox(), {128.5, 42.5, 0}, {134.75, 45, 0});
+    ExpectBox(children[2]->GetBox(), {101, 42, 0}, {nameEnd, 47, 0});
+    const double ratioEnd = nameEnd + 2.5 + Measured(L"1:100", 2.5);
+    ExpectBox(children[3]->GetBox(), {nameEnd + 2.5, 42.5, 0}, {ratioEnd, 45, 0});
     EXPECT_EQ(kest::ObjectCast<kest::IGraphicsRichText>(children[3])->GetText(), L"1:100");
     EXPECT_EQ(children[2]->GetId(), kest::GraphicsNodeId(10000));
     EXPECT_EQ(children[3]->GetId(), kest::GraphicsNodeId(10001));
@@ -63,7 +66,7 @@ TEST_F(TitleGraphics, Style1RuleLinesUnderTheNameAndTheRatioBesideIt) {
     EXPECT_EQ(shape->GetGraphicsStyleId(),
               kest::IGraphicsStyleManager::Get(m_document.get())->GetGraphicsStyleIdByName(L"qimViewportTitle"));
     EXPECT_EQ(shape->GetBox(), UnionOfChildren(*shape));
-    ExpectBox(shape->GetBox(), {101, 40.5, 0}, {134.75, 47, 0});
+    ExpectBox(shape->GetBox(), {101, 40.5, 0}, {ratioEnd, 47, 0});
     EXPECT_TRUE(Warnings().empty());
 }
 

@@ -8,11 +8,12 @@ using kest::Vector3d;
 using qim::DrawingLayoutUtils;
 using qim::ViewportTitleStyle;
 using titletest::ExpectBox;
+using titletest::Measured;
 using Texts = std::vector<std::wstring>;
 
-// The name is 25.0 wide in its style (five wide characters of 5.0), the ratio
-// 10.0 (eight narrow characters of 2.5); the type's name-ratio distance is 2.0
-// and its index character size 4.0, so the tag is 6.0 wide.
+// The name 5.0 high and the ratio 2.5 high, as wide as the host measures them;
+// the type's name-ratio distance is 2.0 and its index character size 4.0, so
+// the tag is 6.0 wide.
 class TitleLayout : public titletest::TitleTest {
 protected:
     void SetUp() override {
@@ -25,6 +26,9 @@ protected:
     }
     const std::wstring kName = L"一层平面图";
     const std::wstring kRatio = L"1:100000";
+    // Style 1: the pad 2.0 and the distance 2.0 besides the two texts; style 3 adds the distance and the tag.
+    const double kStyle1 = 4.0 + Measured(kName, 5.0) + Measured(kRatio, 2.5);
+    const double kStyle3 = kStyle1 + 2.0 + 6.0;
 };
 
 TEST_F(TitleLayout, LengthsFromTheMeasuredTextsByStyle) {
@@ -34,10 +38,10 @@ TEST_F(TitleLayout, LengthsFromTheMeasuredTextsByStyle) {
         Texts warnings;
     };
     const Case cases[] = {
-        {ViewportTitleStyle::Style1, 39.0, {}},
-        {ViewportTitleStyle::Style2, 39.0, {L"改样式暂未实现"}},
-        {ViewportTitleStyle::Style3, 47.0, {}},
-        {ViewportTitleStyle(5), 39.0, {}},
+        {ViewportTitleStyle::Style1, kStyle1, {}},
+        {ViewportTitleStyle::Style2, kStyle1, {L"改样式暂未实现"}},
+        {ViewportTitleStyle::Style3, kStyle3, {}},
+        {ViewportTitleStyle(5), kStyle1, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.style));
@@ -59,8 +63,8 @@ TEST_F(TitleLayout, TextsAreMeasuredAsTheSheetViewShowsThem) {
     };
     // Style 1: 4.0 plus the two widths, each the X extent of the text's box.
     const Case cases[] = {
-        {"as drawn", 1.0, kest::Vector3d::UnitX, 39.0},
-        {"texts twice as large at half scale", 0.5, kest::Vector3d::UnitX, 74.0},
+        {"as drawn", 1.0, kest::Vector3d::UnitX, kStyle1},
+        {"texts twice as large at half scale", 0.5, kest::Vector3d::UnitX, 2.0 * kStyle1 - 4.0},
         {"texts upright: their heights lie along X", 1.0, kest::Vector3d::UnitY, 11.5},
         {"both", 0.5, kest::Vector3d::UnitY, 19.0},
     };
@@ -104,9 +108,9 @@ TEST_F(TitleLayout, HeightsTakeTheLargestOfTheSizes) {
 TEST_F(TitleLayout, BoxesHangBelowThePointByStyle) {
     const Vector3d p(100, 50, 0);
     ExpectBox(DrawingLayoutUtils::CalculateBoundingBox(p, kName, kRatio, ViewportTitleStyle::Style1, m_title),
-              {100, 40, 0}, {139, 49, 0});
+              {100, 40, 0}, {100 + kStyle1, 49, 0});
     ExpectBox(DrawingLayoutUtils::CalculateBoundingBox(p, kName, kRatio, ViewportTitleStyle::Style3, m_title),
-              {100, 38, 0}, {147, 49, 0});
+              {100, 38, 0}, {100 + kStyle3, 49, 0});
     EXPECT_TRUE(Warnings().empty());
 
     EXPECT_EQ(DrawingLayoutUtils::CalculateBoundingBox(p, kName, kRatio, ViewportTitleStyle::Style2, m_title), Box3d());
@@ -128,7 +132,7 @@ TEST_F(TitleLayout, WithoutASheetTheBoxHasNoWidth) {
 
 TEST_F(TitleLayout, ATagThatCannotBeBuiltTakesNoRoom) {
     qimtest::RemoveGraphicsStyleManager(m_document.get());
-    EXPECT_DOUBLE_EQ(Length(ViewportTitleStyle::Style3), 39.0);
+    EXPECT_DOUBLE_EQ(Length(ViewportTitleStyle::Style3), kStyle1);
     EXPECT_EQ(Warnings(), (Texts{L"pGraphicsStyleManager为空"}));
 }
 
@@ -137,13 +141,16 @@ TEST_F(TitleLayout, DefaultBoxIsCentredUnderTheViewport) {
     m_title->SetName(kName);
     m_title->SetTopOffset(2.0);
     m_title->SetDefaultBoundingBox();
-    // 200.0 wide viewport at (100, 50); the title 8.0 + 25.0 + 6.25 ("1:100") long.
-    ExpectBox(m_title->GetBoundingBox(), {180.375, 38, 0}, {219.625, 47, 0});
+    // 200.0 wide viewport at (100, 50); the title 8.0 longer than its texts.
+    const double length = 8.0 + Measured(kName, 5.0) + Measured(L"1:100", 2.5);
+    const double left = 200.0 - 0.5 * length;
+    ExpectBox(m_title->GetBoundingBox(), {left, 38, 0}, {left + length, 47, 0});
     EXPECT_EQ(m_title->GetInsertPoint(), m_title->GetBoundingBox().GetMinPoint());
 
     m_title->SetName(L"一层");
     m_title->UpdateBoundingBoxTopRightPoint();
-    ExpectBox(m_title->GetBoundingBox(), {180.375, 38, 0}, {204.625, 47, 0});
+    ExpectBox(m_title->GetBoundingBox(), {left, 38, 0},
+              {left + 8.0 + Measured(L"一层", 5.0) + Measured(L"1:100", 2.5), 47, 0});
     EXPECT_TRUE(Warnings().empty());
 }
 

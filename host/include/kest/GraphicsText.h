@@ -10,15 +10,26 @@ namespace kest {
 
 class IDocument;
 
-// The host's text metric, the one measure of every text it draws:
-// a character is `height` high; its advance is half the height for a narrow
-// character and the full height for a wide one (CJK ideographs and syllables,
-// kana, CJK punctuation, full-width forms), times the width factor.
+// The host's text metric, the one measure of every text it draws. A text
+// `height` high spans the ascent and descent of the font the host draws it
+// with, and its characters advance as that font's file says, times the width
+// factor. Font names are those of the document: an installed family draws
+// with itself, any other name (黑体, SimHei, none) with WenQuanYi Zen Hei. Without
+// any font file the fixed metric stands in: half the height for a narrow
+// character, the full height for a wide one.
 class KEST_API TextMetric {
 public:
     static bool IsWideCharacter(wchar_t c);
-    static double CharacterAdvance(wchar_t c, double height, double widthFactor);
-    static double TextWidth(const std::wstring& text, double height, double widthFactor);
+    static double CharacterAdvance(wchar_t c, double height, double widthFactor, const std::wstring& font = {});
+    static double TextWidth(const std::wstring& text, double height, double widthFactor, const std::wstring& font = {});
+
+    // How a text of a font is drawn so that it fills its measured box.
+    struct Drawing {
+        std::string Family;            // the family measured; empty for the fixed metric
+        double FontSizePerHeight = 1;  // the font size of a text 1 high
+        double AscentPerHeight = 0.8;  // the baseline's depth below the box's top, per height
+    };
+    static Drawing DrawingOf(const std::wstring& font);
 };
 
 // Which point of a text's box its position is.
@@ -60,7 +71,8 @@ public:
 };
 
 // A styled text node. Its position is the top-left corner of its box: the
-// text runs along its direction from there and hangs its real height down.
+// text runs along its direction from there and hangs its real height down,
+// the font's ascent and descent filling that height.
 // A new rich text is 2.5 high in the default font, along X, facing +Z.
 class KEST_API IGraphicsRichText : public IGraphicsNode {
 public:

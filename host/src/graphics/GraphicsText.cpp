@@ -1,7 +1,9 @@
 #include "kest/GraphicsText.h"
 
 #include "foundation/HostClassType.h"
+#include "graphics/FontFace.h"
 #include "graphics/GraphicsNodeBase.h"
+#include "graphics/TextFrame.h"
 
 namespace kest {
 
@@ -16,27 +18,35 @@ bool TextMetric::IsWideCharacter(wchar_t c) {
            (u >= 0xFFE0 && u <= 0xFFE6) || (u >= 0x20000 && u <= 0x3FFFD);
 }
 
-double TextMetric::CharacterAdvance(wchar_t c, double height, double widthFactor) {
-    return (IsWideCharacter(c) ? 1.0 : 0.5) * height * widthFactor;
+namespace {
+
+double FixedAdvance(wchar_t c) { return TextMetric::IsWideCharacter(c) ? 1.0 : 0.5; }
+
+}  // namespace
+
+double TextMetric::CharacterAdvance(wchar_t c, double height, double widthFactor, const std::wstring& font) {
+    return TextWidth(std::wstring(1, c), height, widthFactor, font);
 }
 
-double TextMetric::TextWidth(const std::wstring& text, double height, double widthFactor) {
-    double width = 0.0;
-    for (wchar_t c : text) width += CharacterAdvance(c, height, widthFactor);
-    return width;
+double TextMetric::TextWidth(const std::wstring& text, double height, double widthFactor, const std::wstring& font) {
+    if (text.empty()) return 0.0;
+    const FontFace* face = FontFace::For(font);
+    double advance = 0.0;
+    if (face) {
+        advance = face->Advance(text, &FixedAdvance);
+    } else {
+        for (wchar_t c : text) advance += FixedAdvance(c);
+    }
+    return advance * height * widthFactor;
+}
+
+TextMetric::Drawing TextMetric::DrawingOf(const std::wstring& font) {
+    const FontFace* face = FontFace::For(font);
+    if (!face) return {};
+    return {face->Family(), face->FontSizePerHeight(), face->AscentPerHeight()};
 }
 
 namespace {
-
-// The box of a text `width` long and `height` high whose lower-left corner is
-// at `origin`, running along `direction` with up = normal × direction.
-Box3d TextBox(const Vector3d& origin, const Vector3d& direction, const Vector3d& normal, double width, double height) {
-    const Vector3d up = normal.Cross(direction);
-    Box3d box;
-    box.MergePoint(origin).MergePoint(origin + direction * width);
-    box.MergePoint(origin + up * height).MergePoint(origin + direction * width + up * height);
-    return box;
-}
 
 // Fractions of width and height from the lower-left corner to the anchor.
 void AnchorFractions(AnchorAlignmentType anchor, double& alongWidth, double& alongHeight) {
@@ -61,20 +71,25 @@ public:
           m_widthFactor(widthFactor) {}
 
     GraphicsNodeType GetType() const override { return GraphicsNodeType::Text; }
-    Box3d GetBox() const override {
-        const double width = TextMetric::TextWidth(m_content, m_height, m_widthFactor);
-        double fw = 0.0, fh = 0.0;
-        AnchorFractions(m_anchor, fw, fh);
-        const Vector3d up = m_normal.Cross(m_direction);
-        const Vector3d origin = m_position - m_direction * (fw * width) - up * (fh * m_height);
-        return TextBox(origin, m_direction, m_normal, width, m_height);
-    }
+    Box3d GetBox() const override { return Frame().Box(); }
     const std::wstring& GetContent() const override { return m_content; }
     const std::wstring& GetFont() const override { return m_font; }
     Vector3d GetPosition() const override { return m_position; }
     void Translate(const Vector3d& offset) override { m_position += offset; }
     float GetHeight() const override { return m_height; }
     AnchorAlignmentType GetAnchor() const override { return m_anchor; }
+    TextFrame Frame() const {
+        const double width = TextMetric::TextWidth(m_content, m_height, m_widthFactor, m_font);
+        double fw = 0.0, fh = 0.0;
+        AnchorFractions(m_anchor, fw, fh);
+        const Vector3d up = m_normal.Cross(m_direction);
+        return {m_position - m_direction * (fw * width) - up * (fh * m_height),
+                m_direction,
+                up,
+                width,
+                m_height,
+                m_widthFactor};
+    }
     int GetFontFlags() const override { return m_fontFlags; }
     void SetFontFlags(int flags) override { m_fontFlags = flags; }
     int GetDrawPriority() const override { return m_drawPriority; }
@@ -128,10 +143,12 @@ public:
 
     GraphicsNodeType GetType() const override { return GraphicsNodeType::RichText; }
     // Hangs down from the position, which is its top-left corner.
-    Box3d GetBox() const override {
-        const double width = TextMetric::TextWidth(m_text, m_height, m_widthFactor * m_widthRatio);
+    Box3d GetBox() const override { return Frame().Box(); }
+    TextFrame Frame() const {
+        const double factor = m_widthFactor * m_widthRatio;
+        const double width = TextMetric::TextWidth(m_text, m_height, factor, m_font);
         const Vector3d up = m_normal.Cross(m_direction);
-        return TextBox(m_position - up * m_height, m_direction, m_normal, width, m_height);
+        return {m_position - up * m_height, m_direction, up, width, m_height, factor};
     }
     const std::wstring& GetText() const override { return m_text; }
     Vector3d GetPosition() const override { return m_position; }
@@ -206,6 +223,25 @@ OwnerPtr<IGraphicsRichText> IGraphicsRichText::Create(IDocument* document, const
     if (!document) return nullptr;
     return OwnerPtr<IGraphicsRichText>(
         new GraphicsRichText(text, position, widthRatio, lineSpacing, isVertical, isMirrored));
+}
+
+Box3d TextFrame::Box() const {
+    Box3d box;
+    box.MergePoint(Origin).MergePoint(Origin + Direction * Width);
+    box.MergePoint(Origin + Up * Height).MergePoint(Origin + Direction * Width + Up * Height);
+    return box;
+}
+
+bool TextFrameOf(const IGraphicsNode& node, TextFrame& frame) {
+    if (const auto* rich = dynamic_cast<const GraphicsRichText*>(&node)) {
+        frame = rich->Frame();
+        return true;
+    }
+    if (const auto* text = dynamic_cast<const GraphicsText*>(&node)) {
+        frame = text->Frame();
+        return true;
+    }
+    return false;
 }
 
 }  // namespace kest

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "graphics/TextFrame.h"
 #include "kest/Curve3d.h"
 #include "kest/Diagnostics.h"
 #include "kest/Document.h"
@@ -67,9 +68,9 @@ private:
         if (const auto* shape = ObjectCast<IGraphicsElementShape>(&node)) return Shape(*shape, inherited);
         if (const auto* curve = ObjectCast<IGraphicsCurve3d>(&node)) return Curve(curve->GetCurve(), stroke);
         if (const auto* rich = ObjectCast<IGraphicsRichText>(&node))
-            return Text(rich->GetText(), rich->GetFont(), rich->GetTextHeight(), node.GetBox(), "rich", stroke);
+            return Text(node, rich->GetText(), rich->GetFont(), "rich", stroke);
         if (const auto* text = ObjectCast<IGraphicsText>(&node))
-            return Text(text->GetContent(), text->GetFont(), text->GetHeight(), node.GetBox(), "text", stroke);
+            return Text(node, text->GetContent(), text->GetFont(), "text", stroke);
     }
 
     static std::string StrokeAttributes(const Stroke& stroke) {
@@ -112,20 +113,53 @@ private:
         Out += "<path class=\"arc\" d=\"" + d + "\"" + StrokeAttributes(stroke) + "/>\n";
     }
 
-    // At the box's lower-left corner, as high as the text height, as wide as the host measured.
-    void Text(const std::wstring& content, const std::wstring& font, double height, const Box3d& box, const char* kind,
+    // A text in the font it was measured with, its glyph box filling its
+    // measured box: the font size and baseline follow from the font's ascent
+    // and descent, and a scale along the text's direction stretches the
+    // font's own advances to the measured width, whatever the viewer.
+    void Text(const IGraphicsNode& node, const std::wstring& content, const std::wstring& font, const char* kind,
               const Stroke& stroke) {
-        // A Chinese font (黑体) or Chinese content needs the fonts that carry Chinese
-        // on each system, so that "1:100" in 黑体 falls back as the name beside it does.
+        TextFrame frame;
+        if (!TextFrameOf(node, frame)) return;
+        const TextMetric::Drawing drawing = TextMetric::DrawingOf(font);
+        if (drawing.Family.empty()) return FixedMetricText(node, content, font, frame, kind, stroke);
+        const double natural = TextMetric::TextWidth(content, frame.Height, 1.0, font);
+        const double scale = natural > 0 ? frame.Width / natural : 1.0;
+        const Vector3d baseline = frame.Origin + frame.Up * ((1.0 - drawing.AscentPerHeight) * frame.Height);
+        // Text x runs along the direction, text y down against the text's up; Y turns down in the picture.
+        const std::string matrix = Number(frame.Direction.X() * scale) + " " + Number(-frame.Direction.Y() * scale) +
+                                   " " + Number(-frame.Up.X()) + " " + Number(frame.Up.Y()) + " " + Point(baseline);
+        Out += std::string("<text class=\"") + kind + "\"" + NodeAttributes(node) + " transform=\"matrix(" + matrix +
+               ")\" font-size=\"" + Number(drawing.FontSizePerHeight * frame.Height) + "\" font-family=\"" +
+               SvgDrawing::EscapeXml(drawing.Family) + "\" xml:space=\"preserve\" fill=\"" + Color(stroke.Rgb) + "\">" +
+               SvgDrawing::EscapeXml(ToUtf8(content)) + "</text>\n";
+    }
+
+    // Without a font file: at the box's lower-left corner, as high as the
+    // text height, fitted to the measured width by the viewer.
+    void FixedMetricText(const IGraphicsNode& node, const std::wstring& content, const std::wstring& font,
+                         const TextFrame& frame, const char* kind, const Stroke& stroke) {
         bool wide = false;
         for (wchar_t ch : content + font) wide = wide || TextMetric::IsWideCharacter(ch);
         std::string family = font.empty() ? "" : SvgDrawing::EscapeXml(ToUtf8(font)) + ", ";
         family += wide ? kCjkFonts : "sans-serif";
-        const double width = box.GetMaxPoint().X() - box.GetMinPoint().X();
-        Out += std::string("<text class=\"") + kind + "\" x=\"" + Number(box.GetMinPoint().X()) + "\" y=\"" +
-               Number(-box.GetMinPoint().Y()) + "\" font-size=\"" + Number(height) + "\" textLength=\"" +
-               Number(width) + "\" lengthAdjust=\"spacingAndGlyphs\" font-family=\"" + family + "\" fill=\"" +
-               Color(stroke.Rgb) + "\">" + SvgDrawing::EscapeXml(ToUtf8(content)) + "</text>\n";
+        const Box3d box = node.GetBox();
+        Out += std::string("<text class=\"") + kind + "\"" + NodeAttributes(node) + " x=\"" +
+               Number(box.GetMinPoint().X()) + "\" y=\"" + Number(-box.GetMinPoint().Y()) + "\" font-size=\"" +
+               Number(frame.Height) + "\" textLength=\"" + Number(frame.Width) +
+               "\" lengthAdjust=\"spacingAndGlyphs\" font-family=\"" + family + "\" fill=\"" + Color(stroke.Rgb) +
+               "\">" + SvgDrawing::EscapeXml(ToUtf8(content)) + "</text>\n";
+    }
+
+    // The node's id, and its measured box (x y width height in the picture) for checks of what viewers draw.
+    static std::string NodeAttributes(const IGraphicsNode& node) {
+        std::string out;
+        if (node.GetId().IsValid()) out += " data-node=\"" + std::to_string(node.GetId().AsInt()) + "\"";
+        const Box3d box = node.GetBox();
+        const Vector3d& lo = box.GetMinPoint();
+        const Vector3d& hi = box.GetMaxPoint();
+        return out + " data-box=\"" + Number(lo.X()) + " " + Number(-hi.Y()) + " " + Number(hi.X() - lo.X()) + " " +
+               Number(hi.Y() - lo.Y()) + "\"";
     }
 
     IDocument* m_document;
