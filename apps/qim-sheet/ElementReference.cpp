@@ -1,0 +1,115 @@
+#include "ElementReference.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "FrameBlock.h"
+#include "QimDrawingLayoutBuiltInParameterDefinitions.h"
+#include "QimDrawingLayoutFrame.h"
+#include "QimViewportTitle.h"
+#include "kest/Diagnostics.h"
+#include "kest/Document.h"
+#include "kest/DrawingLayout.h"
+#include "kest/Element.h"
+#include "kest/ElementParameters.h"
+#include "kest/GenericElement.h"
+#include "kest/Parameter.h"
+#include "qim/BuiltInCategoryUniIdentities.h"
+
+namespace qimsheet {
+
+const char* const kReferenceHelp =
+    "<element> is an element id as `qim-sheet list` shows it, or a sheet by its code or name (A1), its frame "
+    "(A1/frame), one of its viewports by its code (A1/2) or that viewport's title (A1/2/title)";
+
+namespace {
+
+bool ParseElementId(const std::string& text, kest::ElementId& id) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    errno = 0;
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    if (errno != 0) return false;
+    id = kest::ElementId(value);
+    return true;
+}
+
+kest::IDrawingLayout* FindSheet(kest::IDocument* document, const std::wstring& name) {
+    kest::IDrawingLayoutManager* sheets = kest::IDrawingLayoutManager::Get(document, nullptr);
+    if (!sheets) return nullptr;
+    for (kest::IDrawingLayout* sheet : sheets->GetAllDrawingLayouts())
+        if (SheetCode(document, *sheet) == name) return sheet;
+    for (kest::IDrawingLayout* sheet : sheets->GetAllDrawingLayouts())
+        if (sheet->GetName() == name) return sheet;
+    return nullptr;
+}
+
+kest::IElement* FindViewport(const kest::IDrawingLayout& sheet, const std::wstring& code) {
+    for (kest::IDrawingViewport* viewport : sheet.GetViewports())
+        if (ViewportCode(*viewport) == code) return viewport->GetOwnerElement();
+    return nullptr;
+}
+
+std::string Missing(const char* kind, const std::string& reference) {
+    return std::string("has no ") + kind + " \"" + reference + "\"";
+}
+
+}  // namespace
+
+std::wstring SheetCode(kest::IDocument* document, const kest::IDrawingLayout& sheet) {
+    const kest::IInstance* frame = FindFrame(document, sheet.GetOwnerElement()->GetElementId());
+    const qim::IDrawingLayoutFrame* data = frame ? qim::IDrawingLayoutFrame::Get(frame) : nullptr;
+    return data ? data->GetLayoutCode() : sheet.GetName();
+}
+
+std::wstring ViewportCode(const kest::IDrawingViewport& viewport) {
+    const kest::IElement* element = viewport.GetOwnerElement();
+    const kest::IElementParameters* parameters = element ? element->GetElementParameters() : nullptr;
+    const kest::IParameterDefinition* definition = GetParamDef_ViewportCodeBuiltInParameter();
+    const auto code = parameters && definition ? parameters->GetParameterByUid(definition->GetUid()) : nullptr;
+    return code ? code->GetValueAsString() : viewport.GetCode();
+}
+
+kest::IElement* FindTitle(kest::IDocument* document, const kest::ElementId& viewportId) {
+    for (kest::IElement* element :
+         document->GetElementsByCategory(qim::BuiltInCategoryUniIdentities::BICU_VIEWPORT_TITLE)) {
+        const auto* generic = kest::ObjectCast<kest::IGenericElement>(element);
+        const auto* title = generic ? kest::ObjectCast<qim::ViewportTitle>(generic->GetExternalObject()) : nullptr;
+        if (title && title->GetViewportElementId() == viewportId) return element;
+    }
+    return nullptr;
+}
+
+kest::IElement* FindByReference(kest::IDocument* document, const std::string& reference, std::string& problem) {
+    if (kest::ElementId id; ParseElementId(reference, id)) {
+        kest::IElement* element = document->GetElement(id);
+        if (!element) problem = "has no element " + reference;
+        return element;
+    }
+    const size_t slash = reference.find('/');
+    kest::IDrawingLayout* sheet = FindSheet(document, kest::FromUtf8(reference.substr(0, slash)));
+    if (!sheet) {
+        problem = Missing("sheet", reference.substr(0, slash));
+        return nullptr;
+    }
+    if (slash == std::string::npos) return sheet->GetOwnerElement();
+    std::string rest = reference.substr(slash + 1);
+    if (rest == "frame") {
+        kest::IElement* frame = FindFrame(document, sheet->GetOwnerElement()->GetElementId());
+        if (!frame) problem = Missing("frame", reference);
+        return frame;
+    }
+    const std::string titleSuffix = "/title";
+    const bool title = rest.size() > titleSuffix.size() && rest.ends_with(titleSuffix);
+    if (title) rest.resize(rest.size() - titleSuffix.size());
+    kest::IElement* viewport = FindViewport(*sheet, kest::FromUtf8(rest));
+    if (!viewport) {
+        problem = Missing("viewport", reference.substr(0, slash + 1 + rest.size()));
+        return nullptr;
+    }
+    if (!title) return viewport;
+    kest::IElement* found = FindTitle(document, viewport->GetElementId());
+    if (!found) problem = Missing("title", reference);
+    return found;
+}
+
+}  // namespace qimsheet
