@@ -20,7 +20,8 @@ namespace qimsheet {
 
 const char* const kReferenceHelp =
     "<element> is an element id as `qim-sheet list` shows it, or a sheet by its code or name (A1), its frame "
-    "(A1/frame), one of its viewports by its code (A1/2) or that viewport's title (A1/2/title)";
+    "(A1/frame), one of its viewports by its code (A1/2), that viewport's title (A1/2/title) or the title's type "
+    "(A1/2/title/type)";
 
 namespace {
 
@@ -47,6 +48,16 @@ kest::IElement* FindViewport(const kest::IDrawingLayout& sheet, const std::wstri
     for (kest::IDrawingViewport* viewport : sheet.GetViewports())
         if (ViewportCode(*viewport) == code) return viewport->GetOwnerElement();
     return nullptr;
+}
+
+// True when `text` ends with `suffix` after something else.
+bool EndsWith(const std::string& text, const std::string& suffix) {
+    return text.size() > suffix.size() && text.ends_with(suffix);
+}
+
+kest::IElement* TypeOf(kest::IDocument* document, const kest::IElement& element) {
+    const kest::IElementBasicInformation* information = element.GetBasicInformation();
+    return information ? document->GetElement(information->GetTypeId()) : nullptr;
 }
 
 std::string Missing(const char* kind, const std::string& reference) {
@@ -98,9 +109,10 @@ kest::IElement* FindByReference(kest::IDocument* document, const std::string& re
         if (!frame) problem = Missing("frame", reference);
         return frame;
     }
-    const std::string titleSuffix = "/title";
-    const bool title = rest.size() > titleSuffix.size() && rest.ends_with(titleSuffix);
-    if (title) rest.resize(rest.size() - titleSuffix.size());
+    // The last parts name the viewport's title, or the title's type.
+    const bool type = EndsWith(rest, "/title/type");
+    const bool title = type || EndsWith(rest, "/title");
+    if (title) rest.resize(rest.size() - (type ? 11 : 6));
     kest::IElement* viewport = FindViewport(*sheet, kest::FromUtf8(rest));
     if (!viewport) {
         problem = Missing("viewport", reference.substr(0, slash + 1 + rest.size()));
@@ -108,7 +120,8 @@ kest::IElement* FindByReference(kest::IDocument* document, const std::string& re
     }
     if (!title) return viewport;
     kest::IElement* found = FindTitle(document, viewport->GetElementId());
-    if (!found) problem = Missing("title", reference);
+    if (found && type) found = TypeOf(document, *found);
+    if (!found) problem = Missing(type ? "title type" : "title", reference);
     return found;
 }
 

@@ -17,8 +17,8 @@ extern const char* const kReferenceHelp;
 
 // The element a reference names: an element id ("16"); a sheet by its code
 // or, for a sheet without frame, its name ("A1"); the sheet's frame
-// ("A1/frame"); one of its viewports by its code ("A1/2"); or that viewport's
-// title ("A1/2/title"). Null, with why in `problem` (naming the reference), when none.
+// ("A1/frame"); one of its viewports by its code ("A1/2"); that viewport's
+// title ("A1/2/title") or the title's type ("A1/2/title/type"). Null, with why in `problem` (naming the reference), when none.
 kest::IElement* FindByReference(kest::IDocument* document, const std::string& reference, std::string& problem);
 
 // The sheet's code: its frame's, else the sheet's name.

@@ -14,7 +14,8 @@ const std::vector<Command>& AllCommands() {
         {"open", "open <file> [--save]: open a document, upgrade it, report, and save it back on request", &RunOpen},
         {"params",
          "params <file> <element>: list the element's parameters as the property panel shows them; <element> is an "
-         "element id, a sheet (A1), its frame (A1/frame), a viewport (A1/2) or its title (A1/2/title)",
+         "element id, a sheet (A1), its frame (A1/frame), a viewport (A1/2), its title (A1/2/title) or the title's "
+         "type (A1/2/title/type)",
          &RunParams},
         {"set", "set <file> <element> <parameter> <value>: edit a parameter through the panel and save", &RunSet},
         {"render", "render <document> [<folder>]: draw every sheet as an SVG file", &RunRender},

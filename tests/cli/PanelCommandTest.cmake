@@ -51,7 +51,7 @@ set(refusals
   "read-only ratio|${title}|比例|1:1|the parameter 比例 cannot be modified"
   "read-only view name|${viewport}|视图名称|改名|the parameter 视图名称 cannot be modified"
   "a name another sheet has|A1/frame|图纸名称|建施-02|图纸名称已存在"
-  "a style without a name|${type}|标题样式|7|\"7\" is not a value of the parameter 标题样式<sc> ${styles}"
+  "a style without a name|A1/2/title/type|标题样式|7|\"7\" is not a value of the parameter 标题样式<sc> ${styles}"
   "a style by another name|${type}|标题样式|样式9|\"样式9\" is not a value of the parameter 标题样式<sc> ${styles}"
   "a position without a name|A1/1/title|位置|7|\"7\" is not a value of the parameter 位置<sc> ${positions}"
   "not a position|${title}|位置|abc|\"abc\" is not a value of the parameter 位置<sc> ${positions}"
@@ -95,7 +95,8 @@ set(found
   "the frame|A1/frame|^A1/frame \\(element ${frame}\\): 3 parameters\n[^=]*= 1/3\t"
   "a viewport|A1/1|^A1/1 \\(element ${viewport}\\): 4 parameters\n.*视图比例\t[^\n]*= 1:100\t.*标题显示\t[^\n]*= 是\t"
   "a title|A1/1/title|^A1/1/title \\(element ${title}\\): 5 parameters\n.*图名文字样式\t[^\n]*= 黑体_[0-9.]+_黑\t.*位置\t[^\n]*= 居中\t"
-  "the type by its id|${type}|^element ${type}: 1 parameter\n  标题样式\t[^\n]*= 样式1\t")
+  "the type by its id|${type}|^element ${type}: 1 parameter\n  标题样式\t[^\n]*= 样式1\t"
+  "the type through a title|A1/1/title/type|^A1/1/title/type \\(element ${type}\\): 1 parameter\n")
 foreach(case IN LISTS found)
   string(REPLACE "|" ";" fields "${case}")
   list(GET fields 0 name)

@@ -60,6 +60,13 @@ struct KEST_API ParameterPresentation {
 
     // A scale as a ratio: 0.01 as "1:100", 2 as "2:1"; empty for no positive finite scale.
     static std::wstring FormatScale(double scale);
+
+private:
+    static bool ParseSwitch(const std::wstring& text, IParameter& parameter, std::wstring& refusal);
+    static bool ParseScale(const std::wstring& text, IParameter& parameter, std::wstring& refusal);
+    bool ParseChoice(const std::wstring& text, IParameter& parameter, std::wstring& refusal) const;
+    bool ParseElement(const std::wstring& text, IParameter& parameter, IDocument* document,
+                      std::wstring& refusal) const;
 };
 
 // The presentations a panel uses, by definition GUID.

@@ -149,48 +149,60 @@ bool ParameterPresentation::Parse(const std::wstring& text, IParameter& paramete
                                   std::wstring& refusal) const {
     refusal.clear();
     switch (Shown) {
-        case Kind::Switch:
-            if (text == L"是" || text == L"true" || text == L"1") return SetSwitch(parameter, true);
-            if (text == L"否" || text == L"false" || text == L"0") return SetSwitch(parameter, false);
-            refusal = L"allowed: 是, 否, true, false, 1, 0";
-            return false;
-        case Kind::Scale: {
-            double scale = 0;
-            if (ReadScale(text, scale) && scale >= MinScale && scale <= MaxScale)
-                return parameter.SetValueAsDouble(scale);
-            refusal = L"allowed: a scale from 10:1 to 1:100000, as a ratio such as 1:100 or a decimal such as 0.01";
-            return false;
-        }
-        case Kind::Choices: {
-            std::vector<std::wstring> names;
-            long long number = 0;
-            const bool isNumber = ParseWhole(text, number);
-            for (const ParameterChoice& choice : Choices) {
-                bool named = choice.Name == text || (isNumber && number == choice.Value);
-                for (const std::wstring& alias : choice.Aliases) named = named || alias == text;
-                if (named) return parameter.SetValueAsInt(choice.Value);
-                names.push_back(choice.Name);
-            }
-            refusal = L"allowed: " + Joined(names);
-            return false;
-        }
-        case Kind::Element: {
-            std::vector<std::wstring> names;
-            long long number = 0;
-            const bool isNumber = ParseWhole(text, number);
-            const std::vector<ParameterElementChoice> elements = Elements ? Elements(document) : decltype(elements){};
-            for (const ParameterElementChoice& element : elements)
-                if (element.Name == text) return parameter.SetValueAsElementId(element.Id);
-            for (const ParameterElementChoice& element : elements) {
-                if (isNumber && element.Id == ElementId(number)) return parameter.SetValueAsElementId(element.Id);
-                names.push_back(element.Name);
-            }
-            refusal = L"no " + ElementKind + L" has that name or id; allowed: " + Joined(names);
-            return false;
-        }
+        case Kind::Switch: return ParseSwitch(text, parameter, refusal);
+        case Kind::Scale: return ParseScale(text, parameter, refusal);
+        case Kind::Choices: return ParseChoice(text, parameter, refusal);
+        case Kind::Element: return ParseElement(text, parameter, document, refusal);
         case Kind::Plain: break;
     }
     return SetPlain(parameter, text);
+}
+
+bool ParameterPresentation::ParseSwitch(const std::wstring& text, IParameter& parameter, std::wstring& refusal) {
+    if (text == L"是" || text == L"true" || text == L"1") return SetSwitch(parameter, true);
+    if (text == L"否" || text == L"false" || text == L"0") return SetSwitch(parameter, false);
+    refusal = L"allowed: 是, 否, true, false, 1, 0";
+    return false;
+}
+
+bool ParameterPresentation::ParseScale(const std::wstring& text, IParameter& parameter, std::wstring& refusal) {
+    if (double scale = 0; ReadScale(text, scale) && scale >= MinScale && scale <= MaxScale)
+        return parameter.SetValueAsDouble(scale);
+    refusal = L"allowed: a scale from " + FormatScale(MaxScale) + L" to " + FormatScale(MinScale) +
+              L", as a ratio such as 1:100 or a decimal such as 0.01";
+    return false;
+}
+
+bool ParameterPresentation::ParseChoice(const std::wstring& text, IParameter& parameter, std::wstring& refusal) const {
+    long long number = 0;
+    const bool isNumber = ParseWhole(text, number);
+    std::vector<std::wstring> names;
+    for (const ParameterChoice& choice : Choices) {
+        const bool named = choice.Name == text || (isNumber && number == choice.Value) ||
+                           std::find(choice.Aliases.begin(), choice.Aliases.end(), text) != choice.Aliases.end();
+        if (named) return parameter.SetValueAsInt(choice.Value);
+        names.push_back(choice.Name);
+    }
+    refusal = L"allowed: " + Joined(names);
+    return false;
+}
+
+// A name first: an element's name may look like another's id.
+bool ParameterPresentation::ParseElement(const std::wstring& text, IParameter& parameter, IDocument* document,
+                                         std::wstring& refusal) const {
+    const std::vector<ParameterElementChoice> elements =
+        Elements ? Elements(document) : std::vector<ParameterElementChoice>{};
+    for (const ParameterElementChoice& element : elements)
+        if (element.Name == text) return parameter.SetValueAsElementId(element.Id);
+    long long number = 0;
+    const bool isNumber = ParseWhole(text, number);
+    std::vector<std::wstring> names;
+    for (const ParameterElementChoice& element : elements) {
+        if (isNumber && element.Id == ElementId(number)) return parameter.SetValueAsElementId(element.Id);
+        names.push_back(element.Name);
+    }
+    refusal = L"no " + ElementKind + L" has that name or id; allowed: " + Joined(names);
+    return false;
 }
 
 }  // namespace kest
