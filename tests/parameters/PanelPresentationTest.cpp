@@ -8,9 +8,12 @@
 
 #include "../titles/TitleFixture.h"
 #include "PanelPresentations.h"
+#include "QimDrawingLayoutBuiltInParameterDefinitions.h"
 #include "QimDrawingLayoutComponent.h"
 #include "QimViewPortParametersCustomizer.h"
 #include "kest/ElementParameters.h"
+#include "kest/ModelView.h"
+#include "kest/ParameterDefinition.h"
 #include "kest/ParameterPanel.h"
 #include "kest/ParameterPresentation.h"
 
@@ -196,6 +199,47 @@ TEST_F(PanelPresentation, WhatWouldBreakTheSheetIsRefusedSayingWhatIsAllowed) {
         EXPECT_FALSE(refused.Succeeded);
         EXPECT_EQ(refused.Message, L"\"" + c.input + L"\" is not a value of the parameter " + c.parameter + c.allowed);
         EXPECT_EQ(Stored(), before);
+    }
+}
+
+// A panel without the application's presentations: the host's view scale as
+// a ratio, any boolean as a switch, other values as stored.
+TEST_F(PanelPresentation, TheHostsOwnPresentationsNeedNoApplication) {
+    struct Case {
+        const char* what;
+        const kest::IParameterDefinition* definition;
+        kest::ParameterStorageType storage;
+        double stored;
+        std::wstring shown, input;
+        bool taken;
+        double read;
+    };
+    const kest::IParameterDefinition* scale = kest::GetParamDef_ViewScaleBuiltInParameter();
+    const kest::IParameterDefinition* style = GetParamDef_ViewportTitleStyleBuiltInParameter();
+    using S = kest::ParameterStorageType;
+    const Case cases[] = {
+        {"a view scale", scale, S::Double, 0.02, L"1:50", L"1:25", true, 0.04},
+        {"an absurd view scale", scale, S::Double, 0.02, L"1:50", L"1e9", false, 0.02},
+        {"another decimal", style, S::Double, 0.02, L"0.02", L"1e9", true, 1e9},
+        {"a boolean", style, S::Bool, 1, L"是", L"否", true, 0},
+        {"not a boolean", style, S::Bool, 0, L"否", L"也许", false, 0},
+        {"an integer", style, S::Int, 7, L"7", L"8", true, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto parameter =
+            kest::IParameter::CreateParameter(m_document.get(), c.storage, {true, false, true}, c.definition->GetUid(),
+                                              kest::ParameterProcessType::GeneralParameter);
+        if (c.storage == S::Double) parameter->SetValueAsDouble(c.stored);
+        if (c.storage == S::Bool) parameter->SetValueAsBool(c.stored != 0);
+        if (c.storage == S::Int) parameter->SetValueAsInt(static_cast<int>(c.stored));
+        const kest::ParameterPresentation shown =
+            kest::ParameterPresentations::Of(nullptr, c.definition->GetUid(), *parameter);
+        EXPECT_EQ(shown.Format(*parameter, m_document.get()), c.shown);
+        std::wstring refusal;
+        EXPECT_EQ(shown.Parse(c.input, *parameter, m_document.get(), refusal), c.taken);
+        EXPECT_EQ(refusal.empty(), c.taken);
+        EXPECT_DOUBLE_EQ(parameter->GetValueAsDouble(), c.read);
     }
 }
 
