@@ -80,14 +80,31 @@ std::wstring ViewportCode(const kest::IDrawingViewport& viewport) {
     return code ? code->GetValueAsString() : viewport.GetCode();
 }
 
+namespace {
+
+const qim::ViewportTitle* TitleOf(kest::IElement* element) {
+    const auto* generic = kest::ObjectCast<kest::IGenericElement>(element);
+    return generic ? kest::ObjectCast<qim::ViewportTitle>(generic->GetExternalObject()) : nullptr;
+}
+
+}  // namespace
+
 kest::IElement* FindTitle(kest::IDocument* document, const kest::ElementId& viewportId) {
     for (kest::IElement* element :
          document->GetElementsByCategory(qim::BuiltInCategoryUniIdentities::BICU_VIEWPORT_TITLE)) {
-        const auto* generic = kest::ObjectCast<kest::IGenericElement>(element);
-        const auto* title = generic ? kest::ObjectCast<qim::ViewportTitle>(generic->GetExternalObject()) : nullptr;
+        const qim::ViewportTitle* title = TitleOf(element);
         if (title && title->GetViewportElementId() == viewportId) return element;
     }
     return nullptr;
+}
+
+std::unordered_map<int64_t, kest::IElement*> TitlesByViewport(kest::IDocument* document) {
+    std::unordered_map<int64_t, kest::IElement*> titles;
+    for (kest::IElement* element :
+         document->GetElementsByCategory(qim::BuiltInCategoryUniIdentities::BICU_VIEWPORT_TITLE))
+        if (const qim::ViewportTitle* title = TitleOf(element))
+            titles.emplace(title->GetViewportElementId().AsInt64(), element);
+    return titles;
 }
 
 kest::IElement* FindByReference(kest::IDocument* document, const std::string& reference, std::string& problem) {

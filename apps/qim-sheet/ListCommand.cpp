@@ -46,7 +46,9 @@ kest::OwnerPtr<kest::IParameter> ParameterOf(const kest::IElement* element,
     return parameters->GetParameterByUid(definition->GetUid());
 }
 
-Row ViewportRow(kest::IDocument* document, const kest::IDrawingViewport* viewport) {
+using Titles = std::unordered_map<int64_t, kest::IElement*>;
+
+Row ViewportRow(kest::IDocument* document, const Titles& titles, const kest::IDrawingViewport* viewport) {
     const kest::IElement* element = viewport->GetOwnerElement();
     const auto shown = ParameterOf(element, GetParamDef_ViewportTitleVisibleBuiltInParameter());
     const auto* view = kest::ObjectCast<kest::IModelView>(document->GetElement(viewport->GetModelViewId()));
@@ -56,7 +58,8 @@ Row ViewportRow(kest::IDocument* document, const kest::IDrawingViewport* viewpor
     row[6] = view ? kest::ParameterPresentation::FormatScale(view->GetViewScale()) : L"";
     row[7] = shown ? (shown->GetValueAsBool() ? L"yes" : L"no") : L"";
     row[kViewportIds] = IdText(element);
-    row[kViewportIds + 1] = element ? IdText(FindTitle(document, element->GetElementId())) : L"";
+    if (auto title = element ? titles.find(element->GetElementId().AsInt64()) : titles.end(); title != titles.end())
+        row[kViewportIds + 1] = IdText(title->second);
     return row;
 }
 
@@ -81,11 +84,12 @@ std::vector<Row> Register(kest::IDocument* document) {
     std::vector<Row> rows;
     kest::IDrawingLayoutManager* sheets = kest::IDrawingLayoutManager::Get(document, nullptr);
     if (!sheets) return rows;
+    const Titles titles = TitlesByViewport(document);
     for (const kest::IDrawingLayout* sheet : sheets->GetAllDrawingLayouts()) {
         const Row sheetRow = SheetRow(document, *sheet);
         rows.push_back(sheetRow);
         for (const kest::IDrawingViewport* viewport : sheet->GetViewports()) {
-            Row row = ViewportRow(document, viewport);
+            Row row = ViewportRow(document, titles, viewport);
             std::copy(sheetRow.begin(), sheetRow.begin() + 4, row.begin());
             std::copy(sheetRow.begin() + kSheetIds, sheetRow.begin() + kViewportIds, row.begin() + kSheetIds);
             rows.push_back(row);
