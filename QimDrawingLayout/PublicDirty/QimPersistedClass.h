@@ -204,7 +204,7 @@ template <Kind K, class T, class Self>
 void AddProperty(const char* name, const char* typeString, size_t offset, const char* file, int line) {
     static_assert(K != Kind::OWNER || std::is_same_v<T, kest::IElement*>, "the owner link is a kest::IElement*");
     static_assert(IsStored(K), "an unstored owner has no property");
-    static_assert(!std::is_enum_v<T> || kest::NdbValueRangeOf<T>::value.Checked,
+    static_assert(!std::is_enum_v<T> || kest::NdbValueRangeOf<T>::value.Declared,
                   "an enumeration property needs its type's range: declare it with QIM_ENUM_RANGE");
     const int schemaType = kest::InferTypeAndAddPropertySchema<T>(Self::GetStaticClassSchema(), name, typeString,
                                                                   offset, K == Kind::NOATTR ? 0u : 0x111u);

@@ -1,12 +1,12 @@
 // list <document> [--csv]: the sheet register: each sheet's code, name,
 // number and scale as its frame holds them, and under it its viewports with their codes, the views' names and scales
-// and whether their titles are shown; an aligned table or CSV.
+// and whether their titles are shown; with the element ids of each sheet, frame, viewport and title, for params
+// and set; an aligned table or CSV.
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <iostream>
 
 #include "Commands.h"
+#include "ElementReference.h"
 #include "FrameBlock.h"
 #include "QimDrawingLayoutBuiltInParameterDefinitions.h"
 #include "QimDrawingLayoutFrame.h"
@@ -19,6 +19,7 @@
 #include "kest/GraphicsText.h"
 #include "kest/ModelView.h"
 #include "kest/Parameter.h"
+#include "kest/ParameterPresentation.h"
 
 namespace qimsheet {
 
@@ -26,9 +27,16 @@ namespace {
 
 using Row = std::vector<std::wstring>;
 
-// A sheet's row fills the first four columns, a viewport's the last four.
-const Row kHeader = {L"sheet code",    L"sheet number", L"sheet name", L"sheet scale",
-                     L"viewport code", L"view name",    L"scale",      L"title shown"};
+// A sheet's row fills the first four columns and the two ids after them,
+// a viewport's the four columns after the sheet's and the last two ids.
+const Row kHeader = {L"sheet code", L"sheet number", L"sheet name", L"sheet scale", L"viewport code", L"view name",
+                     L"scale",      L"title shown",  L"sheet id",   L"frame id",    L"viewport id",   L"title id"};
+constexpr size_t kSheetIds = 8;
+constexpr size_t kViewportIds = 10;
+
+std::wstring IdText(const kest::IElement* element) {
+    return element ? std::to_wstring(element->GetElementId().AsInt64()) : L"";
+}
 
 // The element's parameter of the built-in definition, or null.
 kest::OwnerPtr<kest::IParameter> ParameterOf(const kest::IElement* element,
@@ -38,30 +46,21 @@ kest::OwnerPtr<kest::IParameter> ParameterOf(const kest::IElement* element,
     return parameters->GetParameterByUid(definition->GetUid());
 }
 
-std::wstring Scale(double scale) {
-    if (scale <= 0) return L"";
-    const double ratio = 1.0 / scale;
-    char text[32];
-    if (std::fabs(ratio - std::round(ratio)) < 1e-6)
-        std::snprintf(text, sizeof text, "1:%.0f", std::round(ratio));
-    else
-        std::snprintf(text, sizeof text, "1:%.4g", ratio);
-    return kest::FromUtf8(text);
-}
+using Titles = std::unordered_map<int64_t, kest::IElement*>;
 
-Row ViewportRow(const kest::IDocument* document, const kest::IDrawingViewport* viewport) {
+Row ViewportRow(kest::IDocument* document, const Titles& titles, const kest::IDrawingViewport* viewport) {
     const kest::IElement* element = viewport->GetOwnerElement();
-    const auto code = ParameterOf(element, GetParamDef_ViewportCodeBuiltInParameter());
     const auto shown = ParameterOf(element, GetParamDef_ViewportTitleVisibleBuiltInParameter());
     const auto* view = kest::ObjectCast<kest::IModelView>(document->GetElement(viewport->GetModelViewId()));
-    return {L"",
-            L"",
-            L"",
-            L"",
-            code ? code->GetValueAsString() : viewport->GetCode(),
-            view ? view->GetName() : L"",
-            view ? Scale(view->GetViewScale()) : L"",
-            shown ? (shown->GetValueAsBool() ? L"yes" : L"no") : L""};
+    Row row(kHeader.size());
+    row[4] = ViewportCode(*viewport);
+    row[5] = view ? view->GetName() : L"";
+    row[6] = view ? kest::ParameterPresentation::FormatScale(view->GetViewScale()) : L"";
+    row[7] = shown ? (shown->GetValueAsBool() ? L"yes" : L"no") : L"";
+    row[kViewportIds] = IdText(element);
+    if (auto title = element ? titles.find(element->GetElementId().AsInt64()) : titles.end(); title != titles.end())
+        row[kViewportIds + 1] = IdText(title->second);
+    return row;
 }
 
 // Code, number, name and scale of the sheet, from its frame; a sheet without
@@ -69,8 +68,15 @@ Row ViewportRow(const kest::IDocument* document, const kest::IDrawingViewport* v
 Row SheetRow(kest::IDocument* document, const kest::IDrawingLayout& sheet) {
     const kest::IInstance* frame = FindFrame(document, sheet.GetOwnerElement()->GetElementId());
     const qim::IDrawingLayoutFrame* data = frame ? qim::IDrawingLayoutFrame::Get(frame) : nullptr;
-    if (!data) return {L"", L"", sheet.GetName(), L"", L"", L"", L"", L""};
-    return {data->GetLayoutCode(), FrameNumber(frame), sheet.GetName(), data->GetLayoutScale(), L"", L"", L"", L""};
+    Row row(kHeader.size());
+    row[2] = sheet.GetName();
+    row[kSheetIds] = IdText(sheet.GetOwnerElement());
+    if (!data) return row;
+    row[0] = data->GetLayoutCode();
+    row[1] = FrameNumber(frame);
+    row[3] = data->GetLayoutScale();
+    row[kSheetIds + 1] = IdText(frame);
+    return row;
 }
 
 // The sheets' rows, each followed by its viewports' rows.
@@ -78,12 +84,14 @@ std::vector<Row> Register(kest::IDocument* document) {
     std::vector<Row> rows;
     kest::IDrawingLayoutManager* sheets = kest::IDrawingLayoutManager::Get(document, nullptr);
     if (!sheets) return rows;
+    const Titles titles = TitlesByViewport(document);
     for (const kest::IDrawingLayout* sheet : sheets->GetAllDrawingLayouts()) {
         const Row sheetRow = SheetRow(document, *sheet);
         rows.push_back(sheetRow);
         for (const kest::IDrawingViewport* viewport : sheet->GetViewports()) {
-            Row row = ViewportRow(document, viewport);
+            Row row = ViewportRow(document, titles, viewport);
             std::copy(sheetRow.begin(), sheetRow.begin() + 4, row.begin());
+            std::copy(sheetRow.begin() + kSheetIds, sheetRow.begin() + kViewportIds, row.begin() + kSheetIds);
             rows.push_back(row);
         }
     }
@@ -113,16 +121,19 @@ size_t Columns(const std::wstring& text) {
     return columns;
 }
 
-// Sheets flush left with code, name, number and scale; their viewports indented under them.
+// Sheets flush left with code, name, number, scale and the ids of the sheet
+// and its frame; their viewports indented under them with theirs and their titles'.
 void PrintTable(const std::vector<Row>& rows) {
-    std::vector<Row> shown = {{L"code", L"number", L"sheet / view", L"scale", L"title shown"}};
+    std::vector<Row> shown = {
+        {L"code", L"number", L"sheet / view", L"scale", L"title shown", L"element", L"frame / title"}};
     for (const Row& row : rows) {
-        if (row[4].empty() && row[5].empty())
-            shown.push_back({row[0], row[1], row[2], row[3], L""});
+        if (row[kViewportIds].empty())
+            shown.push_back({row[0], row[1], row[2], row[3], L"", row[kSheetIds], row[kSheetIds + 1]});
         else
-            shown.push_back({L"  " + row[4], L"", L"  " + row[5], row[6], row[7]});
+            shown.push_back(
+                {L"  " + row[4], L"", L"  " + row[5], row[6], row[7], row[kViewportIds], row[kViewportIds + 1]});
     }
-    std::vector<size_t> widths(5, 0);
+    std::vector<size_t> widths(shown[0].size(), 0);
     for (const Row& row : shown)
         for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], Columns(row[i]));
     for (const Row& row : shown) {

@@ -1,12 +1,13 @@
-// params <file> <element id>: the property panel of one element.
-// set <file> <element id> <parameter> <value>: an edit through the panel,
+// params <file> <element>: the property panel of one element.
+// set <file> <element> <parameter> <value>: an edit through the panel,
 // then the document is regenerated and saved; a refused edit leaves the file as it was.
-#include <cerrno>
-#include <cstdlib>
+// The element is an id or a reference a drafter knows (ElementReference.h).
 #include <iostream>
 
 #include "Commands.h"
+#include "ElementReference.h"
 #include "FrameBlock.h"
+#include "PanelPresentations.h"
 #include "kest/Diagnostics.h"
 #include "kest/Document.h"
 #include "kest/DocumentFile.h"
@@ -18,32 +19,24 @@ namespace qimsheet {
 
 namespace {
 
-bool ParseElementId(const std::string& text, kest::ElementId& id) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    const long long value = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0') return false;
-    id = kest::ElementId(value);
-    return true;
-}
-
 // The opened document and the element, or an error on stderr.
-kest::IElement* OpenElement(const char* command, const std::string& file, const std::string& idText,
+kest::IElement* OpenElement(const char* command, const std::string& file, const std::string& reference,
                             kest::DocumentFileResult& opened) {
-    kest::ElementId id;
-    if (!ParseElementId(idText, id)) {
-        std::cerr << "qim-sheet " << command << ": \"" << idText << "\" is not an element id\n";
-        return nullptr;
-    }
     opened = kest::DocumentFile::Open(file);
     if (!opened.Succeeded) {
         std::cerr << "qim-sheet " << command << ": " << kest::ToUtf8(opened.Error) << "\n";
         return nullptr;
     }
-    kest::IElement* element = opened.Document->GetElement(id);
-    if (!element) std::cerr << "qim-sheet " << command << ": " << file << " has no element " << idText << "\n";
+    std::string problem;
+    kest::IElement* element = FindByReference(opened.Document.get(), reference, problem);
+    if (!element) std::cerr << "qim-sheet " << command << ": " << file << " " << problem << "\n";
     return element;
+}
+
+// "element 16", and the reference it was named by when that was not its id.
+std::string Named(const kest::IElement& element, const std::string& reference) {
+    const std::string id = std::to_string(element.GetElementId().AsInt64());
+    return id == reference ? "element " + id : reference + " (element " + id + ")";
 }
 
 void PrintEntry(const kest::ParameterPanelEntry& entry) {
@@ -57,48 +50,52 @@ void PrintEntry(const kest::ParameterPanelEntry& entry) {
 
 int RunParams(const Arguments& arguments) {
     if (arguments.size() != 2) {
-        std::cerr << "usage: qim-sheet params <file> <element id>\n";
+        std::cerr << "usage: qim-sheet params <file> <element>\n  " << kReferenceHelp << "\n";
         return 2;
     }
     kest::DocumentFileResult opened;
     kest::IElement* element = OpenElement("params", arguments[0], arguments[1], opened);
     if (!element) return 1;
-    const std::vector<kest::ParameterPanelEntry> entries = kest::ParameterPanel(element).GetEntries();
-    std::cout << "element " << arguments[1] << ": " << entries.size() << " parameters\n";
+    const std::vector<kest::ParameterPanelEntry> entries =
+        kest::ParameterPanel(element, &ModulePresentations()).GetEntries();
+    std::cout << Named(*element, arguments[1]) << ": " << entries.size()
+              << (entries.size() == 1 ? " parameter\n" : " parameters\n");
     for (const auto& entry : entries) PrintEntry(entry);
     return 0;
 }
 
 int RunSet(const Arguments& arguments) {
     if (arguments.size() != 4) {
-        std::cerr << "usage: qim-sheet set <file> <element id> <parameter> <value>\n";
+        std::cerr << "usage: qim-sheet set <file> <element> <parameter> <value>\n  " << kReferenceHelp << "\n";
         return 2;
     }
+    const std::string& file = arguments[0];
     kest::DocumentFileResult opened;
-    kest::IElement* element = OpenElement("set", arguments[0], arguments[1], opened);
+    kest::IElement* element = OpenElement("set", file, arguments[1], opened);
     if (!element) return 1;
-    kest::ParameterPanel panel(element);
+    kest::ParameterPanel panel(element, &ModulePresentations());
     kest::ParameterPanelEntry entry;
     if (!panel.FindEntry(kest::FromUtf8(arguments[2]), entry)) {
-        std::cerr << "qim-sheet set: element " << arguments[1] << " has no parameter \"" << arguments[2] << "\"\n";
+        std::cerr << "qim-sheet set: " << Named(*element, arguments[1]) << " has no parameter \"" << arguments[2]
+                  << "\"; " << file << " is unchanged\n";
         return 1;
     }
     const kest::ParameterEditResult edited = panel.Edit(entry.ParameterId, kest::FromUtf8(arguments[3]));
     if (!edited.Succeeded) {
-        std::cerr << "qim-sheet set: " << kest::ToUtf8(edited.Message) << "; " << arguments[0] << " is unchanged\n";
+        std::cerr << "qim-sheet set: " << kest::ToUtf8(edited.Message) << "; " << file << " is unchanged\n";
         return 1;
     }
     // A frame's title block shows its values: drawn again after an edit.
     DrawTitleBlock(kest::ObjectCast<kest::IInstance>(element));
     opened.Document->Regenerate();
-    const kest::DocumentFileResult saved = kest::DocumentFile::Save(opened.Document.get(), arguments[0]);
+    const kest::DocumentFileResult saved = kest::DocumentFile::Save(opened.Document.get(), file);
     if (!saved.Succeeded) {
         std::cerr << "qim-sheet set: " << kest::ToUtf8(saved.Error) << "\n";
         return 1;
     }
-    kest::ParameterPanel(element).FindEntry(entry.ShownName, entry);
-    std::cout << "set " << kest::ToUtf8(entry.ShownName) << " of element " << arguments[1] << " to "
-              << kest::ToUtf8(entry.ValueText) << "; saved " << arguments[0] << "\n";
+    panel.FindEntry(entry.ShownName, entry);
+    std::cout << "set " << kest::ToUtf8(entry.ShownName) << " of " << Named(*element, arguments[1]) << " to "
+              << kest::ToUtf8(entry.ValueText) << "; saved " << file << "\n";
     return 0;
 }
 

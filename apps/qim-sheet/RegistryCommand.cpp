@@ -73,7 +73,7 @@ void PrintClassSchema(std::ostream& out, const kest::NdbClassSchema& schema) {
     for (const kest::NdbPropertySchema& p : schema.GetProperties()) {
         out << "    " << p.Name << " : \"" << p.TypeString << "\", attributes 0x" << std::hex << p.Attributes
             << std::dec << ", " << p.Kind;
-        if (p.Range.Checked) out << ", range " << p.Range.Min << " to " << p.Range.Max;
+        if (p.Range.Declared) out << ", range " << p.Range.Min << " to " << p.Range.Max;
         out << "\n";
     }
     PrintLayoutChanges(out, schema.GetClassId());

@@ -14,11 +14,14 @@ const std::vector<Command>& AllCommands() {
         {"registry", "list the classes, parameter definitions, debug modes and upgraders the module registered",
          &RunRegistry},
         {"open", "open <file> [--save]: open a document, upgrade it, report, and save it back on request", &RunOpen},
-        {"params", "params <file> <element id>: list the element's parameters as the property panel shows them",
+        {"params",
+         "params <file> <element>: list the element's parameters as the property panel shows them; <element> is an "
+         "element id, a sheet (A1), its frame (A1/frame), a viewport (A1/2), its title (A1/2/title) or the title's "
+         "type (A1/2/title/type)",
          &RunParams},
-        {"set", "set <file> <element id> <parameter> <value>: edit a parameter through the panel and save", &RunSet},
+        {"set", "set <file> <element> <parameter> <value>: edit a parameter through the panel and save", &RunSet},
         {"render", "render <document> [<folder>]: draw every sheet as an SVG file", &RunRender},
-        {"list", "list <document> [--csv]: the sheet register, as a table or CSV", &RunList},
+        {"list", "list <document> [--csv]: the sheet register with the element ids, as a table or CSV", &RunList},
     };
     return s_commands;
 }

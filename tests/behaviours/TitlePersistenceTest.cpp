@@ -9,6 +9,7 @@
 #include "kest/ElementShapeHandle.h"
 #include "kest/ElementTransformation.h"
 #include "kest/GraphicsNode.h"
+#include "kest/SvgDrawing.h"
 
 namespace {
 
@@ -80,6 +81,38 @@ TEST_F(TitlePersistence, SaveOpenEditRegenerateTheTitleStillFollows) {
     titletest::ExpectBox(title->GetBoundingBox(), box.GetMinPoint() + v, box.GetMaxPoint() + v);
     EXPECT_TRUE(shape->IsVisibleInModelView(title->GetDrawingLayoutModelView()));
     EXPECT_NE(behavior->CreateGrahicsElementShapeInModelView(title->GetDrawingLayoutModelView()), nullptr);
+}
+
+// A style and a position type the module gives no name are stored as they
+// are and mean what the module says: style 7 draws no title, position 7 is
+// kept; the document saves, opens, regenerates and draws the sheet without it.
+TEST_F(TitlePersistence, AStyleAndAPositionWithoutANameSaveOpenAndDraw) {
+    m_type->SetStyleType(static_cast<qim::ViewportTitleStyle>(7));
+    m_title->SetPositionType(static_cast<qim::ViewportTitlePositionType>(7));
+    Regenerate();
+    const kest::IGraphicsElementShape* drawn = ModelGraphics(m_title);
+    EXPECT_TRUE(!drawn || drawn->GetChildren().empty());
+    ASSERT_TRUE(kest::DocumentFile::Save(m_document.get(), m_path).Succeeded);
+
+    kest::DocumentFileResult opened = kest::DocumentFile::Open(m_path);
+    ASSERT_TRUE(opened.Succeeded) << kest::ToUtf8(opened.Error);
+    kest::IDocument* document = opened.Document.get();
+    auto* element = kest::ObjectCast<kest::IGenericElement>(document->GetElement(TitleId()));
+    ASSERT_NE(element, nullptr);
+    auto* title = kest::ObjectCast<qim::ViewportTitle>(element->GetExternalObject());
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(static_cast<int>(title->GetPositionType()), 7);
+    EXPECT_EQ(static_cast<int>(title->GetStyleType()), 7);
+    title->GetViewport()->MoveTo({120, 60, 0});
+    document->Regenerate();
+    EXPECT_EQ(title->CreateTitleGrep(), nullptr);
+    const kest::IDrawingLayout* sheet =
+        kest::IDrawingLayoutManager::Get(document, nullptr)->GetDrawingLayout(L"图纸一");
+    ASSERT_NE(sheet, nullptr);
+    const std::string svg = kest::SvgDrawing::DrawSheet(sheet);
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+    EXPECT_EQ(svg.find("data-element=\"" + std::to_string(TitleId().AsInt64()) + "\""), std::string::npos) << svg;
+    EXPECT_TRUE(kest::DocumentFile::Save(document, m_path).Succeeded);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ set(viewport ${CMAKE_MATCH_1})
 run("quoted code" 0 "^set 视口编号" "" set "${doc}" ${viewport} 视口编号 "A,\"1\"")
 run("title shown" 0 "^set 标题显示" "" set "${doc}" ${viewport} 标题显示 1)
 
-run("list" 0 "^code +number +sheet / view +scale +title shown\nA1 +1/3 +建施-01 +1:100\n +A,\"1\" +一层平面图 +1:100 +yes\n +2 +二层平面图 +1:100 +yes\nA2 +2/3 +建施-02 +见图\n[^\n]*三层平面图 +1:100 +yes\n[^\n]*1-1剖面图 +1:50 +yes\nA3 +3/3 +建施-03 +见图\n[^\n]*2-2剖面图 +1:50 +yes\n[^\n]*门窗大样图 +1:20 +yes\n[^\n]*门窗大样图1 +1:20 +yes\n$" ""
+run("list" 0 "^code +number +sheet / view +scale +title shown +element +frame / title\nA1 +1/3 +建施-01 +1:100 +[0-9]+ +[0-9]+\n +A,\"1\" +一层平面图 +1:100 +yes +${viewport} +[0-9]+\n +2 +二层平面图 +1:100 +yes +[0-9]+ +[0-9]+\nA2 +2/3 +建施-02 +见图 +[0-9]+ +[0-9]+\n[^\n]*三层平面图 +1:100 +yes +[0-9]+ +[0-9]+\n[^\n]*1-1剖面图 +1:50 +yes +[0-9]+ +[0-9]+\nA3 +3/3 +建施-03 +见图 +[0-9]+ +[0-9]+\n[^\n]*2-2剖面图 +1:50 +yes +[0-9]+ +[0-9]+\n[^\n]*门窗大样图 +1:20 +yes +[0-9]+ +[0-9]+\n[^\n]*门窗大样图1 +1:20 +yes +[0-9]+ +[0-9]+\n$" ""
   list "${doc}")
 run("list --csv" 0 "^sheet code," "" list "${doc}" --csv)
 file(WRITE "${WORK}/register.csv" "${last_out}")
@@ -44,19 +44,28 @@ execute_process(COMMAND "${PYTHON}" -c [=[
 import csv, sys
 rows = list(csv.reader(open(sys.argv[1], encoding="utf-8", newline="")))
 header = ["sheet code", "sheet number", "sheet name", "sheet scale", "viewport code", "view name", "scale",
-          "title shown"]
+          "title shown", "sheet id", "frame id", "viewport id", "title id"]
 assert rows[0] == header, rows[0]
 assert all(len(r) == len(header) for r in rows), rows
 sheets = [r[:4] for r in rows[1:] if not r[5]]
 assert sheets == [["A1", "1/3", "建施-01", "1:100"], ["A2", "2/3", "建施-02", "见图"],
                   ["A3", "3/3", "建施-03", "见图"]], sheets
 views = [r for r in rows[1:] if r[5]]
-assert views[0] == ["A1", "1/3", "建施-01", "1:100", 'A,"1"', "一层平面图", "1:100", "yes"], views
+assert views[0][:8] == ["A1", "1/3", "建施-01", "1:100", 'A,"1"', "一层平面图", "1:100", "yes"], views
+assert views[0][10] == sys.argv[2], views
+# Every sheet, frame, viewport and title has its own id; a viewport's row repeats its sheet's.
+ids = [r[8:] for r in rows[1:]]
+assert all(all(i.isdigit() for i in r) for r in ids if r[2]), ids
+assert all(r[2:] == ["", ""] and r[0].isdigit() and r[1].isdigit() for r in ids if not r[2]), ids
+sheet_ids = {r[2]: r[8:10] for r in rows[1:] if not r[5]}
+assert all(r[8:10] == sheet_ids[r[2]] for r in views), views
+every = [i for r in ids for i in r if i]
+assert len(every) == len(set(every)) + len(views) * 2, every
 assert [(r[2], r[5], r[6]) for r in views[1:]] == [
     ("建施-01", "二层平面图", "1:100"), ("建施-02", "三层平面图", "1:100"), ("建施-02", "1-1剖面图", "1:50"),
     ("建施-03", "2-2剖面图", "1:50"), ("建施-03", "门窗大样图", "1:20"), ("建施-03", "门窗大样图1", "1:20")], views
 assert all(r[7] == "yes" for r in views), views
-]=] "${WORK}/register.csv" RESULT_VARIABLE code ERROR_VARIABLE err)
+]=] "${WORK}/register.csv" ${viewport} RESULT_VARIABLE code ERROR_VARIABLE err)
 if(NOT code EQUAL 0)
   string(APPEND failures "the CSV register does not read back: ${err}\n")
 endif()

@@ -191,16 +191,13 @@ std::string SetStored(int fileVersion, const std::string& name, int value) {
            " IS NOT NULL";
 }
 
-// A stored enumeration opens at either end of its type's values and is
-// refused, naming the file and the element, outside them; in either file
-// version, and through an older layout of the title.
-TEST_F(SheetRoundTrip, AnEnumerationOutsideItsTypesValuesIsRefusedAndItsEndsOpen) {
+// A stored enumeration opens with the number it holds, inside its type's
+// values or not, in either file version and through an older layout of the
+// title: the module says what an unnamed value means.
+TEST_F(SheetRoundTrip, AnEnumerationOpensWithTheNumberItHoldsNamedOrNot) {
     const std::string good1 = Path("good1.qimdoc"), good2 = Path("good2.qimdoc");
     ASSERT_TRUE(SaveVersion1(m_document.get(), good1).Succeeded);
     ASSERT_TRUE(Save(m_document.get(), good2).Succeeded);
-    const std::string title = "element " + std::to_string(m_titleId.AsInt64()) + ", slot \"ExternalObject\"";
-    const std::string type =
-        "element " + std::to_string(m_typeId.AsInt64()) + ", slot \"ExternalData:QvEntityExternalDataId\"";
     // The title in layout version 1, without the properties version 2 added.
     const std::string titleV1 =
         "; UPDATE object SET version = 1 WHERE class_name = 'ViewportTitle';"
@@ -210,25 +207,20 @@ TEST_F(SheetRoundTrip, AnEnumerationOutsideItsTypesValuesIsRefusedAndItsEndsOpen
         int fileVersion;
         const char* property;
         int value;
-        std::string refusal;  // empty: opens with the value
         std::string aging = {};
     };
-    const std::string position = " (ViewportTitle): property \"PositionType\" holds ";
-    const std::string style = " (ViewportTitleType): property \"StyleType\" holds ";
     const Case cases[] = {
-        {2, "PositionType", 0, ""},
-        {2, "PositionType", 2, ""},
-        {2, "PositionType", 77, title + position + "77, outside its range 0 to 2"},
-        {2, "PositionType", -1, title + position + "-1, outside its range 0 to 2"},
-        {2, "StyleType", 0, ""},
-        {2, "StyleType", 2, ""},
-        {2, "StyleType", 3, type + style + "3, outside its range 0 to 2"},
-        {1, "PositionType", 2, ""},
-        {1, "PositionType", 77, title + position + "77, outside its range 0 to 2"},
-        {1, "StyleType", 0, ""},
-        {1, "StyleType", -5, type + style + "-5, outside its range 0 to 2"},
-        {1, "PositionType", 0, "", titleV1},
-        {1, "PositionType", 77, title + position + "77, outside its range 0 to 2", titleV1},
+        {2, "PositionType", 0},
+        {2, "PositionType", 2},
+        {2, "PositionType", 77},
+        {2, "PositionType", -1},
+        {2, "StyleType", 0},
+        {2, "StyleType", 2},
+        {2, "StyleType", 3},
+        {1, "PositionType", 77},
+        {1, "StyleType", -5},
+        {1, "PositionType", 0, titleV1},
+        {1, "PositionType", 77, titleV1},
     };
     for (const Case& c : cases) {
         const std::string trace = std::to_string(c.fileVersion) + " " + c.property + " " + std::to_string(c.value) +
@@ -239,13 +231,7 @@ TEST_F(SheetRoundTrip, AnEnumerationOutsideItsTypesValuesIsRefusedAndItsEndsOpen
                                    std::filesystem::copy_options::overwrite_existing);
         Sql(path, SetStored(c.fileVersion, c.property, c.value) + c.aging);
         const kest::DocumentFileResult opened = Open(path);
-        const std::string error = kest::ToUtf8(opened.Error);
-        if (!c.refusal.empty()) {
-            EXPECT_FALSE(opened.Succeeded);
-            EXPECT_EQ(error, "\"" + path + "\": " + c.refusal);
-            continue;
-        }
-        ASSERT_TRUE(opened.Succeeded) << error;
+        ASSERT_TRUE(opened.Succeeded) << kest::ToUtf8(opened.Error);
         qim::ViewportTitle* read = TitleOf(opened.Document.get(), m_titleId);
         ASSERT_NE(read, nullptr);
         const int held = std::string(c.property) == "PositionType" ? static_cast<int>(read->GetPositionType())
@@ -254,20 +240,12 @@ TEST_F(SheetRoundTrip, AnEnumerationOutsideItsTypesValuesIsRefusedAndItsEndsOpen
     }
 }
 
-// A value that opening would refuse is not saved: the save fails naming the
-// element and leaves the file as it was.
-TEST_F(SheetRoundTrip, AnEnumerationOutsideItsTypesValuesIsNotSaved) {
-    const std::string path = Path("saved.qimdoc");
-    ASSERT_TRUE(Save(m_document.get(), path).Succeeded);
+// A value the module takes is saved: the save succeeds and opens with it.
+TEST_F(SheetRoundTrip, AnEnumerationOutsideItsTypesValuesIsSavedAsItIs) {
     Title()->SetPositionType(static_cast<qim::ViewportTitlePositionType>(3));
-    const kest::DocumentFileResult saved = Save(m_document.get(), path);
-    EXPECT_FALSE(saved.Succeeded);
-    EXPECT_EQ(kest::ToUtf8(saved.Error), "\"" + path + "\": element " + std::to_string(m_titleId.AsInt64()) +
-                                             ", slot \"ExternalObject\" (ViewportTitle): property \"PositionType\" "
-                                             "holds 3, outside its range 0 to 2");
-    kest::DocumentFileResult opened = Open(path);
-    ASSERT_TRUE(opened.Succeeded) << kest::ToUtf8(opened.Error);
-    EXPECT_EQ(TitleOf(opened.Document.get(), m_titleId)->GetPositionType(), qim::ViewportTitlePositionType::Right);
+    kest::OwnerPtr<kest::IDocument> reopened = SaveAndOpen("saved.qimdoc");
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(static_cast<int>(TitleOf(reopened.get(), m_titleId)->GetPositionType()), 3);
 }
 
 }  // namespace

@@ -228,7 +228,7 @@ TEST_F(ViewportParameters, ThroughThePanel) {
     EXPECT_EQ(m_view->GetName(), L"一层平面图");
 
     ASSERT_TRUE(panel.FindEntry(L"视图比例", entry));
-    EXPECT_EQ(entry.ValueText, L"0.01");
+    EXPECT_EQ(entry.ValueText, L"1:100");
     EXPECT_TRUE(panel.Edit(entry.ParameterId, L"0.005").Succeeded);
     EXPECT_DOUBLE_EQ(m_view->GetViewScale(), 0.005);
     EXPECT_EQ(m_title->GetAssociatedViewRatio(), L"1:200");

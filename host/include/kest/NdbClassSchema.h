@@ -40,13 +40,13 @@ struct NdbStorageKind {
     bool operator==(const NdbStorageKind&) const = default;
 };
 
-// The values an enumeration property may hold, from Min to Max; any value
-// when not Checked. A document holding another is refused when it opens.
+// The values an enumeration names, from Min to Max; none when not Declared.
+// A property holds and stores any value of its size: what a value outside the
+// names means is the enumeration's owner's to say.
 struct NdbValueRange {
-    bool Checked = false;
+    bool Declared = false;
     int64_t Min = 0;
     int64_t Max = 0;
-    constexpr bool Holds(int64_t value) const { return !Checked || (value >= Min && value <= Max); }
     bool operator==(const NdbValueRange&) const = default;
 };
 

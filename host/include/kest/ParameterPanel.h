@@ -8,6 +8,7 @@
 namespace kest {
 
 class IElement;
+class ParameterPresentations;
 
 // One row of the property panel.
 struct KEST_API ParameterPanelEntry {
@@ -35,12 +36,14 @@ struct KEST_API ParameterEditResult {
 // Visible: a parameter a customizer supplies is shown, any other by its
 // user-visible attribute; an override that overrides visibility decides.
 // Modifiable: the element's answer (IElementParameters::IsParameterModifiable),
-// then the override's. An edit parses the text for the parameter's storage
-// type, runs the validator (the override's when it overrides the validator,
-// none otherwise) and only then writes; a refusal writes nothing.
+// then the override's. Values are shown and read as the definition's
+// ParameterPresentation says: the panel's presentations, else the defaults. An edit parses the text, runs the validator
+// (the override's when it overrides the validator, none otherwise) and only then writes; a refusal writes nothing.
 class KEST_API ParameterPanel {
 public:
-    explicit ParameterPanel(IElement* element) : m_element(element) {}
+    // `presentations`, when given, must outlive the panel.
+    explicit ParameterPanel(IElement* element, const ParameterPresentations* presentations = nullptr)
+        : m_element(element), m_presentations(presentations) {}
 
     std::vector<ParameterPanelEntry> GetEntries() const;
     // The entry whose shown name, definition name or definition uid name is `name`; false when none.
@@ -52,6 +55,7 @@ public:
 
 private:
     IElement* m_element;
+    const ParameterPresentations* m_presentations;
 };
 
 }  // namespace kest

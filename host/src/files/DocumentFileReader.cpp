@@ -615,8 +615,7 @@ private:
             const NdbPropertySchema& property = properties[layout.Index[i]];
             NdbValue& value = m_objectValues[i];
             std::string problem;
-            if (!ReadValue(cells[i], property.Kind, value, problem) ||
-                (property.Range.Checked && !FitsPropertyRange(property, value, problem)))
+            if (!ReadValue(cells[i], property.Kind, value, problem))
                 return Fail(ObjectText(place) + L": property \"" + FromUtf8(property.Name) + L"\" " +
                             FromUtf8(problem));
             NdbSchemaAccess::Write(&object, property, value);
@@ -663,8 +662,6 @@ private:
             if (!property) return Fail(ObjectText(place) + L": unknown property \"" + FromUtf8(v.Name) + L"\"");
             if (v.TypeString != property->TypeString)
                 return Fail(ObjectText(place) + L": " + WrongType(v.Name, property->TypeString, v.TypeString));
-            if (std::string problem; !FitsPropertyRange(*property, v.Value, problem))
-                return Fail(ObjectText(place) + L": property \"" + FromUtf8(v.Name) + L"\" " + FromUtf8(problem));
             if (!NdbSchemaAccess::Write(&object, *property, v.Value))
                 return Fail(ObjectText(place) + L": property \"" + FromUtf8(v.Name) + L"\" does not fit its type");
         }

@@ -209,12 +209,7 @@ private:
         for (const NdbPropertySchema& p : schema->GetProperties()) {
             if (!first) m_data += ',';
             first = false;
-            const NdbValue value = NdbSchemaAccess::Read(held.Object, p);
-            // What opening would refuse is not written.
-            if (std::string problem; p.Range.Checked && !FitsPropertyRange(p, value, problem))
-                return Fail(ObjectText(id, held.Slot) + L" (" + FromUtf8(schema->GetClassName()) + L"): property \"" +
-                            FromUtf8(p.Name) + L"\" " + FromUtf8(problem));
-            AppendJsonValue(m_data, value);
+            AppendJsonValue(m_data, NdbSchemaAccess::Read(held.Object, p));
         }
         m_data += ']';
         return WriteObjectRow(id, ord, held.Slot, layout) || SqlFail(id);

@@ -491,18 +491,6 @@ bool ReadValue(const SqliteStatement& s, int column, const NdbStorageKind& kind,
     return ReadValue(ReadCell(s, column), kind, out, problem);
 }
 
-bool FitsPropertyRange(const NdbPropertySchema& property, const NdbValue& value, std::string& problem) {
-    const NdbValueRange& range = property.Range;
-    const auto* bytes = std::get_if<std::vector<uint8_t>>(&value);
-    if (!range.Checked || !bytes || bytes->size() != 4) return true;
-    int32_t held = 0;
-    std::memcpy(&held, bytes->data(), 4);
-    if (range.Holds(held)) return true;
-    problem = "holds " + std::to_string(held) + ", outside its range " + std::to_string(range.Min) + " to " +
-              std::to_string(range.Max);
-    return false;
-}
-
 namespace {
 // A JSON string's content: '"', '\\' and control characters escaped, other bytes as they are.
 void AppendEscaped(std::string& out, std::string_view text) {

@@ -23,10 +23,6 @@ bool ReadValue(const StoredCell& cell, const NdbStorageKind& kind, NdbValue& out
 bool ReadValue(const SqliteStatement& statement, int column, const NdbStorageKind& kind, NdbValue& out,
                std::string& problem);
 
-// False, with what is wrong in `problem`, when `value` is outside the range
-// that `property` is registered with (an enumeration's values).
-bool FitsPropertyRange(const NdbPropertySchema& property, const NdbValue& value, std::string& problem);
-
 // A column exactly as stored, and back.
 StoredCell ReadCell(const SqliteStatement& statement, int column);
 void BindCell(SqliteStatement& statement, int index, const StoredCell& cell);

@@ -1,10 +1,6 @@
 #include "kest/ParameterPanel.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cwchar>
-#include <limits>
 #include <sstream>
 
 #include "kest/Diagnostics.h"
@@ -13,6 +9,7 @@
 #include "kest/ElementParameters.h"
 #include "kest/ModelView.h"
 #include "kest/ParameterDefinition.h"
+#include "kest/ParameterPresentation.h"
 #include "kest/ParameterValidator.h"
 
 namespace kest {
@@ -24,50 +21,6 @@ const IParameterDefinition* FindDefinition(IParameterDefinitionLibrary* library,
     if (definition) return definition;
     const IParameterDefinition* viewScale = GetParamDef_ViewScaleBuiltInParameter();
     return viewScale->GetUid().GetGuid() == uid.GetGuid() ? viewScale : nullptr;
-}
-
-std::wstring ValueText(const IParameter& parameter) {
-    switch (parameter.GetStorageType()) {
-        case ParameterStorageType::Double: return ParameterPanel::FormatDouble(parameter.GetValueAsDouble());
-        case ParameterStorageType::Bool: return parameter.GetValueAsBool() ? L"true" : L"false";
-        default: return parameter.GetValueAsString();
-    }
-}
-
-bool ParseWhole(const std::wstring& text, long long& value) {
-    if (text.empty()) return false;
-    wchar_t* end = nullptr;
-    errno = 0;
-    value = std::wcstoll(text.c_str(), &end, 10);
-    return errno == 0 && end && *end == L'\0';
-}
-
-// False, and the parameter unchanged, when the text is no value of its storage type.
-bool SetFromText(IParameter& parameter, const std::wstring& text) {
-    long long whole = 0;
-    switch (parameter.GetStorageType()) {
-        case ParameterStorageType::String: return parameter.SetValueAsString(text);
-        case ParameterStorageType::Int:
-            if (!ParseWhole(text, whole) || whole < std::numeric_limits<int>::min() ||
-                whole > std::numeric_limits<int>::max())
-                return false;
-            return parameter.SetValueAsInt(static_cast<int>(whole));
-        case ParameterStorageType::Bool:
-            if (text == L"true" || text == L"1") return parameter.SetValueAsBool(true);
-            if (text == L"false" || text == L"0") return parameter.SetValueAsBool(false);
-            return false;
-        case ParameterStorageType::ElementId:
-            return ParseWhole(text, whole) && parameter.SetValueAsElementId(ElementId(whole));
-        case ParameterStorageType::Double: {
-            if (text.empty()) return false;
-            wchar_t* end = nullptr;
-            errno = 0;
-            const double number = std::wcstod(text.c_str(), &end);
-            if (errno != 0 || !end || *end != L'\0' || number != number) return false;
-            return parameter.SetValueAsDouble(number);
-        }
-        default: return false;
-    }
 }
 
 ParameterEditResult Refused(std::wstring message) { return {false, std::move(message)}; }
@@ -101,7 +54,8 @@ std::vector<ParameterPanelEntry> ParameterPanel::GetEntries() const {
         }
         if (entry.DefinitionName.empty()) entry.DefinitionName = FromUtf8(entry.DefinitionUid.GetName());
         entry.ShownName = entry.DefinitionName;
-        entry.ValueText = ValueText(*parameter);
+        entry.ValueText = ParameterPresentations::Of(m_presentations, entry.DefinitionUid, *parameter)
+                              .Format(*parameter, m_element->GetDocument());
         const bool fromCustomizer = std::find(supplied.begin(), supplied.end(), id) != supplied.end();
         entry.IsVisible = fromCustomizer || parameter->GetAttributes().IsUserVisible;
         entry.IsModifiable = parameters->IsParameterModifiable(id);
@@ -139,8 +93,12 @@ ParameterEditResult ParameterPanel::Edit(int parameterId, const std::wstring& va
     if (!listed) return Refused(L"the element has no such parameter");
     if (!entry.IsModifiable) return Refused(L"the parameter " + entry.ShownName + L" cannot be modified");
     OwnerPtr<IParameter> parameter = parameters->GetParameterById(parameterId);
-    if (!IParameter::IsValidParameter(parameter) || !SetFromText(*parameter, valueText))
-        return Refused(L"\"" + valueText + L"\" is not a value of the parameter " + entry.ShownName);
+    if (!IParameter::IsValidParameter(parameter)) return Refused(L"the element has no such parameter");
+    std::wstring refusal;
+    if (!ParameterPresentations::Of(m_presentations, entry.DefinitionUid, *parameter)
+             .Parse(valueText, *parameter, m_element->GetDocument(), refusal))
+        return Refused(L"\"" + valueText + L"\" is not a value of the parameter " + entry.ShownName +
+                       (refusal.empty() ? L"" : L"; " + refusal));
     std::wstring message;
     const IParameterOverride* o = parameters->GetIndividualParameterOverride(entry.DefinitionUid);
     const IParameterValidator* validator = o && o->ShouldOverrideGetValidator() ? o->GetValidator() : nullptr;
