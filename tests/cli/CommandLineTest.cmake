@@ -18,7 +18,7 @@ set(cases
   "unknown option|qim-sheet|--frobnicate|2||^qim-sheet: unknown option \"--frobnicate\"\nusage: qim-sheet <command>"
   "help of a command|qim-sheet|open,--help|0|^qim-sheet open: open <file> \\[--save\\]: [^\n]+\n$|"
   "help after the arguments|qim-sheet|render,${missing},-h|0|^qim-sheet render: render <document>|"
-  "help of the panel|qim-sheet|params,--help|0|^qim-sheet params: params <file> <element id>|"
+  "help of the panel|qim-sheet|params,--help|0|^qim-sheet params: params <file> <element>:|"
   "open without a file|qim-sheet|open|2||^qim-sheet open: no file given\n${usage_open}"
   "open with an unknown option|qim-sheet|open,${missing},--frob|2||^qim-sheet open: unknown option \"--frob\"\n${usage_open}"
   "open of two files|qim-sheet|open,a.qimdoc,b.qimdoc|2||^qim-sheet open: one file at a time\n${usage_open}"
