@@ -196,10 +196,7 @@ std::wstring SheetScale(const std::set<long>& reciprocals) {
     return L"1:" + std::to_wstring(*reciprocals.begin());
 }
 
-struct Picture {
-    std::string FileName;
-    std::string Svg;
-};
+using Picture = PictureFile;
 
 std::vector<Picture> DrawSheets(kest::IDocument* document) {
     std::vector<Picture> pictures;
@@ -216,26 +213,7 @@ std::vector<Picture> DrawSheets(kest::IDocument* document) {
     return pictures;
 }
 
-bool WritePictures(const std::vector<Picture>& pictures) {
-    std::error_code error;
-    fs::create_directories(kSheetFolder, error);
-    if (error) {
-        std::cerr << "cannot create " << kSheetFolder << ": " << error.message() << "\n";
-        return false;
-    }
-    for (const Picture& picture : pictures) {
-        const fs::path path = fs::path(kSheetFolder) / picture.FileName;
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << picture.Svg;
-        out.close();
-        if (!out) {
-            std::cerr << "cannot write " << path.string() << "\n";
-            return false;
-        }
-        std::cout << "wrote " << path.string() << "\n";
-    }
-    return true;
-}
+bool WritePictures(const std::vector<Picture>& pictures) { return WritePictureFiles(kSheetFolder, pictures, ""); }
 
 // Saves the document, opens the file and draws its sheets again: the same pictures.
 int SaveAndCompare(kest::IDocument* document, const std::vector<Picture>& drawn) {

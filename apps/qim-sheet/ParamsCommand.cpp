@@ -13,6 +13,7 @@
 #include "kest/Element.h"
 #include "kest/GenericElement.h"
 #include "kest/ParameterPanel.h"
+#include "kest/StringUtil.h"
 
 namespace qimsheet {
 
@@ -46,9 +47,12 @@ kest::IElement* OpenElement(const char* command, const std::string& file, const 
     return element;
 }
 
+// Stored names and values reach a terminal: no control characters.
+std::string Shown(const std::wstring& text) { return kest::StringUtil::TerminalText(kest::ToUtf8(text)); }
+
 void PrintEntry(const kest::ParameterPanelEntry& entry) {
-    std::cout << "  " << kest::ToUtf8(entry.ShownName) << "\t" << entry.DefinitionUid.GetName() << "\t["
-              << kest::ToUtf8(entry.GroupName) << "]\t= " << kest::ToUtf8(entry.ValueText) << "\t"
+    std::cout << "  " << Shown(entry.ShownName) << "\t" << entry.DefinitionUid.GetName() << "\t["
+              << Shown(entry.GroupName) << "]\t= " << Shown(entry.ValueText) << "\t"
               << (entry.IsVisible ? "visible" : "hidden") << ", " << (entry.IsModifiable ? "modifiable" : "read-only")
               << "\n";
 }
@@ -80,7 +84,12 @@ int RunSet(const Arguments& arguments) {
     kest::ParameterPanel panel(element);
     kest::ParameterPanelEntry entry;
     if (!panel.FindEntry(kest::FromUtf8(arguments[2]), entry)) {
-        std::cerr << "qim-sheet set: element " << arguments[1] << " has no parameter \"" << arguments[2] << "\"\n";
+        std::cerr << "qim-sheet set: " << arguments[0] << ": element " << arguments[1] << " has no parameter \""
+                  << kest::StringUtil::TerminalText(arguments[2]) << "\"\n";
+        return 1;
+    }
+    if (!kest::StringUtil::IsValidUtf8(arguments[3])) {
+        std::cerr << "qim-sheet set: the value is not valid UTF-8 text; " << arguments[0] << " is unchanged\n";
         return 1;
     }
     const kest::ParameterEditResult edited = panel.Edit(entry.ParameterId, kest::FromUtf8(arguments[3]));

@@ -110,14 +110,23 @@ public:
 
     // Read-write, creating the file.
     bool OpenForWriting(const std::string& path) {
-        return OpenWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) && SetBusyTimeout();
+        return OpenWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) && SetBusyTimeout() && Harden(m_db);
     }
     // An existing file, for reading. Read-write where the file allows it, so
     // that SQLite can roll back a save that was interrupted (its journal left
     // beside the file); statements themselves cannot write.
     bool OpenForReading(const std::string& path) {
         if (!OpenWith(path, SQLITE_OPEN_READWRITE) && !OpenWith(path, SQLITE_OPEN_READONLY)) return false;
-        return SetBusyTimeout() && Execute("PRAGMA query_only = 1");
+        return SetBusyTimeout() && Harden(m_db) && Execute("PRAGMA query_only = 1");
+    }
+    // A document is data: no SQL stored in it runs (triggers, views, functions
+    // named in its schema), and no statement can damage the file's structure.
+    static bool Harden(sqlite3* db) {
+        int done = 0;
+        return sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &done) == SQLITE_OK &&
+               sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, &done) == SQLITE_OK &&
+               sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &done) == SQLITE_OK &&
+               sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, &done) == SQLITE_OK;
     }
     sqlite3* Get() const { return m_db; }
     int ErrorCode() const { return m_db ? sqlite3_extended_errcode(m_db) : SQLITE_NOMEM; }
