@@ -321,10 +321,11 @@ private:
     std::wstring m_error;
 };
 
-// Whether the file may be written, and whether it holds what the document
-// last saved there. `file` is the target as the document records it.
+// Whether the file may be written, and (in the write transaction, `locked`)
+// whether it holds what the document last saved there. `file` is the target
+// as the document records it.
 bool CheckTarget(SqliteDatabase& db, const Document& document, const std::string& path, const std::string& file,
-                 bool& incremental, bool& hasTables, std::wstring& error) {
+                 bool locked, bool& incremental, bool& hasTables, std::wstring& error) {
     const Header h = ReadHeader(db);
     if (!h.Readable && !h.IsNotDatabase()) {
         error = FileText(path) + L": cannot read: " + FromUtf8(h.Error) + L"; it was not overwritten";
@@ -351,7 +352,7 @@ bool CheckTarget(SqliteDatabase& db, const Document& document, const std::string
             L"; it was not overwritten";
         return false;
     }
-    if (document.GetSaveToken().empty()) return true;
+    if (!locked || document.GetSaveToken().empty()) return true;
     SqliteStatement token = db.Prepare(kSelectMeta);
     const std::string key = kMetaSaveToken;
     token.BindText(1, key);
@@ -416,12 +417,12 @@ bool WriteInTransaction(SqliteDatabase& db, Document& document, const std::strin
                         const std::string& token, DocumentFileResult& result, std::wstring& error) {
     bool incremental = false, hasTables = true;
     // First outside it, so that a file that is not a database is named as such.
-    if (!CheckTarget(db, document, path, file, incremental, hasTables, error)) return false;
+    if (!CheckTarget(db, document, path, file, false, incremental, hasTables, error)) return false;
     if (!db.Execute("BEGIN IMMEDIATE")) {
         error = FileText(path) + L": cannot start writing: " + FromUtf8(db.ErrorMessage());
         return false;
     }
-    bool ok = CheckTarget(db, document, path, file, incremental, hasTables, error) &&
+    bool ok = CheckTarget(db, document, path, file, true, incremental, hasTables, error) &&
               WriteDocument(db, document, path, incremental, hasTables, token, result.Report, error);
     if (ok && !db.Execute("COMMIT")) {
         error = FileText(path) + L": cannot commit: " + FromUtf8(db.ErrorMessage());
