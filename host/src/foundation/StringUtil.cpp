@@ -50,6 +50,18 @@ bool StringUtil::IsValidUtf8(std::string_view text) {
     return true;
 }
 
+std::wstring StringUtil::DecodeUtf8(std::string_view text) {
+    std::wstring out;
+    out.reserve(text.size());
+    uint32_t c = 0;
+    for (size_t at = 0; at < text.size();) {
+        const size_t length = SequenceAt(text, at, c);
+        out += length ? static_cast<wchar_t>(c) : L'\xFFFD';
+        at += length ? length : 1;
+    }
+    return out;
+}
+
 std::string StringUtil::TerminalText(std::string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -13,6 +13,7 @@
 #include "kest/GraphicsStyle.h"
 #include "kest/GraphicsText.h"
 #include "kest/ModelView.h"
+#include "kest/StringUtil.h"
 #include "kest/ViewGraphics.h"
 
 namespace kest {
@@ -155,7 +156,7 @@ std::string SvgDrawing::EscapeXml(const std::string& text) {
     // are not UTF-8, control characters, NUL, surrogates, U+FFFE and U+FFFF.
     std::wstring out;
     out.reserve(text.size());
-    for (wchar_t ch : FromUtf8(text)) {
+    for (wchar_t ch : StringUtil::DecodeUtf8(text)) {
         const auto c = static_cast<uint32_t>(ch);
         const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c < 0xD800) ||
                              (c >= 0xE000 && c < 0xFFFE) || (c >= 0x10000 && c <= 0x10FFFF);
