@@ -110,6 +110,7 @@ QimSheetRun::QimSheetRun(const std::vector<std::string>& arguments, const std::s
     std::vector<std::string> words = {program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     std::vector<std::string> variables;
@@ -117,6 +118,7 @@ QimSheetRun::QimSheetRun(const std::vector<std::string>& arguments, const std::s
         if (std::strncmp(*e, "QIM_PAUSE_AT_OPEN=", 18) != 0) variables.emplace_back(*e);
     if (options.PauseAtOpen) variables.push_back("QIM_PAUSE_AT_OPEN=" + std::to_string(options.PauseAtOpen));
     std::vector<char*> envp;
+    envp.reserve(variables.size() + 1);
     for (std::string& v : variables) envp.push_back(v.data());
     envp.push_back(nullptr);
     m_pid = ::fork();
