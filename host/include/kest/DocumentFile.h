@@ -85,7 +85,8 @@ public:
 
     // The same on a database the caller holds open (an in-memory one, say);
     // `name` stands for the file in messages and in the record of where the
-    // document was saved. The connection is left with triggers and views off.
+    // document was saved. Triggers and views are off on the connection while
+    // they run, as on a file's.
     static DocumentFileResult SaveDatabase(IDocument* document, sqlite3* db, const std::string& name);
     static DocumentFileResult OpenDatabase(sqlite3* db, const std::string& name);
 };

@@ -840,7 +840,8 @@ DocumentFileResult DocumentFile::Open(const std::string& path) {
 DocumentFileResult DocumentFile::OpenDatabase(sqlite3* db, const std::string& name) {
     DocumentFileResult result;
     SqliteDatabase borrowed(db);
-    if (!SqliteDatabase::Harden(db)) {
+    const SqliteDatabase::Hardened hardened(db);
+    if (!hardened.IsValid()) {
         result.Error = FileText(name) + L": cannot set up the connection";
         return result;
     }

@@ -484,7 +484,8 @@ DocumentFileResult DocumentFile::SaveDatabase(IDocument* document, sqlite3* db, 
     std::wstring error;
     const std::string token = NewSaveToken(), file = DatabaseIdentity(name);
     SqliteDatabase borrowed(db);
-    if (!SqliteDatabase::Harden(db)) return Failure(FileText(name) + L": cannot set up the connection");
+    const SqliteDatabase::Hardened hardened(db);
+    if (!hardened.IsValid()) return Failure(FileText(name) + L": cannot set up the connection");
     if (!WriteInTransaction(borrowed, *hostDocument, name, file, token, result, error))
         return Failure(error.empty() ? FileText(name) + L": cannot write" : std::move(error));
     return Saved(*hostDocument, std::move(result), token, file);

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -122,12 +123,15 @@ public:
     // A document is data: no SQL stored in it runs (triggers, views, functions
     // named in its schema), and no statement can damage the file's structure.
     static bool Harden(sqlite3* db) {
-        int done = 0;
-        return sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &done) == SQLITE_OK &&
-               sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, &done) == SQLITE_OK &&
-               sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &done) == SQLITE_OK &&
-               sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, &done) == SQLITE_OK;
+        for (const auto& [option, value] : kHardened)
+            if (sqlite3_db_config(db, option, value, nullptr) != SQLITE_OK) return false;
+        return true;
     }
+    // The options Harden sets, and their values.
+    static constexpr std::pair<int, int> kHardened[] = {{SQLITE_DBCONFIG_ENABLE_TRIGGER, 0},
+                                                        {SQLITE_DBCONFIG_ENABLE_VIEW, 0},
+                                                        {SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0},
+                                                        {SQLITE_DBCONFIG_DEFENSIVE, 1}};
     sqlite3* Get() const { return m_db; }
     int ErrorCode() const { return m_db ? sqlite3_extended_errcode(m_db) : SQLITE_NOMEM; }
     // SQLite's message for the last error, in words a user can act on where
@@ -147,6 +151,28 @@ public:
     // Runs constant statements that take no values.
     bool Execute(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
     SqliteStatement Prepare(const char* sql) { return SqliteStatement(m_db, sql); }
+
+    // A connection the caller holds, hardened while this lives, then given back as it was.
+    class Hardened {
+    public:
+        explicit Hardened(sqlite3* db) : m_db(db) {
+            for (size_t i = 0; i < std::size(kHardened); ++i)
+                sqlite3_db_config(db, kHardened[i].first, -1, &m_before[i]);
+            m_ok = Harden(db);
+        }
+        ~Hardened() {
+            for (size_t i = 0; i < std::size(kHardened); ++i)
+                sqlite3_db_config(m_db, kHardened[i].first, m_before[i], nullptr);
+        }
+        Hardened(const Hardened&) = delete;
+        Hardened& operator=(const Hardened&) = delete;
+        bool IsValid() const { return m_ok; }
+
+    private:
+        sqlite3* m_db;
+        int m_before[std::size(kHardened)] = {};
+        bool m_ok = false;
+    };
 
 private:
     bool OpenWith(const std::string& path, int flags) {
