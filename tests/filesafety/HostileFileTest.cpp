@@ -110,6 +110,19 @@ TEST_F(HostileFile, ASaveOverAFileWithATriggerWritesNothing) {
     EXPECT_EQ(Rows(m_file, "SELECT count(*) FROM main.meta"), (std::vector<std::string>{"4"}));
 }
 
+// Tables changed under an open document: the save says what SQLite found wrong.
+TEST_F(HostileFile, ASaveIntoChangedTablesSaysWhatIsWrong) {
+    Build("");
+    kest::DocumentFileResult opened = Open(m_file);
+    ASSERT_TRUE(opened.Succeeded) << kest::ToUtf8(opened.Error);
+    Sql(m_file, "ALTER TABLE layout RENAME COLUMN types TO kinds;");
+    qim::IViewportTitleType::Create(opened.Document.get(), L"新的");
+    const kest::DocumentFileResult saved = Save(opened.Document.get(), m_file);
+    EXPECT_FALSE(saved.Succeeded);
+    EXPECT_EQ(kest::ToUtf8(saved.Error),
+              "\"" + m_file + "\": cannot write to its tables: table layout has no column named types");
+}
+
 // What opening refuses is not saved: a name past the limit, or one holding half a pair.
 TEST_F(HostileFile, ADocumentWithTextsAFileMayNotHoldIsNotSaved) {
     const std::string& path = m_file;
