@@ -31,6 +31,18 @@ int RunRender(const Arguments& arguments);
 int RunList(const Arguments& arguments);
 // A sheet name as a file name: no path separators, no leading dots; other characters kept.
 std::string SafeFileName(const std::string& name);
+
+// A picture and the name of its file.
+struct PictureFile {
+    std::string FileName;
+    std::string Svg;
+};
+// Writes each picture whole to a new file in `folder` (made when missing; a
+// symbolic link is refused), then renames them over their names, so that an
+// existing file or link there is replaced and nothing is written through a
+// link; on an error the reason goes to stderr after `prefix` and no file of
+// this call is left.
+bool WritePictureFiles(const std::string& folder, const std::vector<PictureFile>& pictures, const char* prefix);
 }  // namespace qimsheet
 
 namespace kest {

@@ -207,10 +207,7 @@ std::wstring SheetScale(const std::set<long>& reciprocals) {
     return L"1:" + std::to_wstring(*reciprocals.begin());
 }
 
-struct Picture {
-    std::string FileName;
-    std::string Svg;
-};
+using Picture = PictureFile;
 
 std::vector<Picture> DrawSheets(kest::IDocument* document) {
     std::vector<Picture> pictures;
@@ -228,24 +225,7 @@ std::vector<Picture> DrawSheets(kest::IDocument* document) {
 }
 
 bool WritePictures(const std::vector<Picture>& pictures) {
-    std::error_code error;
-    fs::create_directories(kSheetFolder, error);
-    if (error) {
-        Error("demo") << "cannot create " << kSheetFolder << ": " << error.message() << "\n";
-        return false;
-    }
-    for (const Picture& picture : pictures) {
-        const fs::path path = fs::path(kSheetFolder) / picture.FileName;
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << picture.Svg;
-        out.close();
-        if (!out) {
-            Error("demo") << "cannot write " << path.string() << "\n";
-            return false;
-        }
-        std::cout << "wrote " << path.string() << "\n";
-    }
-    return true;
+    return WritePictureFiles(kSheetFolder, pictures, "qim-sheet demo: ");
 }
 
 // Saves the document, opens the file and draws its sheets again: the same pictures.

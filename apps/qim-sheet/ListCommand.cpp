@@ -20,6 +20,7 @@
 #include "kest/ModelView.h"
 #include "kest/Parameter.h"
 #include "kest/ParameterPresentation.h"
+#include "kest/StringUtil.h"
 
 namespace qimsheet {
 
@@ -133,6 +134,9 @@ void PrintTable(const std::vector<Row>& rows) {
             shown.push_back(
                 {L"  " + row[4], L"", L"  " + row[5], row[6], row[7], row[kViewportIds], row[kViewportIds + 1]});
     }
+    // Stored names reach a terminal: no control characters.
+    for (Row& row : shown)
+        for (std::wstring& field : row) field = kest::FromUtf8(kest::StringUtil::TerminalText(kest::ToUtf8(field)));
     std::vector<size_t> widths(shown[0].size(), 0);
     for (const Row& row : shown)
         for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], Columns(row[i]));

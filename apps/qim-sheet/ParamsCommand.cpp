@@ -14,6 +14,7 @@
 #include "kest/Element.h"
 #include "kest/GenericElement.h"
 #include "kest/ParameterPanel.h"
+#include "kest/StringUtil.h"
 
 namespace qimsheet {
 
@@ -38,10 +39,12 @@ std::string Named(const kest::IElement& element, const std::string& reference) {
     const std::string id = std::to_string(element.GetElementId().AsInt64());
     return id == reference ? "element " + id : reference + " (element " + id + ")";
 }
+// Stored names and values reach a terminal: no control characters.
+std::string Shown(const std::wstring& text) { return kest::StringUtil::TerminalText(kest::ToUtf8(text)); }
 
 void PrintEntry(const kest::ParameterPanelEntry& entry) {
-    std::cout << "  " << kest::ToUtf8(entry.ShownName) << "\t" << entry.DefinitionUid.GetName() << "\t["
-              << kest::ToUtf8(entry.GroupName) << "]\t= " << kest::ToUtf8(entry.ValueText) << "\t"
+    std::cout << "  " << Shown(entry.ShownName) << "\t" << entry.DefinitionUid.GetName() << "\t["
+              << Shown(entry.GroupName) << "]\t= " << Shown(entry.ValueText) << "\t"
               << (entry.IsVisible ? "visible" : "hidden") << ", " << (entry.IsModifiable ? "modifiable" : "read-only")
               << "\n";
 }
@@ -76,8 +79,12 @@ int RunSet(const Arguments& arguments) {
     kest::ParameterPanel panel(element, &ModulePresentations());
     kest::ParameterPanelEntry entry;
     if (!panel.FindEntry(kest::FromUtf8(arguments[2]), entry)) {
-        std::cerr << "qim-sheet set: " << Named(*element, arguments[1]) << " has no parameter \"" << arguments[2]
-                  << "\"; " << file << " is unchanged\n";
+        std::cerr << "qim-sheet set: " << Named(*element, arguments[1]) << " has no parameter \""
+                  << kest::StringUtil::TerminalText(arguments[2]) << "\"; " << file << " is unchanged\n";
+        return 1;
+    }
+    if (!kest::StringUtil::IsValidUtf8(arguments[3])) {
+        std::cerr << "qim-sheet set: the value is not valid UTF-8 text; " << file << " is unchanged\n";
         return 1;
     }
     const kest::ParameterEditResult edited = panel.Edit(entry.ParameterId, kest::FromUtf8(arguments[3]));

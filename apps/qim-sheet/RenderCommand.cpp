@@ -1,8 +1,17 @@
 // render <document> [<folder>]: opens (and upgrades) a document and draws
 // every sheet to <folder>/<sheet name>.svg (default: "sheets" beside the document).
+// Each picture is written whole to a new file in the folder, then renamed
+// over the name: an existing file or symbolic link there is replaced, never
+// written through.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <random>
 #include <set>
 
 #include "CommandLine.h"
@@ -10,6 +19,7 @@
 #include "kest/Diagnostics.h"
 #include "kest/DocumentFile.h"
 #include "kest/DrawingLayout.h"
+#include "kest/StringUtil.h"
 #include "kest/SvgDrawing.h"
 
 namespace qimsheet {
@@ -18,12 +28,95 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Picture {
-    std::string FileName;
-    std::string Svg;
-};
+// A new file beside `path` that no other program has (O_EXCL; a link at the
+// name is not followed), or -1 with errno.
+int CreateNewFile(const fs::path& path, fs::path& created) {
+    static std::mt19937_64 s_random{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        created = path.parent_path() /
+                  ("." + path.filename().string() + "." + std::to_string(s_random() % 1000000000) + ".tmp");
+        const int fd = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+// Writes `text` to a new file beside `path` (in `written`); false with the reason.
+bool WriteNewFile(const fs::path& path, const std::string& text, fs::path& written, std::string& reason) {
+    const int fd = CreateNewFile(path, written);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        written.clear();
+        return false;
+    }
+    const char* at = text.data();
+    size_t left = text.size();
+    int error = 0;
+    while (left > 0 && error == 0) {
+        const ssize_t n = ::write(fd, at, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) error = n < 0 ? errno : EIO;
+        at += n > 0 ? n : 0;
+        left -= n > 0 ? static_cast<size_t>(n) : 0;
+    }
+    // A full disk may show only at the sync or the close.
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) reason = std::strerror(error);
+    return error == 0;
+}
+
+void RemoveWritten(std::vector<fs::path>& written) {
+    for (const fs::path& path : written)
+        if (!path.empty()) ::unlink(path.c_str());
+    written.clear();
+}
+
+// The folder, made when missing; a symbolic link is refused, so that a link
+// planted beside a document cannot send its pictures elsewhere.
+bool PrepareFolder(const fs::path& folder, const char* prefix) {
+    std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(folder, error))) {
+        std::cerr << prefix << folder.string() << " is a symbolic link (to " << fs::read_symlink(folder, error).string()
+                  << "); name the folder itself\n";
+        return false;
+    }
+    fs::create_directories(folder, error);
+    if (error) {
+        std::cerr << prefix << "cannot create " << folder.string() << ": " << error.message() << "\n";
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
+
+// Every picture is written before the first is renamed into place, so that a
+// full disk or a write error leaves the folder as it was.
+bool WritePictureFiles(const std::string& folderName, const std::vector<PictureFile>& pictures, const char* prefix) {
+    const fs::path folder(folderName);
+    if (!PrepareFolder(folder, prefix)) return false;
+    std::vector<fs::path> written(pictures.size());
+    std::string reason;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const fs::path path = folder / pictures[i].FileName;
+        if (WriteNewFile(path, pictures[i].Svg, written[i], reason)) continue;
+        std::cerr << prefix << "cannot write " << path.string() << ": " << reason << "\n";
+        RemoveWritten(written);
+        return false;
+    }
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const fs::path path = folder / pictures[i].FileName;
+        if (::rename(written[i].c_str(), path.c_str()) != 0) {
+            std::cerr << prefix << "cannot write " << path.string() << ": " << std::strerror(errno) << "\n";
+            RemoveWritten(written);
+            return false;
+        }
+        written[i].clear();
+        std::cout << "wrote " << path.string() << "\n";
+    }
+    return true;
+}
 
 std::string SafeFileName(const std::string& name) {
     std::string out;
@@ -54,7 +147,7 @@ int RunRender(const Arguments& arguments) {
     }
     const fs::path folder = arguments.size() == 2 ? fs::path(arguments[1]) : fs::path(file).parent_path() / "sheets";
     kest::IDrawingLayoutManager* sheets = kest::IDrawingLayoutManager::Get(opened.Document.get(), nullptr);
-    std::vector<Picture> pictures;
+    std::vector<PictureFile> pictures;
     std::set<std::string> taken;
     for (const kest::IDrawingLayout* sheet :
          sheets ? sheets->GetAllDrawingLayouts() : std::vector<kest::IDrawingLayout*>{}) {
@@ -62,26 +155,18 @@ int RunRender(const Arguments& arguments) {
         for (int n = 2; taken.count(name); ++n)
             name = SafeFileName(kest::ToUtf8(sheet->GetName())) + "-" + std::to_string(n);
         taken.insert(name);
+        // Without its own view a sheet has nothing to draw: no empty picture stands for it.
+        if (!sheet->GetModelView()) {
+            std::cerr << "qim-sheet render: " << file << ": sheet \""
+                      << kest::StringUtil::TerminalText(kest::ToUtf8(sheet->GetName()))
+                      << "\" has no view of its own (its view " << sheet->GetModelViewId().AsInt64()
+                      << " is missing or not a view); nothing was written\n";
+            return 1;
+        }
         pictures.push_back({name + ".svg", kest::SvgDrawing::DrawSheet(sheet)});
     }
     // Everything is drawn before the first file is written.
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error) {
-        std::cerr << "qim-sheet render: cannot create " << folder.string() << ": " << error.message() << "\n";
-        return 1;
-    }
-    for (const Picture& picture : pictures) {
-        const fs::path path = folder / picture.FileName;
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << picture.Svg;
-        out.close();
-        if (!out) {
-            std::cerr << "qim-sheet render: cannot write " << path.string() << "\n";
-            return 1;
-        }
-        std::cout << "wrote " << path.string() << "\n";
-    }
+    if (!WritePictureFiles(folder.string(), pictures, "qim-sheet render: ")) return 1;
     std::cout << Count(pictures.size(), "sheet") << " of " << file << " drawn in " << folder.string() << "\n";
     return 0;
 }

@@ -128,22 +128,34 @@ TEST_F(IncrementalSave, AddsTheLayoutsOfNewClassesAndReusesTheOthers) {
     EXPECT_EQ(opened.Document->GetAllElements().size(), m_document->GetAllElements().size());
 }
 
-TEST_F(IncrementalSave, AFileWrittenSinceByAnotherDocumentIsWrittenWhole) {
+// Two documents opened from one file: the second save would undo the first,
+// so it is refused and writes nothing; saved elsewhere it is written whole.
+TEST_F(IncrementalSave, AFileSavedSinceItWasOpenedIsNotOverwritten) {
     const int64_t a = AddType(m_document.get(), L"甲")->GetElementId().AsInt64();
     const int64_t b = AddType(m_document.get(), L"乙")->GetElementId().AsInt64();
-    const std::string path = Path("shared.qimdoc");
+    const std::string path = Path("shared.qimdoc"), other = Path("other.qimdoc");
     ASSERT_TRUE(Save(m_document.get(), path).Succeeded);
+    ASSERT_TRUE(Save(m_document.get(), other).Succeeded);
     kest::DocumentFileResult one = Open(path), two = Open(path);
     ASSERT_TRUE(one.Succeeded && two.Succeeded);
 
     TypeOf(one.Document.get(), a)->SetIndexCharSize(5.0);
     EXPECT_TRUE(Save(one.Document.get(), path).Report.Incremental);
     TypeOf(two.Document.get(), b)->SetIndexCharSize(6.0);
-    kest::DocumentFileResult last = Save(two.Document.get(), path);
-    ASSERT_TRUE(last.Succeeded);
-    EXPECT_FALSE(last.Report.Incremental);
-    EXPECT_EQ(IndexCharSize(path, a), "3.0");
-    EXPECT_EQ(IndexCharSize(path, b), "6.0");
+    kest::DocumentFileResult refused = Save(two.Document.get(), path);
+    EXPECT_FALSE(refused.Succeeded);
+    EXPECT_EQ(kest::ToUtf8(refused.Error), "\"" + path +
+                                               "\": changed since it was opened (saved by another program); nothing "
+                                               "was written");
+    EXPECT_EQ(IndexCharSize(path, a), "5.0");
+    EXPECT_EQ(IndexCharSize(path, b), "3.0");
+    // Refused again, however often it is tried: the edit stays in the document.
+    EXPECT_FALSE(Save(two.Document.get(), path).Succeeded);
+
+    kest::DocumentFileResult elsewhere = Save(two.Document.get(), other);
+    ASSERT_TRUE(elsewhere.Succeeded) << kest::ToUtf8(elsewhere.Error);
+    EXPECT_FALSE(elsewhere.Report.Incremental);
+    EXPECT_EQ(IndexCharSize(other, b), "6.0");
 }
 
 }  // namespace

@@ -281,7 +281,8 @@ TEST_F(FileAccess, OpeningAfterAnInterruptedSaveGivesTheOldContent) {
     }
     ::waitpid(child, nullptr, 0);
     const int64_t killAt = state->FirstMainWrite + 2;  // the commit has begun overwriting the file
-    ASSERT_TRUE(Save(other.get(), path).Succeeded);
+    // The old content again, from a new document: `other` is refused, the child saved over it.
+    ASSERT_TRUE(Save(OtherDocument().get(), path).Succeeded);
     const pid_t killed = ::fork();
     if (killed == 0) {
         *state = qimtest::FaultVfsState();

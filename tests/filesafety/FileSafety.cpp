@@ -1,11 +1,15 @@
 #include "FileSafety.h"
 
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <set>
 
@@ -84,6 +88,89 @@ std::string RunUnprivileged(const std::function<std::string()>& body) {
 bool UnderValgrind() {
     const char* value = std::getenv("QIM_UNDER_VALGRIND");
     return value && *value && std::string(value) != "0";
+}
+
+namespace {
+
+std::string ReadAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+    ::close(fd);
+    return text;
+}
+
+}  // namespace
+
+QimSheetRun::QimSheetRun(const std::vector<std::string>& arguments, const std::string& folder, Options options) {
+    int in[2], out[2], err[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) return;
+    // Everything the child needs is made before the fork.
+    const std::string program = options.PauseAtOpen ? QIM_SHEET_PAUSED : QIM_SHEET;
+    std::vector<std::string> words = {program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> variables;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "QIM_PAUSE_AT_OPEN=", 18) != 0) variables.emplace_back(*e);
+    if (options.PauseAtOpen) variables.push_back("QIM_PAUSE_AT_OPEN=" + std::to_string(options.PauseAtOpen));
+    std::vector<char*> envp;
+    envp.reserve(variables.size() + 1);
+    for (std::string& v : variables) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    m_pid = ::fork();
+    if (m_pid == 0) {
+        ::dup2(in[0], STDIN_FILENO);
+        ::dup2(out[1], STDOUT_FILENO);
+        ::dup2(err[1], STDERR_FILENO);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+        if (options.FileSizeLimit > 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{static_cast<rlim_t>(options.FileSizeLimit), static_cast<rlim_t>(options.FileSizeLimit)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (::chdir(folder.c_str()) == 0) ::execve(program.c_str(), argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(err[1]);
+    m_in = in[1];
+    m_out = out[0];
+    m_err = err[0];
+}
+
+QimSheetRun::~QimSheetRun() {
+    if (m_pid > 0) Finish();
+}
+
+bool QimSheetRun::Paused() {
+    static const std::string s_said = "paused\n";
+    std::string said;
+    char ch = 0;
+    while (said.find(s_said) == std::string::npos && ::read(m_err, &ch, 1) == 1) said += ch;
+    const size_t at = said.find(s_said);
+    m_errText += said.substr(0, at);
+    return at != std::string::npos;
+}
+
+void QimSheetRun::Resume() {
+    const char line = '\n';
+    if (::write(m_in, &line, 1) != 1) m_errText += "(could not resume the run)\n";
+}
+
+int QimSheetRun::Finish() {
+    if (m_pid <= 0) return -1;
+    ::close(m_in);
+    m_outText += ReadAll(m_out);
+    m_errText += ReadAll(m_err);
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
+    m_pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace qimtest

@@ -37,4 +37,36 @@ std::string RunUnprivileged(const std::function<std::string()>& body);
 // QIM_UNDER_VALGRIND: everything there is tens of times slower.
 bool UnderValgrind();
 
+// qim-sheet run in a folder, with pipes to its standard streams.
+class QimSheetRun {
+public:
+    struct Options {
+        // Runs the copy of qim-sheet that stops before that opening of a
+        // database file (QIM_PAUSE_AT_OPEN); 0: qim-sheet itself.
+        int PauseAtOpen = 0;
+        // RLIMIT_FSIZE in bytes, as a full disk stands in a test (SIGXFSZ
+        // ignored, so that a write fails with EFBIG); 0: none.
+        long FileSizeLimit = 0;
+    };
+    QimSheetRun(const std::vector<std::string>& arguments, const std::string& folder, Options options);
+    QimSheetRun(const std::vector<std::string>& arguments, const std::string& folder, int pauseAtOpen = 0)
+        : QimSheetRun(arguments, folder, Options{pauseAtOpen, 0}) {}
+    ~QimSheetRun();
+    QimSheetRun(const QimSheetRun&) = delete;
+    QimSheetRun& operator=(const QimSheetRun&) = delete;
+
+    // Waits until the copy says it stopped; false when it ended first.
+    bool Paused();
+    void Resume();
+    // Its exit code (-1 when it did not exit); its streams are read to their ends.
+    int Finish();
+    const std::string& Out() const { return m_outText; }
+    const std::string& Err() const { return m_errText; }
+
+private:
+    int m_pid = -1;
+    int m_in = -1, m_out = -1, m_err = -1;
+    std::string m_outText, m_errText;
+};
+
 }  // namespace qimtest

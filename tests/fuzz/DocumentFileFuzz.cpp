@@ -280,6 +280,8 @@ int64_t EdgeInteger(uint8_t pick) {
                                 int64_t{1} << 32,
                                 int64_t{1} << 53,
                                 kMax - 1,
+                                kMax - 2,                // the largest element id
+                                int64_t{9300000000000},  // ids past which id * 1000003 overflows
                                 kMin + 1,
                                 77,
                                 255,

@@ -63,13 +63,19 @@ public:
     // The SQLite application id ("QIMD") and the format version written.
     static constexpr int32_t ApplicationId = 0x51494D44;
     static constexpr int32_t FormatVersion = 2;  // version 1 files still open
+    // The longest stored text (UTF-8 bytes) and the longest row of values a
+    // file may hold; a file past either is refused, a document past them is not saved.
+    static constexpr size_t MaxTextBytes = size_t{1} << 20;
+    static constexpr size_t MaxRowBytes = size_t{16} << 20;
     // How long a save or an open waits for another program's lock on the file.
     static constexpr int LockWaitMs = 2000;
 
     // Writes the document to `path` in one transaction. A second save of a
     // document to the file it was last saved to or opened from writes only
-    // the elements changed since and removes the deleted ones. On failure the
-    // file is left as it was and the document's change records are kept.
+    // the elements changed since and removes the deleted ones; when another
+    // save changed that file since, nothing is written and the save fails
+    // (the other save's edits would be lost). On failure the file is left as
+    // it was and the document's change records are kept.
     static DocumentFileResult Save(IDocument* document, const std::string& path);
 
     // Reads a document, upgrades older object layouts, then runs the document
@@ -78,7 +84,9 @@ public:
     static DocumentFileResult Open(const std::string& path);
 
     // The same on a database the caller holds open (an in-memory one, say);
-    // `name` stands for the file in messages.
+    // `name` stands for the file in messages and in the record of where the
+    // document was saved. Triggers and views are off on the connection while
+    // they run, as on a file's.
     static DocumentFileResult SaveDatabase(IDocument* document, sqlite3* db, const std::string& name);
     static DocumentFileResult OpenDatabase(sqlite3* db, const std::string& name);
 };

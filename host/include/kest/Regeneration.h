@@ -100,6 +100,8 @@ public:
 template <>
 struct std::hash<kest::RegenDataId> {
     size_t operator()(const kest::RegenDataId& id) const noexcept {
-        return std::hash<int64_t>()(id.ObjectId * 1000003 + id.DataId * 31 + id.ExtendedDataId);
+        // Unsigned: ids reach 2^63, and signed overflow would be undefined.
+        const auto part = [](int64_t v) { return static_cast<uint64_t>(v); };
+        return std::hash<uint64_t>()(part(id.ObjectId) * 1000003u + part(id.DataId) * 31u + part(id.ExtendedDataId));
     }
 };

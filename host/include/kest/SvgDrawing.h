@@ -26,7 +26,9 @@ public:
     // A sheet's view with its viewports' borders on its paper; empty for a sheet without view.
     static std::string DrawSheet(const IDrawingLayout* sheet);
 
-    // The text with &, <, >, " and ' replaced by entities.
+    // The text with &, <, >, " and ' replaced by entities, and what XML does
+    // not allow in a text (NUL and other control characters, bytes that are
+    // not UTF-8, surrogates) by U+FFFD, so that the picture stays well-formed.
     static std::string EscapeXml(const std::string& text);
 };
 

@@ -100,8 +100,14 @@ public:
     bool IsUpgraderDone(const Guid& id) const;
     void MarkUpgraderDone(const Guid& id, const std::wstring& name);
 
+    // The save token of the file the document was last opened from or saved
+    // to, and that file (as kest::DocumentFile names it).
     const std::string& GetSaveToken() const { return m_saveToken; }
-    void SetSaveToken(std::string token) { m_saveToken = std::move(token); }
+    const std::string& GetSavedFile() const { return m_savedFile; }
+    void SetSaveToken(std::string token, std::string file) {
+        m_saveToken = std::move(token);
+        m_savedFile = std::move(file);
+    }
 
 private:
     struct Entry {
@@ -159,6 +165,7 @@ private:
     std::map<std::string, OwnerPtr<IDocumentService>> m_services;
     std::vector<DoneUpgrader> m_doneUpgraders;
     std::string m_saveToken;
+    std::string m_savedFile;
 };
 
 // The host's own document behind the interface, or null for any other.

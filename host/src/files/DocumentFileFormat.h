@@ -1,7 +1,9 @@
 #pragma once
 // The tables of a document file (host/DocumentFile.md) and the statements
 // that read and write them. All are constants; values are always bound.
+#include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "files/Sqlite.h"
 #include "kest/Diagnostics.h"
@@ -105,5 +107,49 @@ inline Header ReadHeader(SqliteDatabase& db) {
 }
 
 inline std::wstring FileText(const std::string& path) { return L"\"" + FromUtf8(path) + L"\""; }
+
+// A file as a document records where it was opened from or saved to: its
+// full path with links resolved, or the name of a database the caller holds.
+inline std::string FileIdentity(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    const std::filesystem::path full =
+        ec ? std::filesystem::path(path) : std::filesystem::weakly_canonical(absolute, ec);
+    return "file:" + (ec ? absolute.string() : full.string());
+}
+inline std::string DatabaseIdentity(const std::string& name) { return "database:" + name; }
+
+// The tables of either version. Indexes and SQLite's own tables (statistics)
+// may be added by hand and only speed up reading; nothing else belongs to a
+// document: triggers, views, virtual tables and other tables are refused.
+inline bool IsDocumentTable(std::string_view name) {
+    for (const char* table : {"meta", "layout", "element", "object", "doc_upgrader", "element_value", "property"})
+        if (name == table) return true;
+    return false;
+}
+
+// The first object in the file's schema that a document file does not have,
+// as words ("trigger \"t\""); empty when there is none. False when the
+// schema cannot be read.
+inline bool FindForeignObject(SqliteDatabase& db, std::wstring& found) {
+    SqliteStatement s = db.Prepare("SELECT type, name, sql FROM sqlite_master ORDER BY rowid");
+    if (!s.IsValid()) return false;
+    int rc;
+    while ((rc = s.Step()) == SQLITE_ROW) {
+        const std::string_view type = s.ColumnView(0), name = s.ColumnView(1), sql = s.ColumnView(2);
+        if (type == "index" || name.substr(0, 7) == "sqlite_") continue;
+        const bool isVirtual = sql.size() >= 14 && sqlite3_strnicmp(sql.data(), "CREATE VIRTUAL", 14) == 0;
+        if (type == "table" && !isVirtual && IsDocumentTable(name)) continue;
+        found =
+            FromUtf8(std::string(isVirtual ? "virtual table" : type)) + L" \"" + FromUtf8(std::string(name)) + L"\"";
+        return true;
+    }
+    found.clear();
+    return rc == SQLITE_DONE;
+}
+
+inline std::wstring ForeignObjectText(const std::wstring& found) {
+    return L"holds " + found + L", which a document file does not have";
+}
 
 }  // namespace kest::docfile

@@ -133,7 +133,10 @@ private:
         if (!OptionalMetaInt(meta, kMetaCurrentData, currentData)) return nullptr;
         std::vector<Document::DoneUpgrader> done;
         if (!ReadDoneUpgraders(done)) return nullptr;
-        auto document = OwnerPtr<Document>(new Document(FromUtf8(name), std::move(done)));
+        std::wstring documentName;
+        if (std::string problem; !ReadStoredText(name, documentName, problem))
+            return Fail(L"the document's name " + FromUtf8(problem)), nullptr;
+        auto document = OwnerPtr<Document>(new Document(std::move(documentName), std::move(done)));
         document->SetCreatedWithCurrentData(currentData != 0);
         return document;
     }
@@ -180,7 +183,10 @@ private:
                 return Fail(L"document upgrader \"" + FromUtf8(text) + L"\" is not a valid record");
             if (std::any_of(done.begin(), done.end(), [&](const auto& d) { return d.Id == id; }))
                 return Fail(L"document upgrader " + FromUtf8(text) + L" is recorded twice");
-            done.push_back({id, FromUtf8(s.ColumnText(1))});
+            std::wstring name;
+            if (std::string problem; !ReadStoredText(s.ColumnText(1), name, problem))
+                return Fail(L"document upgrader " + FromUtf8(text) + L": its name " + FromUtf8(problem));
+            done.push_back({id, std::move(name)});
         }
         return rc == SQLITE_DONE || SqlFail();
     }
@@ -194,6 +200,9 @@ private:
         while ((rc = s.Step()) == SQLITE_ROW) {
             const int64_t id = s.ColumnInt(0);
             StoredLayout layout;
+            if (s.ColumnBytes(4) + s.ColumnBytes(5) > DocumentFile::MaxRowBytes)
+                return Fail(L"layout " + std::to_wstring(id) + L" takes more than the " +
+                            std::to_wstring(DocumentFile::MaxRowBytes) + L" bytes a row may have");
             if (s.ColumnType(1) != SQLITE_TEXT || s.ColumnType(2) != SQLITE_TEXT || s.ColumnType(3) != SQLITE_INTEGER ||
                 s.ColumnType(4) != SQLITE_TEXT || s.ColumnType(5) != SQLITE_TEXT ||
                 !ParseJsonStrings(s.ColumnView(4), layout.Names) || !ParseJsonStrings(s.ColumnView(5), layout.Types) ||
@@ -213,6 +222,10 @@ private:
     StoredLayout* RowValues(const SqliteStatement& s, int column, Where where) {
         auto it = s.ColumnType(column) == SQLITE_INTEGER ? m_layouts.find(s.ColumnInt(column)) : m_layouts.end();
         if (it == m_layouts.end()) return Fail(where() + L": its layout is not stored"), nullptr;
+        if (const size_t bytes = s.ColumnBytes(column + 1); bytes > DocumentFile::MaxRowBytes)
+            return Fail(where() + L": its values take " + std::to_wstring(bytes) + L" bytes, more than the " +
+                        std::to_wstring(DocumentFile::MaxRowBytes) + L" a row may have"),
+                   nullptr;
         if (s.ColumnType(column + 1) != SQLITE_TEXT || !ParseJsonCells(s.ColumnView(column + 1), m_cells))
             return Fail(where() + L": its values are not a list of stored values"), nullptr;
         if (m_cells.size() != it->second.Names.size())
@@ -768,6 +781,10 @@ ReadOutcome ReadDatabase(SqliteDatabase& db, const std::string& path, DocumentFi
     }
     const Header header = ReadHeader(db);
     result.Error = CheckHeader(header, path);
+    if (std::wstring foreign; result.Error.empty() && (!FindForeignObject(db, foreign) || !foreign.empty()))
+        result.Error =
+            FileText(path) + L": " +
+            (foreign.empty() ? L"cannot read its tables: " + FromUtf8(db.ErrorMessage()) : ForeignObjectText(foreign));
     ReadOutcome outcome;
     if (result.Error.empty()) {
         DocumentReader reader(db, path, result.Report);
@@ -792,7 +809,7 @@ ReadOutcome ReadFile(const std::string& path, DocumentFileResult& result) {
 }
 
 // What was read is the file's state; upgrades since are changes to save.
-DocumentFileResult Opened(ReadOutcome read, DocumentFileResult result) {
+DocumentFileResult Opened(ReadOutcome read, DocumentFileResult result, std::string file) {
     if (!read.Read) {
         result.Report = DocumentFileReport();
         return result;
@@ -803,7 +820,7 @@ DocumentFileResult Opened(ReadOutcome read, DocumentFileResult result) {
     DocUpgradeOutcome outcome = RunDocUpgraders(*document);
     result.Report.UpgradersRun = std::move(outcome.Ran);
     result.Report.UpgraderProblems = std::move(outcome.Problems);
-    document->SetSaveToken(read.Token);
+    document->SetSaveToken(read.Token, std::move(file));
     result.Succeeded = true;
     result.Document = OwnerPtr<IDocument>(document.release());
     return result;
@@ -814,14 +831,19 @@ DocumentFileResult Opened(ReadOutcome read, DocumentFileResult result) {
 DocumentFileResult DocumentFile::Open(const std::string& path) {
     DocumentFileResult result;
     ReadOutcome read = ReadFile(path, result);
-    return Opened(std::move(read), std::move(result));
+    return Opened(std::move(read), std::move(result), FileIdentity(path));
 }
 
 DocumentFileResult DocumentFile::OpenDatabase(sqlite3* db, const std::string& name) {
     DocumentFileResult result;
     SqliteDatabase borrowed(db);
+    const SqliteDatabase::Hardened hardened(db);
+    if (!hardened.IsValid()) {
+        result.Error = FileText(name) + L": cannot set up the connection";
+        return result;
+    }
     ReadOutcome read = ReadDatabase(borrowed, name, result);
-    return Opened(std::move(read), std::move(result));
+    return Opened(std::move(read), std::move(result), DatabaseIdentity(name));
 }
 
 }  // namespace kest

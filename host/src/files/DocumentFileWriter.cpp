@@ -37,11 +37,12 @@ public:
         : m_db(db), m_path(path), m_report(report) {}
 
     bool Prepare(bool incremental) {
-        m_layout = m_db.Prepare(kInsertLayout);
-        m_element = m_db.Prepare(kInsertElement);
-        m_object = m_db.Prepare(kInsertObject);
-        if (!m_layout.IsValid() || !m_element.IsValid() || !m_object.IsValid())
-            return Fail(L"cannot prepare the tables: " + FromUtf8(m_db.ErrorMessage()));
+        // Each checked at once: the next one prepared clears SQLite's error.
+        for (auto [statement, sql] : {std::pair{&m_layout, kInsertLayout}, std::pair{&m_element, kInsertElement},
+                                      std::pair{&m_object, kInsertObject}}) {
+            *statement = m_db.Prepare(sql);
+            if (!statement->IsValid()) return Fail(L"cannot write to its tables: " + FromUtf8(m_db.ErrorMessage()));
+        }
         return !incremental || LoadLayouts();
     }
 
@@ -55,7 +56,8 @@ public:
         int64_t layout = 0;
         if (!Layout(kind, kind, kHostObjectVersion, m_values.Properties, layout)) return SqlFail(id);
         m_data.clear();
-        AppendValues(m_values.Properties);
+        if (!AppendValues(m_values.Properties, ElementText(id))) return false;
+        if (!FitsRow(ElementText(id))) return false;
         m_element.BindInt(1, id);
         m_element.BindInt(2, sequence);
         m_element.BindText(3, kind);
@@ -77,6 +79,8 @@ public:
 
     bool WriteMeta(const Document& document, const std::string& token) {
         SqliteStatement put = m_db.Prepare(kPutMeta);
+        if (std::string problem; !FitsStoredText(document.GetName(), problem))
+            return Fail(L"the document's name " + FromUtf8(problem));
         const std::string name = ToUtf8(document.GetName());
         const std::string keys[] = {kMetaName, kMetaNextElementId, kMetaSaveToken};
         put.BindText(1, keys[0]);
@@ -170,13 +174,23 @@ private:
         return true;
     }
 
-    void AppendValues(const std::vector<NdbPropertyValue>& values) {
+    bool AppendValues(const std::vector<NdbPropertyValue>& values, const std::wstring& where) {
         m_data += '[';
         for (size_t i = 0; i < values.size(); ++i) {
             if (i) m_data += ',';
+            if (std::string problem; !FitsStoredText(values[i].Value, problem))
+                return Fail(where + L": value \"" + FromUtf8(values[i].Name) + L"\" " + FromUtf8(problem));
             AppendJsonValue(m_data, values[i].Value);
         }
         m_data += ']';
+        return true;
+    }
+
+    // What opening would refuse is not written.
+    bool FitsRow(const std::wstring& where) {
+        if (m_data.size() <= DocumentFile::MaxRowBytes) return true;
+        return Fail(where + L": its values take " + std::to_wstring(m_data.size()) + L" bytes, more than the " +
+                    std::to_wstring(DocumentFile::MaxRowBytes) + L" a row may have");
     }
 
     bool WriteObjects(const IElementStorage& storage, int64_t id) {
@@ -209,10 +223,15 @@ private:
         for (const NdbPropertySchema& p : schema->GetProperties()) {
             if (!first) m_data += ',';
             first = false;
-            AppendJsonValue(m_data, NdbSchemaAccess::Read(held.Object, p));
+            const NdbValue value = NdbSchemaAccess::Read(held.Object, p);
+            // What opening would refuse is not written.
+            if (std::string problem; !FitsStoredText(value, problem))
+                return Fail(ObjectText(id, held.Slot) + L" (" + FromUtf8(schema->GetClassName()) + L"): property \"" +
+                            FromUtf8(p.Name) + L"\" " + FromUtf8(problem));
+            AppendJsonValue(m_data, value);
         }
         m_data += ']';
-        return WriteObjectRow(id, ord, held.Slot, layout) || SqlFail(id);
+        return FitsRow(ObjectText(id, held.Slot)) && (WriteObjectRow(id, ord, held.Slot, layout) || SqlFail(id));
     }
 
     bool SchemaLayout(const NdbClassSchema& schema, int64_t& id) {
@@ -233,7 +252,8 @@ private:
         if (!Layout(held.HostKind, held.HostKind, kHostObjectVersion, held.HostValues.Properties, layout))
             return SqlFail(id);
         m_data.clear();
-        AppendValues(held.HostValues.Properties);
+        const std::wstring where = ObjectText(id, held.Slot);
+        if (!AppendValues(held.HostValues.Properties, where) || !FitsRow(where)) return false;
         return WriteObjectRow(id, ord, held.Slot, layout) || SqlFail(id);
     }
 
@@ -300,9 +320,11 @@ private:
     std::wstring m_error;
 };
 
-// Whether the file may be written, and whether it holds what the document last saved there.
-bool CheckTarget(SqliteDatabase& db, const Document& document, const std::string& path, bool& incremental,
-                 bool& hasTables, std::wstring& error) {
+// Whether the file may be written, and (in the write transaction, `locked`)
+// whether it holds what the document last saved there. `file` is the target
+// as the document records it.
+bool CheckTarget(SqliteDatabase& db, const Document& document, const std::string& path, const std::string& file,
+                 bool locked, bool& incremental, bool& hasTables, std::wstring& error) {
     const Header h = ReadHeader(db);
     if (!h.Readable && !h.IsNotDatabase()) {
         error = FileText(path) + L": cannot read: " + FromUtf8(h.Error) + L"; it was not overwritten";
@@ -320,11 +342,27 @@ bool CheckTarget(SqliteDatabase& db, const Document& document, const std::string
     }
     incremental = false;
     hasTables = h.TableCount > 0;
-    if (empty || document.GetSaveToken().empty() || h.FormatVersion != DocumentFile::FormatVersion) return true;
+    if (empty) return true;
+    std::wstring foreign;
+    if (!FindForeignObject(db, foreign) || !foreign.empty()) {
+        error =
+            FileText(path) + L": " +
+            (foreign.empty() ? L"cannot read its tables: " + FromUtf8(db.ErrorMessage()) : ForeignObjectText(foreign)) +
+            L"; it was not overwritten";
+        return false;
+    }
+    if (!locked || document.GetSaveToken().empty()) return true;
     SqliteStatement token = db.Prepare(kSelectMeta);
     const std::string key = kMetaSaveToken;
     token.BindText(1, key);
-    incremental = token.IsValid() && token.Step() == SQLITE_ROW && token.ColumnText(0) == document.GetSaveToken();
+    const bool same = token.IsValid() && token.Step() == SQLITE_ROW && token.ColumnType(0) == SQLITE_TEXT &&
+                      token.ColumnView(0) == document.GetSaveToken();
+    // Another save since this document read the file: writing now would undo it.
+    if (!same && document.GetSavedFile() == file) {
+        error = FileText(path) + L": changed since it was opened (saved by another program); nothing was written";
+        return false;
+    }
+    incremental = same && h.FormatVersion == DocumentFile::FormatVersion;
     return true;
 }
 
@@ -372,16 +410,19 @@ DocumentFileResult Failure(std::wstring error) {
 }
 
 // Checks the target, then writes in one transaction; on failure rolls back
-// and leaves the file as it was.
-bool WriteInTransaction(SqliteDatabase& db, Document& document, const std::string& path, const std::string& token,
-                        DocumentFileResult& result, std::wstring& error) {
+// and leaves the file as it was. The check that decides is made inside the
+// transaction, which holds off every other writer until the commit.
+bool WriteInTransaction(SqliteDatabase& db, Document& document, const std::string& path, const std::string& file,
+                        const std::string& token, DocumentFileResult& result, std::wstring& error) {
     bool incremental = false, hasTables = true;
-    if (!CheckTarget(db, document, path, incremental, hasTables, error)) return false;
+    // First outside it, so that a file that is not a database is named as such.
+    if (!CheckTarget(db, document, path, file, false, incremental, hasTables, error)) return false;
     if (!db.Execute("BEGIN IMMEDIATE")) {
         error = FileText(path) + L": cannot start writing: " + FromUtf8(db.ErrorMessage());
         return false;
     }
-    bool ok = WriteDocument(db, document, path, incremental, hasTables, token, result.Report, error);
+    bool ok = CheckTarget(db, document, path, file, true, incremental, hasTables, error) &&
+              WriteDocument(db, document, path, incremental, hasTables, token, result.Report, error);
     if (ok && !db.Execute("COMMIT")) {
         error = FileText(path) + L": cannot commit: " + FromUtf8(db.ErrorMessage());
         ok = false;
@@ -399,14 +440,15 @@ void RemoveNewFile(const std::string& path) {
     std::filesystem::remove(path, ec);
 }
 
-DocumentFileResult Saved(Document& document, DocumentFileResult result, const std::string& token) {
+DocumentFileResult Saved(Document& document, DocumentFileResult result, const std::string& token,
+                         const std::string& file) {
     result.Succeeded = true;
     for (const auto& unread : result.Report.UnreadObjects)
         if (std::find(result.Report.MissingClasses.begin(), result.Report.MissingClasses.end(), unread.ClassIdText) ==
             result.Report.MissingClasses.end())
             result.Report.MissingClasses.push_back(unread.ClassIdText);
     document.ClearChangeRecords();
-    document.SetSaveToken(token);
+    document.SetSaveToken(token, file);
     return result;
 }
 
@@ -419,19 +461,19 @@ DocumentFileResult DocumentFile::Save(IDocument* document, const std::string& pa
     const bool existed = std::filesystem::exists(path, ec);
     DocumentFileResult result;
     std::wstring error;
-    const std::string token = NewSaveToken();
+    const std::string token = NewSaveToken(), file = FileIdentity(path);
     {
         SqliteDatabase db;
         if (!db.OpenForWriting(path))
             error = FileText(path) + L": cannot open for writing: " + FromUtf8(db.ErrorMessage());
-        else if (!WriteInTransaction(db, *hostDocument, path, token, result, error) && error.empty())
+        else if (!WriteInTransaction(db, *hostDocument, path, file, token, result, error) && error.empty())
             error = FileText(path) + L": cannot write";
     }
     if (!error.empty()) {
         if (!existed) RemoveNewFile(path);
         return Failure(std::move(error));
     }
-    return Saved(*hostDocument, std::move(result), token);
+    return Saved(*hostDocument, std::move(result), token, file);
 }
 
 DocumentFileResult DocumentFile::SaveDatabase(IDocument* document, sqlite3* db, const std::string& name) {
@@ -439,11 +481,13 @@ DocumentFileResult DocumentFile::SaveDatabase(IDocument* document, sqlite3* db, 
     if (!hostDocument) return Failure(FileText(name) + L": no document to save");
     DocumentFileResult result;
     std::wstring error;
-    const std::string token = NewSaveToken();
+    const std::string token = NewSaveToken(), file = DatabaseIdentity(name);
     SqliteDatabase borrowed(db);
-    if (!WriteInTransaction(borrowed, *hostDocument, name, token, result, error))
+    const SqliteDatabase::Hardened hardened(db);
+    if (!hardened.IsValid()) return Failure(FileText(name) + L": cannot set up the connection");
+    if (!WriteInTransaction(borrowed, *hostDocument, name, file, token, result, error))
         return Failure(error.empty() ? FileText(name) + L": cannot write" : std::move(error));
-    return Saved(*hostDocument, std::move(result), token);
+    return Saved(*hostDocument, std::move(result), token, file);
 }
 
 }  // namespace kest

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -110,15 +111,27 @@ public:
 
     // Read-write, creating the file.
     bool OpenForWriting(const std::string& path) {
-        return OpenWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) && SetBusyTimeout();
+        return OpenWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) && SetBusyTimeout() && Harden(m_db);
     }
     // An existing file, for reading. Read-write where the file allows it, so
     // that SQLite can roll back a save that was interrupted (its journal left
     // beside the file); statements themselves cannot write.
     bool OpenForReading(const std::string& path) {
         if (!OpenWith(path, SQLITE_OPEN_READWRITE) && !OpenWith(path, SQLITE_OPEN_READONLY)) return false;
-        return SetBusyTimeout() && Execute("PRAGMA query_only = 1");
+        return SetBusyTimeout() && Harden(m_db) && Execute("PRAGMA query_only = 1");
     }
+    // A document is data: no SQL stored in it runs (triggers, views, functions
+    // named in its schema), and no statement can damage the file's structure.
+    static bool Harden(sqlite3* db) {
+        for (const auto& [option, value] : kHardened)
+            if (sqlite3_db_config(db, option, value, nullptr) != SQLITE_OK) return false;
+        return true;
+    }
+    // The options Harden sets, and their values.
+    static constexpr std::pair<int, int> kHardened[] = {{SQLITE_DBCONFIG_ENABLE_TRIGGER, 0},
+                                                        {SQLITE_DBCONFIG_ENABLE_VIEW, 0},
+                                                        {SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0},
+                                                        {SQLITE_DBCONFIG_DEFENSIVE, 1}};
     sqlite3* Get() const { return m_db; }
     int ErrorCode() const { return m_db ? sqlite3_extended_errcode(m_db) : SQLITE_NOMEM; }
     // SQLite's message for the last error, in words a user can act on where
@@ -138,6 +151,28 @@ public:
     // Runs constant statements that take no values.
     bool Execute(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
     SqliteStatement Prepare(const char* sql) { return SqliteStatement(m_db, sql); }
+
+    // A connection the caller holds, hardened while this lives, then given back as it was.
+    class Hardened {
+    public:
+        explicit Hardened(sqlite3* db) : m_db(db) {
+            for (size_t i = 0; i < std::size(kHardened); ++i)
+                sqlite3_db_config(db, kHardened[i].first, -1, &m_before[i]);
+            m_ok = Harden(db);
+        }
+        ~Hardened() {
+            for (size_t i = 0; i < std::size(kHardened); ++i)
+                sqlite3_db_config(m_db, kHardened[i].first, m_before[i], nullptr);
+        }
+        Hardened(const Hardened&) = delete;
+        Hardened& operator=(const Hardened&) = delete;
+        bool IsValid() const { return m_ok; }
+
+    private:
+        sqlite3* m_db;
+        int m_before[std::size(kHardened)] = {};
+        bool m_ok = false;
+    };
 
 private:
     bool OpenWith(const std::string& path, int flags) {

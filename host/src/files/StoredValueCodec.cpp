@@ -9,6 +9,7 @@
 #include <map>
 
 #include "kest/Diagnostics.h"
+#include "kest/DocumentFile.h"
 
 namespace kest {
 
@@ -125,7 +126,8 @@ bool ParseIdentity(std::string_view text, UniIdentity& out) {
 }
 
 // Decodes the text as FromUtf8 does, when ToUtf8 turns the characters back
-// into the same bytes: complete sequences in their shortest form.
+// into the same bytes: complete sequences in their shortest form, of
+// characters (no surrogates, nothing past U+10FFFF).
 bool DecodeExactly(const std::string& text, std::wstring& out) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const size_t size = text.size();
@@ -146,7 +148,7 @@ bool DecodeExactly(const std::string& text, std::wstring& out) {
             c = (c << 6) | (p[i + k] & 0x3F);
         }
         const uint32_t least = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
-        if (c < least) return false;
+        if (c < least || (c >= 0xD800 && c < 0xE000) || c > 0x10FFFF) return false;
         out.push_back(static_cast<wchar_t>(c));
         i += static_cast<size_t>(extra) + 1;
     }
@@ -424,6 +426,8 @@ private:
             uint32_t low = 0;
             if (!Hex4(low) || low < 0xDC00 || low >= 0xE000) return false;
             c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        } else if (c >= 0xD800 && c < 0xE000) {
+            return false;  // half of a pair is no character
         }
         out += ToUtf8(std::wstring(1, static_cast<wchar_t>(c)));
         return true;
@@ -452,6 +456,17 @@ private:
 
 }  // namespace
 
+bool ReadStoredText(const std::string& bytes, std::wstring& out, std::string& problem) {
+    if (bytes.size() > DocumentFile::MaxTextBytes) {
+        problem = "is a text of " + std::to_string(bytes.size()) + " bytes, more than the " +
+                  std::to_string(DocumentFile::MaxTextBytes) + " a stored text may have";
+        return false;
+    }
+    if (DecodeExactly(bytes, out)) return true;
+    problem = "is not valid UTF-8 text";
+    return false;
+}
+
 bool ReadValue(const StoredCell& c, const NdbStorageKind& kind, NdbValue& out, std::string& problem) {
     switch (kind.SchemaType) {
         case NST_Value: return ReadScalar(c, kind, out, problem);
@@ -462,11 +477,7 @@ bool ReadValue(const StoredCell& c, const NdbStorageKind& kind, NdbValue& out, s
         case NST_WString:
             if (c.Kind != StoredCell::Class::Text) break;
             if (!std::holds_alternative<std::wstring>(out)) out = std::wstring();  // else its room is reused
-            if (!DecodeExactly(c.Bytes, std::get<std::wstring>(out))) {
-                problem = "is not valid UTF-8 text";
-                return false;
-            }
-            return true;
+            return ReadStoredText(c.Bytes, std::get<std::wstring>(out), problem);
         case NST_UniIdentity: {
             if (!std::holds_alternative<UniIdentity>(out)) out = UniIdentity();
             if (c.Kind != StoredCell::Class::Text || !ParseIdentity(c.Bytes, std::get<UniIdentity>(out))) {
@@ -526,6 +537,21 @@ void AppendJsonCell(std::string& out, const StoredCell& cell) {
         case StoredCell::Class::Blob:
             return AppendBlob(out, reinterpret_cast<const uint8_t*>(cell.Bytes.data()), cell.Bytes.size());
     }
+}
+
+bool FitsStoredText(const NdbValue& value, std::string& problem) {
+    const auto* text = std::get_if<std::wstring>(&value);
+    if (!text) return true;
+    size_t bytes = 0;
+    for (wchar_t wc : *text) {
+        const auto c = static_cast<uint32_t>(wc);
+        if ((c >= 0xD800 && c < 0xE000) || c > 0x10FFFF) return problem = "holds a code that is no character", false;
+        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    }
+    if (bytes <= DocumentFile::MaxTextBytes) return true;
+    problem = "is a text of " + std::to_string(bytes) + " bytes, more than the " +
+              std::to_string(DocumentFile::MaxTextBytes) + " a stored text may have";
+    return false;
 }
 
 void AppendJsonValue(std::string& out, const NdbValue& value) {

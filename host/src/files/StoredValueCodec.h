@@ -23,6 +23,10 @@ bool ReadValue(const StoredCell& cell, const NdbStorageKind& kind, NdbValue& out
 bool ReadValue(const SqliteStatement& statement, int column, const NdbStorageKind& kind, NdbValue& out,
                std::string& problem);
 
+// A stored text: valid UTF-8 of characters (no surrogates), no longer than
+// DocumentFile::MaxTextBytes; false, with what is wrong in `problem`, else.
+bool ReadStoredText(const std::string& bytes, std::wstring& out, std::string& problem);
+
 // A column exactly as stored, and back.
 StoredCell ReadCell(const SqliteStatement& statement, int column);
 void BindCell(SqliteStatement& statement, int index, const StoredCell& cell);
@@ -33,6 +37,9 @@ void BindCell(SqliteStatement& statement, int index, const StoredCell& cell);
 // array of numbers when its bytes are finite little-endian doubles, else
 // {"blob":"<hex>"}.
 void AppendJsonCell(std::string& out, const StoredCell& cell);
+// False, with what is wrong in `problem`, when `value` is a text that opening
+// would refuse: a code that is no character, or longer than a stored text may be.
+bool FitsStoredText(const NdbValue& value, std::string& problem);
 // The JSON form of the cell `value` is stored as.
 void AppendJsonValue(std::string& out, const NdbValue& value);
 void AppendJsonString(std::string& out, std::string_view text);

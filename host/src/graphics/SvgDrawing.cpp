@@ -3,6 +3,7 @@
 #include "kest/SvgDrawing.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "graphics/TextFrame.h"
@@ -13,6 +14,7 @@
 #include "kest/GraphicsStyle.h"
 #include "kest/GraphicsText.h"
 #include "kest/ModelView.h"
+#include "kest/StringUtil.h"
 #include "kest/ViewGraphics.h"
 
 namespace kest {
@@ -184,19 +186,25 @@ Stroke NamedStroke(IDocument* document, const wchar_t* name) {
 }  // namespace
 
 std::string SvgDrawing::EscapeXml(const std::string& text) {
-    std::string out;
+    // Decoded, so that what XML does not allow can be told apart: bytes that
+    // are not UTF-8, control characters, NUL, surrogates, U+FFFE and U+FFFF.
+    std::wstring out;
     out.reserve(text.size());
-    for (char ch : text) {
-        switch (ch) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
-            default: out += ch;
+    for (wchar_t ch : StringUtil::DecodeUtf8(text)) {
+        const auto c = static_cast<uint32_t>(ch);
+        const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c < 0xD800) ||
+                             (c >= 0xE000 && c < 0xFFFE) || (c >= 0x10000 && c <= 0x10FFFF);
+        const wchar_t shown = allowed ? ch : L'\xFFFD';
+        switch (shown) {
+            case L'&': out += L"&amp;"; break;
+            case L'<': out += L"&lt;"; break;
+            case L'>': out += L"&gt;"; break;
+            case L'"': out += L"&quot;"; break;
+            case L'\'': out += L"&apos;"; break;
+            default: out += shown;
         }
     }
-    return out;
+    return ToUtf8(out);
 }
 
 std::string SvgDrawing::DrawView(const IModelView* view, const std::vector<Box3d>& borders, const Box3d& paper) {
