@@ -7,6 +7,8 @@ packages=(
   clang-14 libclang-rt-14-dev clang-tidy-14 clang-format-14 valgrind
   # Texts are measured from the real font and pictures checked by real renderers.
   libfreetype-dev libfontconfig-dev fonts-wqy-zenhei librsvg2-bin chromium
+  # The sheet editor's server and its browser test.
+  pkg-config libcpp-httplib-dev nlohmann-json3-dev chromium-driver python3-selenium
 )
 missing=()
 for p in "${packages[@]}"; do
