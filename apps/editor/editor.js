@@ -136,7 +136,7 @@ function drawSelection() {
   overlay.append(outline);
   if (element.grip) {
     const [gx, gy] = toPicture(element.grip[0], element.grip[1]);
-    const size = 2;
+    const size = 3.5;
     const grip = rect(gx - size / 2, gy - size / 2, size, size, 'grip');
     grip.id = 'grip';
     overlay.append(grip);
@@ -152,11 +152,13 @@ async function selectElement(id) {
 async function loadPanel() {
   const panel = $('panel');
   if (state.selected === null) {
+    delete panel.dataset.element;
     panel.innerHTML = '<p class="hint">Click a title, a viewport or a frame.</p>';
     return;
   }
   const reply = await api('GET', `/api/elements/${state.selected}/panel`);
   if (!reply.ok) return showError(reply.data.error);
+  if (updatePanel(panel, reply.data)) return;
   const heading = document.createElement('h2');
   heading.textContent = `${reply.data.kind || 'element'} ${reply.data.id}`;
   const parts = [heading];
@@ -171,6 +173,22 @@ async function loadPanel() {
     parts.push(fieldOf(parameter));
   }
   panel.replaceChildren(...parts);
+  panel.dataset.element = reply.data.id;
+}
+
+// The same element's panel again: values updated in place, so what the user
+// is typing and the fields themselves stay.
+function updatePanel(panel, data) {
+  if (panel.dataset.element !== String(data.id)) return false;
+  const inputs = [...panel.querySelectorAll('input')];
+  if (inputs.length !== data.parameters.length) return false;
+  if (!data.parameters.every((p, i) => inputs[i].dataset.parameter === String(p.id))) return false;
+  data.parameters.forEach((parameter, i) => {
+    const input = inputs[i];
+    input.disabled = parameter.readOnly;
+    if (document.activeElement !== input || !input.classList.contains('typing')) input.value = parameter.value;
+  });
+  return true;
 }
 
 function fieldOf(parameter) {
@@ -188,7 +206,11 @@ function fieldOf(parameter) {
   label.textContent = parameter.name;
   label.title = parameter.definition;
   message.className = 'message';
-  input.addEventListener('change', () => editParameter(parameter.id, input.value, message));
+  input.addEventListener('input', () => input.classList.add('typing'));
+  input.addEventListener('change', () => {
+    input.classList.remove('typing');
+    editParameter(parameter.id, input.value, message);
+  });
   row.append(label, input, message);
   return row;
 }
@@ -243,14 +265,25 @@ function startDrag(event, element) {
 }
 
 // Everything the document's change may have touched: sheet names, the picture, the panel.
+// A refresh asked for while one runs is made once more after it.
 async function refresh() {
-  if (state.busy) return;
+  if (state.busy) {
+    state.again = true;
+    return;
+  }
   state.busy = true;
+  document.body.dataset.busy = 'yes';
   try {
-    await loadSheets();
-    await loadPanel();
+    do {
+      state.again = false;
+      await loadSheets();
+      await loadPanel();
+    } while (state.again);
   } finally {
     state.busy = false;
+    delete document.body.dataset.busy;
+    // What the page shows is of this version (the tests wait for it).
+    document.body.dataset.shownVersion = state.version;
   }
 }
 
@@ -284,4 +317,4 @@ window.addEventListener('beforeunload', (event) => {
 $('save').addEventListener('click', () => command('/api/save'));
 $('undo').addEventListener('click', () => command('/api/undo'));
 $('redo').addEventListener('click', () => command('/api/redo'));
-loadSheets().then(poll);
+refresh().then(poll);
