@@ -12,7 +12,7 @@ struct EditorServerOptions {
     std::string Host = "127.0.0.1";
     int Port = 0;  // 0: a free port
     // Refused above this: bodies of edits are a few hundred bytes.
-    size_t MaxBodyBytes = 64 * 1024;
+    size_t MaxBodyBytes = size_t{64} * 1024;
     // A client slower than this to send its request is dropped.
     int ReadTimeoutSeconds = 5;
 };

@@ -58,10 +58,12 @@ int RunServe(const Arguments& arguments) {
         return 1;
     }
     // Interrupts are taken by one thread that stops the server; the server's threads never see them.
+    // SIGUSR1 wakes that thread when the server ends by itself.
     sigset_t stopping;
     sigemptyset(&stopping);
     sigaddset(&stopping, SIGINT);
     sigaddset(&stopping, SIGTERM);
+    sigaddset(&stopping, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
 
     EditorSession session(std::move(opened.Document), parsed.File);
@@ -79,7 +81,7 @@ int RunServe(const Arguments& arguments) {
     });
     const bool served = server.Serve();
     // Served to the end without an interrupt (the socket failed): wake the stopper.
-    pthread_kill(stopper.native_handle(), SIGTERM);
+    pthread_kill(stopper.native_handle(), SIGUSR1);
     stopper.join();
     if (session.IsDirty()) std::cerr << "qim-sheet serve: unsaved edits of " << parsed.File << " were discarded\n";
     std::cout << "stopped serving " << parsed.File << "\n";
