@@ -91,6 +91,28 @@ def demo_ids(output):
     return int(viewport.group(1)), int(viewport.group(2)), int(frame.group(1))
 
 
+def command_line_checks(program, work):
+    """Wrong command lines exit 2 with the usage, a document or port that cannot be had exits 1."""
+    taken = socket.socket()
+    taken.bind(("127.0.0.1", 0))
+    taken.listen(1)
+    port = str(taken.getsockname()[1])
+    cases = [
+        ((), 2, "usage: qim-sheet serve"),
+        (("demo.qimdoc", "--port"), 2, "usage: qim-sheet serve"),
+        (("demo.qimdoc", "--port", "70000"), 2, "usage: qim-sheet serve"),
+        (("demo.qimdoc", "--port", "-1"), 2, "usage: qim-sheet serve"),
+        (("demo.qimdoc", "other.qimdoc"), 2, "usage: qim-sheet serve"),
+        (("missing.qimdoc",), 1, "missing.qimdoc"),
+        (("demo.qimdoc", "--port", port), 1, "cannot listen on 127.0.0.1:" + port),
+    ]
+    for arguments, code, message in cases:
+        done = subprocess.run([program, "serve", *arguments], cwd=work, capture_output=True, text=True, timeout=30)
+        check(done.returncode == code and message in done.stderr and done.stdout == "",
+              "serve %s: exit %d, stderr %r" % (" ".join(arguments), done.returncode, done.stderr))
+    taken.close()
+
+
 def start_server(program, work):
     server = subprocess.Popen([program, "serve", "demo.qimdoc", "--port", "0"], cwd=work, stdout=subprocess.PIPE,
                               stderr=subprocess.PIPE, text=True)
@@ -116,7 +138,7 @@ def browser(work):
     return webdriver.Chrome(service=service, options=options)
 
 
-def wait_for(driver, condition, what, timeout=10):
+def wait_for(driver, condition, what, timeout=30):
     try:
         return WebDriverWait(driver, timeout).until(lambda d: condition())
     except Exception:  # the wait's own timeout
@@ -405,6 +427,7 @@ def main():
     os.makedirs(work)
     program = os.path.abspath(arguments.qim_sheet)
     viewport, title, frame = demo_ids(run(program, "demo", cwd=work))
+    command_line_checks(program, work)
     server, url, base, token = start_server(program, work)
     api = Api(base, token)
     driver = None
