@@ -6,6 +6,7 @@ const SVG_NS = 'http://www.w3.org/2000/svg';
 const POLL_MS = 800;
 // A press that moves less than this (screen pixels) is a click, not a drag.
 const DRAG_THRESHOLD_PX = 3;
+const UNREACHABLE = 'the server does not answer';
 
 const query = new URLSearchParams(location.search);
 const token = query.get('token') || sessionStorage.getItem('qim-token') || '';
@@ -297,13 +298,19 @@ async function command(path) {
 
 // Other tabs on the same document: a new version means someone changed it.
 async function poll() {
-  if (!state.busy) {
-    const reply = await api('GET', '/api/state');
-    if (reply.ok && reply.data.version !== state.version) {
-      const changedElsewhere = state.version !== -1;
-      applyState(reply.data);
-      if (changedElsewhere) await refresh();
+  try {
+    if (!state.busy) {
+      const reply = await api('GET', '/api/state');
+      if ($('error').textContent === UNREACHABLE) showError('');
+      if (reply.ok && reply.data.version !== state.version) {
+        const changedElsewhere = state.version !== -1;
+        applyState(reply.data);
+        if (changedElsewhere) await refresh();
+      }
     }
+  } catch (error) {
+    // The server stopped or the network failed: say so and keep asking.
+    showError(UNREACHABLE);
   }
   setTimeout(poll, POLL_MS);
 }
