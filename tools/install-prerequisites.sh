@@ -9,6 +9,8 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-wqy-zenhei librsvg2-bin chromium
   # The raster test reads the renderers' pictures with PIL.
   python3-pil
+  # The sheet editor's server and its browser test.
+  pkg-config libcpp-httplib-dev nlohmann-json3-dev chromium-driver python3-selenium
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -22,6 +22,8 @@ const std::vector<Command>& AllCommands() {
         {"set", "set <file> <element> <parameter> <value>: edit a parameter through the panel and save", &RunSet},
         {"render", "render <document> [<folder>]: draw every sheet as an SVG file", &RunRender},
         {"list", "list <document> [--csv]: the sheet register with the element ids, as a table or CSV", &RunList},
+        {"serve", "serve <document> [--port N] [--host H]: edit the sheets in a browser at the printed address",
+         &RunServe},
     };
     return s_commands;
 }
