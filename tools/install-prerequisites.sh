@@ -7,6 +7,8 @@ packages=(
   clang-14 libclang-rt-14-dev clang-tidy-14 clang-format-14 valgrind
   # Texts are measured from the real font and pictures checked by real renderers.
   libfreetype-dev libfontconfig-dev fonts-wqy-zenhei librsvg2-bin chromium
+  # qim-sheet build reads sheet set descriptions written in TOML.
+  libtomlplusplus-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -29,6 +29,7 @@ int RunParams(const Arguments& arguments);
 int RunSet(const Arguments& arguments);
 int RunRender(const Arguments& arguments);
 int RunList(const Arguments& arguments);
+int RunBuild(const Arguments& arguments);
 // A sheet name as a file name: no path separators, no leading dots; other characters kept.
 std::string SafeFileName(const std::string& name);
 }  // namespace qimsheet

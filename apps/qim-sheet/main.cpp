@@ -19,6 +19,9 @@ const std::vector<Command>& AllCommands() {
         {"set", "set <file> <element id> <parameter> <value>: edit a parameter through the panel and save", &RunSet},
         {"render", "render <document> [<folder>]: draw every sheet as an SVG file", &RunRender},
         {"list", "list <document> [--csv]: the sheet register, as a table or CSV", &RunList},
+        {"build",
+         "build <set.toml> [-o <document>]: build the sheet set a description file gives, or bring a document up to it",
+         &RunBuild},
     };
     return s_commands;
 }
