@@ -102,6 +102,32 @@ public:
         return true;
     }
 
+    // A sheet with its frame and no views yet.
+    kest::IDrawingLayout* AddSheet(const SheetSpec& spec, const std::wstring& number) {
+        kest::IDrawingLayoutManager* manager = kest::IDrawingLayoutManager::Get(m_document, nullptr);
+        if (!manager) {
+            Fail("the document has no sheets");
+            return nullptr;
+        }
+        kest::IDrawingLayout* sheet = FindFrameType() ? CreateSheet(*manager, spec.Name) : nullptr;
+        if (!sheet) return nullptr;
+        const kest::ElementId sheetId = sheet->GetOwnerElement()->GetElementId();
+        const std::wstring code = NewSheetCode(sheetId);
+        m_sheetHeader = "sheet " + Utf8(code) + " " + Utf8(spec.Name);
+        m_headerShown = false;
+        ShowSheetHeader();
+        return MakeFrame(spec, *sheet, code, number, L"-") ? sheet : nullptr;
+    }
+
+    // One more view on a sheet, with its shown title.
+    kest::IDrawingViewport* AddView(kest::IDrawingLayout& sheet, const ViewSpec& spec) {
+        kest::IInstance* frame = FindFrame(m_document, sheet.GetOwnerElement()->GetElementId());
+        m_sheetHeader = "sheet " + (frame && FrameData(frame) ? Utf8(FrameData(frame)->GetLayoutCode()) + " " : "") +
+                        Utf8(sheet.GetName());
+        m_headerShown = false;
+        return PlaceView(sheet, spec);
+    }
+
 private:
     bool Fail(const std::string& error) {
         m_report.Error = error;
@@ -264,14 +290,7 @@ private:
         kest::IDrawingLayout* sheet = Recorded<kest::IDrawingLayout>(key + "id");
         if (!sheet) sheet = manager->GetDrawingLayout(spec.Name);
         const bool created = !sheet;
-        if (created) {
-            std::wstring refusal;
-            sheet = manager->CreateDrawingLayout(spec.Name, &refusal);
-            if (!sheet) return Fail("无法创建图纸“" + Utf8(spec.Name) + "”：" + Utf8(refusal));
-            // The sheet's view shows only what belongs on a sheet.
-            sheet->GetModelView()->SetElementVisibilityFilter(
-                kest::OwnerPtr<kest::IElementVisibilityFilter>(new qim::DrawingLayoutVisibilityFilter()));
-        }
+        if (created && !(sheet = CreateSheet(*manager, spec.Name))) return false;
         const kest::ElementId sheetId = sheet->GetOwnerElement()->GetElementId();
         Record(key + "id", std::to_string(sheetId.AsInt64()));
         kest::IInstance* frame = FindFrame(m_document, sheetId);
@@ -283,6 +302,19 @@ private:
         for (const ViewSpec& view : spec.Views)
             if (!BuildView(spec, *sheet, view)) return false;
         return BuildFrame(spec, *sheet, frame, code) && RenameSheet(spec, *sheet);
+    }
+
+    kest::IDrawingLayout* CreateSheet(kest::IDrawingLayoutManager& manager, const std::wstring& name) {
+        std::wstring refusal;
+        kest::IDrawingLayout* sheet = manager.CreateDrawingLayout(name, &refusal);
+        if (!sheet) {
+            Fail("无法创建图纸“" + Utf8(name) + "”：" + Utf8(refusal));
+            return nullptr;
+        }
+        // The sheet's view shows only what belongs on a sheet.
+        sheet->GetModelView()->SetElementVisibilityFilter(
+            kest::OwnerPtr<kest::IElementVisibilityFilter>(new qim::DrawingLayoutVisibilityFilter()));
+        return sheet;
     }
 
     // The module's next sheet code that no frame of the document holds yet: its
@@ -453,7 +485,8 @@ private:
     kest::ElementId TitleTypeId(const std::wstring& name) const {
         const auto found = m_titleTypes.find(name);
         if (found != m_titleTypes.end()) return found->second;
-        return qim::DrawingLayoutUtils::GetViewportTitleTypeId(m_document);
+        const kest::ElementId named = name.empty() ? kest::ElementId::InvalidID : FindTitleType(name);
+        return named.IsValid() ? named : qim::DrawingLayoutUtils::GetViewportTitleTypeId(m_document);
     }
 
     // The named style, or the preset (else the default) when the description names none.
@@ -579,6 +612,39 @@ bool BuildSet(kest::IDocument* document, const SetDescription& set, BuildReport&
         return false;
     }
     return Builder(document, set, report).Run();
+}
+
+kest::IDrawingLayout* AddSheet(kest::IDocument* document, const SheetSpec& sheet, const std::wstring& number,
+                               BuildReport& report) {
+    const SetDescription none;
+    return Builder(document, none, report).AddSheet(sheet, number);
+}
+
+kest::IDrawingViewport* AddView(kest::IDocument* document, kest::IDrawingLayout& sheet, const ViewSpec& view,
+                                BuildReport& report) {
+    const SetDescription none;
+    return Builder(document, none, report).AddView(sheet, view);
+}
+
+std::wstring SheetScaleOf(kest::IDocument* document, const kest::IDrawingLayout& sheet) {
+    std::set<long> denominators;
+    for (const kest::IDrawingViewport* viewport : sheet.GetViewports()) {
+        const auto* view = kest::ObjectCast<kest::IModelView>(document->GetElement(viewport->GetModelViewId()));
+        if (view && view->GetViewScale() > 0) denominators.insert(std::lround(1.0 / view->GetViewScale()));
+    }
+    if (denominators.empty()) return L"-";
+    if (denominators.size() != 1) return L"见图";
+    return L"1:" + std::to_wstring(*denominators.begin());
+}
+
+bool SetSheetScale(kest::IDocument* document, const kest::IDrawingLayout& sheet) {
+    kest::IInstance* frame = FindFrame(document, sheet.GetOwnerElement()->GetElementId());
+    qim::IDrawingLayoutFrame* data = FrameData(frame);
+    if (!data) return false;
+    const std::wstring scale = SheetScaleOf(document, sheet);
+    if (data->GetLayoutScale() == scale) return true;
+    data->SetLayoutScale(scale);
+    return DrawTitleBlock(frame);
 }
 
 }  // namespace qimsheet

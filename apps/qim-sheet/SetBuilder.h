@@ -17,7 +17,9 @@
 
 namespace kest {
 class IDocument;
-}
+class IDrawingLayout;
+class IDrawingViewport;
+}  // namespace kest
 
 namespace qimsheet {
 
@@ -34,5 +36,17 @@ struct BuildReport {
 // Builds the set into the document and regenerates it once; false with the
 // report's error when the host or the module refused something.
 bool BuildSet(kest::IDocument* document, const SetDescription& set, BuildReport& report);
+
+// The pieces of a build for the editing commands; null with the report's
+// error when refused. A sheet with its frame numbered `number` and no views:
+kest::IDrawingLayout* AddSheet(kest::IDocument* document, const SheetSpec& sheet, const std::wstring& number,
+                               BuildReport& report);
+// A view placed on the sheet at its X and Y, with its title shown:
+kest::IDrawingViewport* AddView(kest::IDocument* document, kest::IDrawingLayout& sheet, const ViewSpec& view,
+                                BuildReport& report);
+
+// The sheet's scale as its frame shows it ("1:100", "见图" for several, "-" for none), and that written to its frame.
+std::wstring SheetScaleOf(kest::IDocument* document, const kest::IDrawingLayout& sheet);
+bool SetSheetScale(kest::IDocument* document, const kest::IDrawingLayout& sheet);
 
 }  // namespace qimsheet

@@ -82,6 +82,12 @@ struct DescriptionResult {
 DescriptionResult ReadSetDescription(const std::string& text, const std::string& file);
 DescriptionResult ReadSetDescriptionFile(const std::string& file);
 
+// The values the description and the command line write as text: "1:100";
+// plan, section, elevation, detail; A0 to A4, landscape or portrait.
+bool ParseScale(const std::string& text, long& denominator);
+bool ParseKind(const std::string& text, ViewKind& kind);
+bool ParsePaper(const std::string& name, const std::string& orientation, PaperSize& paper);
+
 // The margin between the paper's edge and everything on it, and the title
 // block's size in the paper's lower-right corner.
 constexpr double kPaperMargin = 10.0;

@@ -174,29 +174,20 @@ bool ReadTextStyle(Reader& reader, const toml::table& table, TextStyleSpec& styl
 
 bool ReadScale(Reader& reader, const toml::table& table, long& denominator) {
     const toml::node* node = table.get("scale");
-    const std::string expected = "\"scale\" must be a scale such as \"1:100\" (1 to a whole number above zero)";
     if (!node) return reader.Fail(table.source(), "missing key \"scale\" (a scale such as \"1:100\")");
     const auto* text = node->as_string();
-    const std::string value = text ? text->get() : std::string();
-    if (value.size() < 3 || value.compare(0, 2, "1:") != 0 ||
-        value.find_first_not_of("0123456789", 2) != std::string::npos || value.size() > 9)
-        return reader.Fail(node->source(), expected);
-    denominator = std::stol(value.substr(2));
-    if (denominator < 1) return reader.Fail(node->source(), expected);
+    if (!text || !ParseScale(text->get(), denominator))
+        return reader.Fail(node->source(),
+                           "\"scale\" must be a scale such as \"1:100\" (1 to a whole number above zero)");
     return true;
 }
 
 bool ReadKind(Reader& reader, const toml::table& table, ViewKind& kind) {
-    static const std::map<std::string, ViewKind> kinds = {{"plan", ViewKind::Plan},
-                                                          {"section", ViewKind::Section},
-                                                          {"elevation", ViewKind::Elevation},
-                                                          {"detail", ViewKind::Detail}};
     const toml::node* node = table.get("kind");
     if (!node) return reader.Fail(table.source(), "missing key \"kind\" (plan, section, elevation or detail)");
     const auto* text = node->as_string();
-    const auto found = text ? kinds.find(text->get()) : kinds.end();
-    if (found == kinds.end()) return reader.Fail(node->source(), "\"kind\" must be plan, section, elevation or detail");
-    kind = found->second;
+    if (!text || !ParseKind(text->get(), kind))
+        return reader.Fail(node->source(), "\"kind\" must be plan, section, elevation or detail");
     return true;
 }
 
@@ -239,19 +230,13 @@ bool ReadView(Reader& reader, const toml::table& table, const TitleDefaults& def
 }
 
 bool ReadPaper(Reader& reader, const toml::table& table, PaperSize& paper) {
-    static const std::map<std::string, std::pair<double, double>> sizes = {
-        {"A0", {1189, 841}}, {"A1", {841, 594}}, {"A2", {594, 420}}, {"A3", {420, 297}}, {"A4", {297, 210}}};
     std::string name = "A1";
     std::string orientation = "landscape";
     if (!reader.Text(table, "paper", name) || !reader.Text(table, "orientation", orientation)) return false;
-    const auto size = sizes.find(name);
-    if (size == sizes.end()) return reader.Fail(table.get("paper")->source(), "\"paper\" must be A0, A1, A2, A3 or A4");
-    if (orientation != "landscape" && orientation != "portrait")
+    if (!ParsePaper(name, "landscape", paper))
+        return reader.Fail(table.get("paper")->source(), "\"paper\" must be A0, A1, A2, A3 or A4");
+    if (!ParsePaper(name, orientation, paper))
         return reader.Fail(table.get("orientation")->source(), "\"orientation\" must be landscape or portrait");
-    paper.Name = name;
-    paper.Landscape = orientation == "landscape";
-    paper.Width = paper.Landscape ? size->second.first : size->second.second;
-    paper.Height = paper.Landscape ? size->second.second : size->second.first;
     return true;
 }
 
@@ -386,6 +371,39 @@ DescriptionResult Read(Reader& reader, const toml::table& root) {
 }
 
 }  // namespace
+
+bool ParseScale(const std::string& text, long& denominator) {
+    if (text.size() < 3 || text.size() > 9 || text.compare(0, 2, "1:") != 0 ||
+        text.find_first_not_of("0123456789", 2) != std::string::npos)
+        return false;
+    const long value = std::stol(text.substr(2));
+    if (value < 1) return false;
+    denominator = value;
+    return true;
+}
+
+bool ParseKind(const std::string& text, ViewKind& kind) {
+    static const std::map<std::string, ViewKind> kinds = {{"plan", ViewKind::Plan},
+                                                          {"section", ViewKind::Section},
+                                                          {"elevation", ViewKind::Elevation},
+                                                          {"detail", ViewKind::Detail}};
+    const auto found = kinds.find(text);
+    if (found == kinds.end()) return false;
+    kind = found->second;
+    return true;
+}
+
+bool ParsePaper(const std::string& name, const std::string& orientation, PaperSize& paper) {
+    static const std::map<std::string, std::pair<double, double>> sizes = {
+        {"A0", {1189, 841}}, {"A1", {841, 594}}, {"A2", {594, 420}}, {"A3", {420, 297}}, {"A4", {297, 210}}};
+    const auto size = sizes.find(name);
+    if (size == sizes.end() || (orientation != "landscape" && orientation != "portrait")) return false;
+    paper.Name = name;
+    paper.Landscape = orientation == "landscape";
+    paper.Width = paper.Landscape ? size->second.first : size->second.second;
+    paper.Height = paper.Landscape ? size->second.second : size->second.first;
+    return true;
+}
 
 DescriptionResult ReadSetDescription(const std::string& text, const std::string& file) {
     Reader reader(file);
