@@ -121,7 +121,7 @@ public:
 
     // One more view on a sheet, with its shown title.
     kest::IDrawingViewport* AddView(kest::IDrawingLayout& sheet, const ViewSpec& spec) {
-        kest::IInstance* frame = FindFrame(m_document, sheet.GetOwnerElement()->GetElementId());
+        kest::IInstance* frame = FrameOf(sheet.GetOwnerElement()->GetElementId());
         m_sheetHeader = "sheet " + (frame && FrameData(frame) ? Utf8(FrameData(frame)->GetLayoutCode()) + " " : "") +
                         Utf8(sheet.GetName());
         m_headerShown = false;
@@ -293,14 +293,14 @@ private:
         if (created && !(sheet = CreateSheet(*manager, spec.Name))) return false;
         const kest::ElementId sheetId = sheet->GetOwnerElement()->GetElementId();
         Record(key + "id", std::to_string(sheetId.AsInt64()));
-        kest::IInstance* frame = FindFrame(m_document, sheetId);
+        kest::IInstance* frame = FrameOf(sheetId);
         const std::wstring code = frame && FrameData(frame) ? FrameData(frame)->GetLayoutCode() : NewSheetCode(sheetId);
         m_sheetHeader = "sheet " + Utf8(code) + " " + Utf8(spec.Name);
         m_headerShown = false;
         if (created) ShowSheetHeader();
         ++m_report.Sheets;
         for (const ViewSpec& view : spec.Views)
-            if (!BuildView(spec, *sheet, view)) return false;
+            if (!BuildView(spec, *sheet, created, view)) return false;
         return BuildFrame(spec, *sheet, frame, code) && RenameSheet(spec, *sheet);
     }
 
@@ -319,15 +319,46 @@ private:
 
     // The module's next sheet code that no frame of the document holds yet: its
     // counter starts again in every run, the document's codes do not.
-    std::wstring NewSheetCode(const kest::ElementId& sheetId) const {
-        std::set<std::wstring> taken;
-        for (kest::IElement* element :
-             m_document->GetElementsByCategory(qim::BuiltInCategoryUniIdentities::BICU_QIM_DRWAING_LAYOUT_FRAME))
-            if (const qim::IDrawingLayoutFrame* data = FrameData(kest::ObjectCast<kest::IInstance>(element)))
-                taken.insert(data->GetLayoutCode());
+    std::wstring NewSheetCode(const kest::ElementId& sheetId) {
+        IndexFrames();
         std::wstring code = qim::DrawingLayoutUtils::GenLayoutCode(m_document, sheetId);
-        while (taken.count(code)) code = qim::DrawingLayoutUtils::GenLayoutCode(m_document, sheetId);
+        while (m_codes.count(code)) code = qim::DrawingLayoutUtils::GenLayoutCode(m_document, sheetId);
+        m_codes.insert(code);
         return code;
+    }
+
+    // The document's frames by sheet and their codes, found once: a large set
+    // is not searched again for every sheet.
+    void IndexFrames() {
+        if (m_framesIndexed) return;
+        m_framesIndexed = true;
+        for (kest::IElement* element :
+             m_document->GetElementsByCategory(qim::BuiltInCategoryUniIdentities::BICU_QIM_DRWAING_LAYOUT_FRAME)) {
+            auto* instance = kest::ObjectCast<kest::IInstance>(element);
+            const qim::IDrawingLayoutFrame* data = FrameData(instance);
+            if (!data) continue;
+            m_frames.emplace(data->GetLayoutId().AsInt64(), instance);
+            m_codes.insert(data->GetLayoutCode());
+        }
+    }
+
+    kest::IInstance* FrameOf(const kest::ElementId& sheetId) {
+        IndexFrames();
+        const auto found = m_frames.find(sheetId.AsInt64());
+        return found == m_frames.end() ? nullptr : found->second;
+    }
+
+    // Likewise the titles by viewport.
+    qim::ViewportTitle* TitleOf(const kest::ElementId& viewportId) {
+        if (!m_titlesIndexed) {
+            m_titlesIndexed = true;
+            for (kest::IElement* element :
+                 m_document->GetElementsByCategory(qim::BuiltInCategoryUniIdentities::BICU_VIEWPORT_TITLE))
+                if (qim::ViewportTitle* title = ExternalObjectOf<qim::ViewportTitle>(element))
+                    m_titles.emplace(title->GetViewportElementId().AsInt64(), title);
+        }
+        const auto found = m_titles.find(viewportId.AsInt64());
+        return found == m_titles.end() ? nullptr : found->second;
     }
 
     void ShowSheetHeader() {
@@ -390,6 +421,8 @@ private:
             Fail("could not create the frame of " + Utf8(sheet.GetName()));
             return nullptr;
         }
+        IndexFrames();
+        m_frames[input.LayoutId.AsInt64()] = instance;
         frame->SetLayoutScale(scale);
         if (!SetFrameNumber(instance, number) || !DrawTitleBlock(instance)) {
             Fail("could not fill in the frame of " + Utf8(sheet.GetName()));
@@ -411,7 +444,7 @@ private:
         return Update(key, Utf8(spec.Name), "sheet " + std::to_string(spec.Number) + ": name", [&](bool& changed) {
             changed = sheet.GetName() != spec.Name;
             if (!changed) return true;
-            kest::IInstance* frame = FindFrame(m_document, sheet.GetOwnerElement()->GetElementId());
+            kest::IInstance* frame = FrameOf(sheet.GetOwnerElement()->GetElementId());
             std::string error;
             if (!frame ||
                 !EditParameter(frame, GetParamDef_DrawingLayoutNameBuiltInParameter()->GetName(), spec.Name, error))
@@ -432,9 +465,10 @@ private:
         return nullptr;
     }
 
-    bool BuildView(const SheetSpec& sheetSpec, kest::IDrawingLayout& sheet, const ViewSpec& spec) {
+    // A sheet this build made has none of the views yet: not searched.
+    bool BuildView(const SheetSpec& sheetSpec, kest::IDrawingLayout& sheet, bool newSheet, const ViewSpec& spec) {
         const std::string key = "sheet/" + std::to_string(sheetSpec.Number) + "/view/" + spec.Key + "/";
-        kest::IDrawingViewport* viewport = FindViewport(key, sheet, spec);
+        kest::IDrawingViewport* viewport = newSheet ? nullptr : FindViewport(key, sheet, spec);
         const bool created = !viewport;
         if (created) viewport = PlaceView(sheet, spec);
         if (!viewport) return false;
@@ -444,8 +478,7 @@ private:
         Record(key + "kind", Utf8(ViewType(spec.Kind)));
         Record(key + "content", spec.Content);
         auto* view = kest::ObjectCast<kest::IModelView>(m_document->GetElement(viewport->GetModelViewId()));
-        qim::ViewportTitle* title =
-            qim::DrawingLayoutUtils::GetViewportAssociatedTitle(m_document, element->GetElementId());
+        qim::ViewportTitle* title = TitleOf(element->GetElementId());
         if (!view || !title)
             return Fail("the viewport " + std::to_string(element->GetElementId().AsInt64()) +
                         " lost its view or title");
@@ -552,6 +585,11 @@ private:
             return nullptr;
         }
         qim::ViewportTitle* title = MakeTitle(sheet, *viewport, spec);
+        if (title) {
+            const kest::ElementId viewportId = viewport->GetOwnerElement()->GetElementId();
+            TitleOf(viewportId);
+            m_titles[viewportId.AsInt64()] = title;
+        }
         if (!title || !EditParameter(viewport->GetOwnerElement(), L"PD - Viewport Title Visible", L"1", error)) {
             Fail(title ? error : "could not create the title of " + Utf8(name));
             return nullptr;
@@ -602,6 +640,11 @@ private:
     std::string m_sheetHeader;
     bool m_headerShown = false;
     bool m_quiet = false;  // while a new element takes its values
+    bool m_framesIndexed = false;
+    std::map<long long, kest::IInstance*> m_frames;
+    std::set<std::wstring> m_codes;
+    bool m_titlesIndexed = false;
+    std::map<long long, qim::ViewportTitle*> m_titles;
 };
 
 }  // namespace
