@@ -1,8 +1,9 @@
-// The demonstration's sheet set, built with the module's operations: three
-// sheets with plans, a section and a detail placed as viewports, titles of
-// both drawn styles with the preset and default text styles, shown through
-// the viewports' parameters, regenerated, drawn as SVG, saved, read back and
-// drawn again to check that the pictures did not change.
+// The demonstration's sheet set, as examples/demo-set.toml describes it and
+// the set builder makes it with the module's operations: three sheets with
+// plans, a section and a detail placed as viewports, titles of both drawn
+// styles, shown through the viewports' parameters. One viewport is moved,
+// the set regenerated, drawn as SVG, saved, read back and drawn again to
+// check that the pictures did not change.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -140,9 +141,15 @@ int RunTitleDemo(kest::IDocument* document, const kest::ElementId& /*typeId*/) {
     std::cout << "the sheet set, as " << kDemoSetFile << " describes it:\n";
     for (const std::string& line : report.Created) std::cout << line << "\n";
     kest::IDrawingLayoutManager* manager = kest::IDrawingLayoutManager::Get(document, nullptr);
-    const std::vector<kest::IDrawingLayout*> sheets = manager->GetAllDrawingLayouts();
-    const std::vector<kest::IDrawingViewport*> viewports = sheets.front()->GetViewports();
-    kest::IDrawingViewport* moved = viewports.at(1);
+    const std::vector<kest::IDrawingLayout*> sheets =
+        manager ? manager->GetAllDrawingLayouts() : std::vector<kest::IDrawingLayout*>{};
+    const std::vector<kest::IDrawingViewport*> viewports =
+        sheets.empty() ? std::vector<kest::IDrawingViewport*>{} : sheets.front()->GetViewports();
+    if (viewports.size() < 2) {
+        Error("demo") << kDemoSetFile << " gives the first sheet no second view to move\n";
+        return 1;
+    }
+    kest::IDrawingViewport* moved = viewports[1];
     moved->MoveTo(moved->GetLeftDownPoint() + kest::Vector3d(10, 20, 0));
     document->Regenerate();
     std::cout << "moved viewport element " << moved->GetOwnerElement()->GetElementId().AsInt64()
