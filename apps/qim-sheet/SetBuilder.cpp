@@ -17,6 +17,7 @@
 #include "kest/Document.h"
 #include "kest/DrawingLayout.h"
 #include "kest/Element.h"
+#include "kest/ElementPosition.h"
 #include "kest/ElementTransformation.h"
 #include "kest/GenericElement.h"
 #include "kest/ModelView.h"
@@ -381,6 +382,7 @@ private:
             if (!frame) return false;
             Record(key + "number", Utf8(number));
             Record(key + "scale", Utf8(scale));
+            Record(key + "paper", spec.Paper.Name + (spec.Paper.Landscape ? " landscape" : " portrait"));
             return true;
         }
         const std::string what = "sheet " + Utf8(sheet.GetName()) + ": frame ";
@@ -398,8 +400,17 @@ private:
                                 redraw |= changed;
                                 return true;
                             });
+        // Another paper: the title block goes to its corner, the views stay where they are.
+        const std::string paper = spec.Paper.Name + (spec.Paper.Landscape ? " landscape" : " portrait");
+        const bool papered = scaled && Update(key + "paper", paper, what + "paper", [&](bool& changed) {
+                                 kest::IElementPosition* position = frame->GetElementPosition();
+                                 const kest::Vector3d corner(spec.Paper.Width - kPaperMargin, kPaperMargin, 0.0);
+                                 changed = position && !(position->GetPoint() == corner);
+                                 if (changed) position->Translate(corner - position->GetPoint());
+                                 return true;
+                             });
         if (redraw) DrawTitleBlock(frame);
-        return scaled;
+        return papered;
     }
 
     // The frame's title block sits in the paper's lower-right corner, inside the margin.

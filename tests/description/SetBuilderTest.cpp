@@ -1,6 +1,7 @@
 // Building a described set into a document, and building it again.
 #include <gtest/gtest.h>
 
+#include "FrameBlock.h"
 #include "QimDrawingLayoutUtils.h"
 #include "QimViewportTitle.h"
 #include "QimViewportTitleType.h"
@@ -8,6 +9,7 @@
 #include "SetDescription.h"
 #include "kest/Document.h"
 #include "kest/DrawingLayout.h"
+#include "kest/ElementPosition.h"
 #include "kest/ElementStatus.h"
 #include "kest/GenericElement.h"
 #include "kest/ModelView.h"
@@ -179,6 +181,16 @@ TEST_F(SetBuilderTest, ATitleTypeStyleTheDescriptionChangesRedrawsItsTitles) {
         qim::ViewportTitleType::GetTitleType(m_document.get(), type->GetElementId()));
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(const_cast<qim::ViewportTitleType*>(data)->GetStyleType(), qim::ViewportTitleStyle::Style1);
+}
+
+TEST_F(SetBuilderTest, AnotherPaperTakesTheTitleBlockToItsCornerAndLeavesTheViews) {
+    const kest::IInstance* frame =
+        qimsheet::FindFrame(m_document.get(), Sheets()[0]->GetOwnerElement()->GetElementId());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetElementPosition()->GetPoint(), kest::Vector3d(841 - 10, 10, 0));
+    Build(With(kSet, "number = 1\n", "number = 1\npaper = \"A2\"\n"));
+    EXPECT_EQ(frame->GetElementPosition()->GetPoint(), kest::Vector3d(594 - 10, 10, 0));
+    EXPECT_EQ(Viewport(0, 0)->GetLeftDownPoint(), kest::Vector3d(20, 30, 0));
 }
 
 }  // namespace
