@@ -17,10 +17,12 @@
 #include "kest/Document.h"
 #include "kest/DrawingLayout.h"
 #include "kest/Element.h"
+#include "kest/ElementParameters.h"
 #include "kest/ElementPosition.h"
 #include "kest/ElementTransformation.h"
 #include "kest/GenericElement.h"
 #include "kest/ModelView.h"
+#include "kest/Parameter.h"
 #include "kest/ParameterPanel.h"
 #include "qim/BuiltInCategoryUniIdentities.h"
 #include "qim/TextStyle.h"
@@ -506,12 +508,7 @@ private:
         return Update(key + "scale", "1:" + std::to_string(spec.ScaleDenominator), what + "scale",
                       [&](bool& changed) {
                           changed = std::fabs(view.GetViewScale() - scale) > 1e-12;
-                          std::string error;
-                          return !changed ||
-                                 EditParameter(viewport.GetOwnerElement(),
-                                               kest::GetParamDef_ViewScaleBuiltInParameter()->GetName(),
-                                               kest::ParameterPanel::FormatDouble(scale), error) ||
-                                 Fail(error);
+                          return !changed || SetViewScale(viewport, scale);
                       }) &&
                Update(key + "size", PairText(spec.Width, spec.Height), what + "size",
                       [&](bool& changed) {
@@ -524,6 +521,20 @@ private:
                    if (changed) viewport.MoveTo(at);
                    return true;
                });
+    }
+
+    // The viewport's view-scale parameter, which its customizer hands to the shown view.
+    bool SetViewScale(kest::IDrawingViewport& viewport, double scale) {
+        kest::IElementParameters* parameters = viewport.GetOwnerElement()->GetElementParameters();
+        const kest::IParameterDefinition* definition = kest::GetParamDef_ViewScaleBuiltInParameter();
+        kest::OwnerPtr<kest::IParameter> parameter =
+            parameters && definition ? parameters->GetParameterByUid(definition->GetUid()) : nullptr;
+        std::wstring refusal;
+        if (parameter && parameter->SetValueAsDouble(scale) &&
+            parameters->SetParameterWithMessage(parameter.get(), &refusal))
+            return true;
+        return Fail("the viewport refused the scale 1:" + std::to_string(std::lround(1.0 / scale)) + ": " +
+                    Utf8(refusal));
     }
 
     kest::ElementId TitleTypeId(const std::wstring& name) const {

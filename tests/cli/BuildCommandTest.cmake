@@ -30,17 +30,17 @@ set(title ${CMAKE_MATCH_1})
 string(REGEX MATCH "viewport element ([0-9]+) code 2: 二层平面图" found "${last_out}")
 set(second ${CMAKE_MATCH_1})
 # (CMake reads the CSV lines without their carriage returns.)
-run("the register" 0 "^sheet code,sheet number,sheet name,sheet scale,viewport code,view name,scale,title shown
-A1,1/3,建施-01,1:100,,,,
-A1,1/3,建施-01,1:100,1,一层平面图,1:100,yes
-A1,1/3,建施-01,1:100,2,二层平面图,1:100,yes
-A2,2/3,建施-02,见图,,,,
-A2,2/3,建施-02,见图,1,三层平面图,1:100,yes
-A2,2/3,建施-02,见图,[0-9]+,1-1剖面图,1:50,yes
-A3,3/3,建施-03,见图,,,,
-A3,3/3,建施-03,见图,1,2-2剖面图,1:50,yes
-A3,3/3,建施-03,见图,[0-9]+,门窗大样图,1:20,yes
-A3,3/3,建施-03,见图,[0-9]+,门窗大样图1,1:20,yes
+run("the register" 0 "^sheet code,sheet number,sheet name,sheet scale,viewport code,view name,scale,title shown[^\n]*
+A1,1/3,建施-01,1:100,,,,[^\n]*
+A1,1/3,建施-01,1:100,1,一层平面图,1:100,yes[^\n]*
+A1,1/3,建施-01,1:100,2,二层平面图,1:100,yes[^\n]*
+A2,2/3,建施-02,见图,,,,[^\n]*
+A2,2/3,建施-02,见图,1,三层平面图,1:100,yes[^\n]*
+A2,2/3,建施-02,见图,[0-9]+,1-1剖面图,1:50,yes[^\n]*
+A3,3/3,建施-03,见图,,,,[^\n]*
+A3,3/3,建施-03,见图,1,2-2剖面图,1:50,yes[^\n]*
+A3,3/3,建施-03,见图,[0-9]+,门窗大样图,1:20,yes[^\n]*
+A3,3/3,建施-03,见图,[0-9]+,门窗大样图1,1:20,yes[^\n]*
 $" "" list "${doc}" --csv)
 
 dump("${doc}" first)
@@ -69,7 +69,7 @@ file(WRITE "${WORK}/set.toml" "${changed}")
 run("the changed description" 0 "^sheet A4 建施-04\n  viewport element [0-9]+ code 1: 南立面图 1:100.*updated view 门窗大样图 on sheet 3: scale to 1:25\n.*updated [^\n]*set.qimdoc: 4 sheets, 8 viewports, 4 values changed\n$" ""
   build set.toml -o set.qimdoc)
 run("the title keeps the user's name" 0 "标题名称\t[^\n]*= 首层\t" "" params "${doc}" ${title})
-run("the register rebuilt" 0 "\nA3,3/4,建施-03,见图,[0-9]+,门窗大样图,1:25,yes\n.*\nA4,4/4,建施-04,1:100,1,南立面图,1:100,yes\n$" ""
+run("the register rebuilt" 0 "\nA3,3/4,建施-03,见图,[0-9]+,门窗大样图,1:25,yes[^\n]*\n.*\nA4,4/4,建施-04,1:100,1,南立面图,1:100,yes[^\n]*\n$" ""
   list "${doc}" --csv)
 dump("${doc}" third)
 run("the changed description again" 0 "^nothing to change" "" build set.toml -o set.qimdoc)

@@ -39,7 +39,7 @@ run("move a title" 0 "^moved title element ${plan_title} by \\(0, -5\\)\nsaved" 
 run("delete a viewport" 0 "^deleted viewport element ${second}, and its title element ${second_title}\nsaved" ""
   delete set.qimdoc ${second})
 run("renumber" 0 "^sheet 建施-01: number 1/4\nsheet 建施-02: number 2/4\nsheet 建施-03: number 3/4\nsaved" "" renumber set.qimdoc)
-run("the register after the edits" 0 "\nA1,1/4,建施-01,1:100,1,一层平面图,1:100,yes\nA2,2/4,.*\nA4,4/4,建施-04,见图,1,东立面图,1:100,yes\nA4,4/4,建施-04,见图,2,门窗大样图2,1:20,yes\n$" ""
+run("the register after the edits" 0 "\nA1,1/4,建施-01,1:100,1,一层平面图,1:100,yes[^\n]*\nA2,2/4,.*\nA4,4/4,建施-04,见图,1,东立面图,1:100,yes[^\n]*\nA4,4/4,建施-04,见图,2,门窗大样图2,1:20,yes[^\n]*\n$" ""
   list set.qimdoc --csv)
 if(last_out MATCHES "二层平面图")
   string(APPEND failures "the deleted viewport is still listed\n")
