@@ -38,6 +38,9 @@ struct BadCase {
     const char* Message;
 };
 
+// Named, not dumped byte by byte (with the struct's padding) when gtest lists the cases.
+void PrintTo(const BadCase& bad, std::ostream* out) { *out << bad.What; }
+
 class BadDescriptionTest : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadDescriptionTest, IsRefusedWithItsPlaceAndWhatWasExpected) {
