@@ -11,6 +11,8 @@ packages=(
   python3-pil
   # The sheet editor's server and its browser test.
   pkg-config libcpp-httplib-dev nlohmann-json3-dev chromium-driver python3-selenium
+  # qim-sheet build reads sheet set descriptions written in TOML.
+  libtomlplusplus-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -30,6 +30,12 @@ int RunSet(const Arguments& arguments);
 int RunRender(const Arguments& arguments);
 int RunList(const Arguments& arguments);
 int RunServe(const Arguments& arguments);
+int RunBuild(const Arguments& arguments);
+int RunAddSheet(const Arguments& arguments);
+int RunPlace(const Arguments& arguments);
+int RunMove(const Arguments& arguments);
+int RunDelete(const Arguments& arguments);
+int RunRenumber(const Arguments& arguments);
 // A sheet name as a file name: no path separators, no leading dots; other characters kept.
 std::string SafeFileName(const std::string& name);
 

@@ -24,6 +24,16 @@ const std::vector<Command>& AllCommands() {
         {"list", "list <document> [--csv]: the sheet register with the element ids, as a table or CSV", &RunList},
         {"serve", "serve <document> [--port N] [--host H]: edit the sheets in a browser at the printed address",
          &RunServe},
+        {"build",
+         "build <set.toml> [-o <document>]: build the sheet set a description file gives, or bring a document up to it",
+         &RunBuild},
+        {"add-sheet", "add-sheet <document> <name> [--paper A1] [--orientation landscape]: a new sheet with its frame",
+         &RunAddSheet},
+        {"place", "place <document> <sheet> <view> --kind plan --scale 1:100 --size w,h [--at x,y]: a view on a sheet",
+         &RunPlace},
+        {"move", "move <document> <viewport or title element id> <dx>,<dy>: move a viewport or a title", &RunMove},
+        {"delete", "delete <document> <viewport element id>: delete a viewport and its title", &RunDelete},
+        {"renumber", "renumber <document>: number the sheets 1/n to n/n in their order", &RunRenumber},
     };
     return s_commands;
 }

@@ -59,7 +59,7 @@ set(refusals
   "a negative scale|A1/1|视图比例|-1|\"-1\" is not a value of the parameter 视图比例<sc> ${scales}"
   "an absurd scale|A1/1|视图比例|1e9|\"1e9\" is not a value of the parameter 视图比例<sc> ${scales}"
   "a ratio over nothing|A1/1|视图比例|1:0|\"1:0\" is not a value of the parameter 视图比例<sc> ${scales}"
-  "no text style|A1/1/title|图名文字样式|999|\"999\" is not a value of the parameter 图名文字样式<sc> no text style has that name or id<sc> allowed: 黑体_6.0_黑, 黑体_3.0_黑, 黑体_5.0_黑"
+  "no text style|A1/1/title|图名文字样式|999|\"999\" is not a value of the parameter 图名文字样式<sc> no text style has that name or id<sc> allowed: 黑体_5.0_黑, 黑体_6.0_黑, 黑体_3.0_黑"
   "not a switch|A1/1|标题显示|也许|\"也许\" is not a value of the parameter 标题显示<sc> allowed: 是, 否, true, false, 1, 0")
 foreach(case IN LISTS refusals)
   string(REPLACE "|" ";" fields "${case}")

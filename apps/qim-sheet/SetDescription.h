@@ -1,0 +1,97 @@
+#pragma once
+// A sheet set as a drafter describes it in a file: the project, title types,
+// text styles and sheets with their views. Read by ReadSetDescription, built
+// into a document by BuildSet.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qimsheet {
+
+struct ProjectSpec {
+    std::wstring Name;
+    std::wstring Stage;
+    std::wstring Office;
+};
+
+struct TitleTypeSpec {
+    std::wstring Name;
+    int Style = 1;  // 1, or 3 with the index tag
+    double IndexSize = 3.0;
+    double NameToLine = 2.0;
+    double LineToLine = 1.2;
+    double NameToRatio = 6.0;
+};
+
+struct TextStyleSpec {
+    std::wstring Name;
+    std::wstring Font = L"黑体";
+    double Height = 3.5;
+    double WidthFactor = 1.0;
+    uint32_t Colour = 0x525D5D;
+};
+
+enum class ViewKind { Plan, Section, Elevation, Detail };
+
+struct ViewSpec {
+    std::wstring Name;  // empty: the next free door and window detail name
+    std::string Key;    // what a later build matches it by: its name, or "#<n>" for the n-th unnamed view
+    ViewKind Kind = ViewKind::Plan;
+    long ScaleDenominator = 100;  // 1:100
+    double Width = 0.0;           // the model extent, in millimetres
+    double Height = 0.0;
+    bool Placed = false;  // at X, Y (the viewport's lower-left corner on the sheet), else arranged
+    double X = 0.0;
+    double Y = 0.0;
+    std::wstring TitleType;  // empty: the document's first type
+    std::wstring NameStyle;  // empty: the preset, else the default
+    std::wstring RatioStyle;
+    std::string Content;  // a drawing file, checked to exist; not drawn yet
+};
+
+struct PaperSize {
+    std::string Name = "A1";
+    bool Landscape = true;
+    double Width = 841.0;  // as oriented, millimetres
+    double Height = 594.0;
+};
+
+struct SheetSpec {
+    std::wstring Name;
+    long Number = 0;
+    PaperSize Paper;
+    std::vector<ViewSpec> Views;
+};
+
+struct SetDescription {
+    ProjectSpec Project;
+    std::vector<TitleTypeSpec> TitleTypes;
+    std::vector<TextStyleSpec> TextStyles;
+    std::vector<SheetSpec> Sheets;
+};
+
+struct DescriptionResult {
+    bool Succeeded = false;
+    // "<file>:<line>:<column>: <what was expected>"
+    std::string Error;
+    SetDescription Description;
+};
+
+// Reads the description in `text`; `file` names it in errors and is the
+// folder content files are found from.
+DescriptionResult ReadSetDescription(const std::string& text, const std::string& file);
+DescriptionResult ReadSetDescriptionFile(const std::string& file);
+
+// The values the description and the command line write as text: "1:100";
+// plan, section, elevation, detail; A0 to A4, landscape or portrait.
+bool ParseScale(const std::string& text, long& denominator);
+bool ParseKind(const std::string& text, ViewKind& kind);
+bool ParsePaper(const std::string& name, const std::string& orientation, PaperSize& paper);
+
+// The margin between the paper's edge and everything on it, and the title
+// block's size in the paper's lower-right corner.
+constexpr double kPaperMargin = 10.0;
+constexpr double kTitleBlockWidth = 130.0;
+constexpr double kTitleBlockHeight = 32.0;
+
+}  // namespace qimsheet

@@ -1,0 +1,433 @@
+// The description file: TOML, read with toml++ (every error with its line and
+// column), then checked key by key so that a typo or a value of the wrong kind
+// is refused where it stands, before anything is built.
+#define TOML_EXCEPTIONS 0
+#include <toml++/toml.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "SetDescription.h"
+#include "SheetArrangement.h"
+#include "kest/Diagnostics.h"
+
+namespace qimsheet {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The first error, with its place; every check after it is a no-op.
+class Reader {
+public:
+    explicit Reader(std::string file) : m_file(std::move(file)) {}
+
+    bool Failed() const { return !m_error.empty(); }
+    const std::string& Error() const { return m_error; }
+    const std::string& File() const { return m_file; }
+
+    bool Fail(const toml::source_region& where, const std::string& what) {
+        if (Failed()) return false;
+        m_error =
+            m_file + ":" + std::to_string(where.begin.line) + ":" + std::to_string(where.begin.column) + ": " + what;
+        return false;
+    }
+
+    // Refuses keys the table may not hold, at the key.
+    bool Keys(const toml::table& table, const std::set<std::string>& allowed, const std::string& what) {
+        for (auto&& [key, value] : table) {
+            if (allowed.count(std::string(key.str()))) continue;
+            std::string list;
+            for (const std::string& name : allowed) list += (list.empty() ? "" : ", ") + name;
+            return Fail(key.source(),
+                        "unknown key \"" + std::string(key.str()) + "\" in " + what + " (expected " + list + ")");
+        }
+        return !Failed();
+    }
+
+    bool Text(const toml::table& table, const char* key, bool required, std::wstring& out) {
+        const toml::node* node = table.get(key);
+        if (!node) return !required || Fail(table.source(), std::string("missing key \"") + key + "\" (a string)");
+        const auto* text = node->as_string();
+        if (!text) return Fail(node->source(), std::string("\"") + key + "\" must be a string");
+        out = kest::FromUtf8(text->get());
+        if (required && out.empty()) return Fail(node->source(), std::string("\"") + key + "\" must not be empty");
+        return true;
+    }
+
+    bool Text(const toml::table& table, const char* key, std::string& out) {
+        std::wstring wide;
+        if (!Text(table, key, false, wide)) return false;
+        if (table.get(key)) out = kest::ToUtf8(wide);
+        return true;
+    }
+
+    // A number above zero; whole numbers are numbers too.
+    bool Positive(const toml::table& table, const char* key, double& out) {
+        const toml::node* node = table.get(key);
+        if (!node) return true;
+        const std::optional<double> value = node->value<double>();
+        if (!node->is_number() || !value || !(*value > 0.0))
+            return Fail(node->source(), std::string("\"") + key + "\" must be a number above zero");
+        out = *value;
+        return true;
+    }
+
+    bool Whole(const toml::table& table, const char* key, bool required, long& out) {
+        const toml::node* node = table.get(key);
+        if (!node)
+            return !required || Fail(table.source(), std::string("missing key \"") + key + "\" (a whole number)");
+        const auto* value = node->as_integer();
+        if (!value || value->get() < 1 || value->get() > 1000000)
+            return Fail(node->source(), std::string("\"") + key + "\" must be a whole number from 1 to 1000000");
+        out = static_cast<long>(value->get());
+        return true;
+    }
+
+    // Two numbers [x, y].
+    bool Pair(const toml::table& table, const char* key, bool positive, double& a, double& b) {
+        const toml::node* node = table.get(key);
+        const toml::array* array = node ? node->as_array() : nullptr;
+        const std::string expected = std::string("\"") + key + "\" must be two " +
+                                     (positive ? "numbers above zero" : "numbers") + ", such as [24000, 15000]";
+        if (!array || array->size() != 2 || !(*array)[0].is_number() || !(*array)[1].is_number())
+            return Fail(node ? node->source() : table.source(), expected);
+        a = (*array)[0].value<double>().value_or(0.0);
+        b = (*array)[1].value<double>().value_or(0.0);
+        if (positive && (!(a > 0.0) || !(b > 0.0))) return Fail(node->source(), expected);
+        return true;
+    }
+
+    // The tables of an array of tables, "[[key]]".
+    std::vector<const toml::table*> Tables(const toml::table& table, const char* key) {
+        std::vector<const toml::table*> tables;
+        const toml::node* node = table.get(key);
+        if (!node) return tables;
+        const toml::array* array = node->as_array();
+        if (!array) {
+            Fail(node->source(), std::string("\"") + key + "\" must be tables written [[" + key + "]]");
+            return tables;
+        }
+        for (const toml::node& item : *array) {
+            if (!item.is_table()) {
+                Fail(item.source(), std::string("each \"") + key + "\" must be a table written [[" + key + "]]");
+                return {};
+            }
+            tables.push_back(item.as_table());
+        }
+        return tables;
+    }
+
+private:
+    std::string m_file;
+    std::string m_error;
+};
+
+bool ReadProject(Reader& reader, const toml::table& root, ProjectSpec& project) {
+    const toml::node* node = root.get("project");
+    if (!node) return true;
+    const toml::table* table = node->as_table();
+    if (!table) return reader.Fail(node->source(), "\"project\" must be a table written [project]");
+    return reader.Keys(*table, {"name", "stage", "office"}, "[project]") &&
+           reader.Text(*table, "name", false, project.Name) && reader.Text(*table, "stage", false, project.Stage) &&
+           reader.Text(*table, "office", false, project.Office);
+}
+
+bool ReadTitleType(Reader& reader, const toml::table& table, TitleTypeSpec& type) {
+    if (!reader.Keys(table, {"name", "style", "index_size", "name_to_line", "line_to_line", "name_to_ratio"},
+                     "[[title_type]]") ||
+        !reader.Text(table, "name", true, type.Name))
+        return false;
+    if (const toml::node* style = table.get("style")) {
+        const auto* value = style->as_integer();
+        if (!value || (value->get() != 1 && value->get() != 3))
+            return reader.Fail(style->source(), "\"style\" must be 1 or 3 (style 2 has no layout)");
+        type.Style = static_cast<int>(value->get());
+    }
+    return reader.Positive(table, "index_size", type.IndexSize) &&
+           reader.Positive(table, "name_to_line", type.NameToLine) &&
+           reader.Positive(table, "line_to_line", type.LineToLine) &&
+           reader.Positive(table, "name_to_ratio", type.NameToRatio);
+}
+
+bool ReadColour(Reader& reader, const toml::table& table, uint32_t& colour) {
+    const toml::node* node = table.get("colour");
+    if (!node) return true;
+    const auto* text = node->as_string();
+    const std::string value = text ? text->get() : std::string();
+    const bool hex = value.size() == 7 && value[0] == '#' &&
+                     value.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+    if (!hex) return reader.Fail(node->source(), "\"colour\" must be a colour written \"#RRGGBB\"");
+    colour = static_cast<uint32_t>(std::stoul(value.substr(1), nullptr, 16));
+    return true;
+}
+
+bool ReadTextStyle(Reader& reader, const toml::table& table, TextStyleSpec& style) {
+    return reader.Keys(table, {"name", "font", "height", "width_factor", "colour"}, "[[text_style]]") &&
+           reader.Text(table, "name", true, style.Name) && reader.Text(table, "font", false, style.Font) &&
+           reader.Positive(table, "height", style.Height) &&
+           reader.Positive(table, "width_factor", style.WidthFactor) && ReadColour(reader, table, style.Colour);
+}
+
+bool ReadScale(Reader& reader, const toml::table& table, long& denominator) {
+    const toml::node* node = table.get("scale");
+    if (!node) return reader.Fail(table.source(), "missing key \"scale\" (a scale such as \"1:100\")");
+    const auto* text = node->as_string();
+    if (!text || !ParseScale(text->get(), denominator))
+        return reader.Fail(node->source(),
+                           "\"scale\" must be a scale such as \"1:100\" (1 to a whole number above zero)");
+    return true;
+}
+
+bool ReadKind(Reader& reader, const toml::table& table, ViewKind& kind) {
+    const toml::node* node = table.get("kind");
+    if (!node) return reader.Fail(table.source(), "missing key \"kind\" (plan, section, elevation or detail)");
+    const auto* text = node->as_string();
+    if (!text || !ParseKind(text->get(), kind))
+        return reader.Fail(node->source(), "\"kind\" must be plan, section, elevation or detail");
+    return true;
+}
+
+bool ReadContent(Reader& reader, const toml::table& table, std::string& content) {
+    if (!reader.Text(table, "content", content) || content.empty()) return !reader.Failed();
+    const fs::path path = fs::path(reader.File()).parent_path() / fs::u8path(content);
+    std::error_code error;
+    if (fs::is_regular_file(path, error)) return true;
+    return reader.Fail(table.get("content")->source(), "\"content\" names no file: " + path.string());
+}
+
+// The sheet's defaults for the title of its views.
+struct TitleDefaults {
+    std::wstring TitleType;
+    std::wstring NameStyle;
+    std::wstring RatioStyle;
+};
+
+bool ReadTitleFields(Reader& reader, const toml::table& table, TitleDefaults& title) {
+    return reader.Text(table, "title_type", false, title.TitleType) &&
+           reader.Text(table, "name_style", false, title.NameStyle) &&
+           reader.Text(table, "ratio_style", false, title.RatioStyle);
+}
+
+bool ReadView(Reader& reader, const toml::table& table, const TitleDefaults& defaults, ViewSpec& view) {
+    if (!reader.Keys(table,
+                     {"name", "kind", "scale", "size", "at", "title_type", "name_style", "ratio_style", "content"},
+                     "[[sheet.view]]") ||
+        !ReadKind(reader, table, view.Kind) || !reader.Text(table, "name", view.Kind != ViewKind::Detail, view.Name) ||
+        !ReadScale(reader, table, view.ScaleDenominator) || !reader.Pair(table, "size", true, view.Width, view.Height))
+        return false;
+    view.Placed = table.get("at") != nullptr;
+    if (view.Placed && !reader.Pair(table, "at", false, view.X, view.Y)) return false;
+    TitleDefaults title = defaults;
+    if (!ReadTitleFields(reader, table, title)) return false;
+    view.TitleType = title.TitleType;
+    view.NameStyle = title.NameStyle;
+    view.RatioStyle = title.RatioStyle;
+    return ReadContent(reader, table, view.Content);
+}
+
+bool ReadPaper(Reader& reader, const toml::table& table, PaperSize& paper) {
+    std::string name = "A1";
+    std::string orientation = "landscape";
+    if (!reader.Text(table, "paper", name) || !reader.Text(table, "orientation", orientation)) return false;
+    if (!ParsePaper(name, "landscape", paper))
+        return reader.Fail(table.get("paper")->source(), "\"paper\" must be A0, A1, A2, A3 or A4");
+    if (!ParsePaper(name, orientation, paper))
+        return reader.Fail(table.get("orientation")->source(), "\"orientation\" must be landscape or portrait");
+    return true;
+}
+
+bool ReadSheet(Reader& reader, const toml::table& table, SheetSpec& sheet) {
+    TitleDefaults defaults;
+    if (!reader.Keys(table,
+                     {"name", "number", "paper", "orientation", "title_type", "name_style", "ratio_style", "view"},
+                     "[[sheet]]") ||
+        !reader.Text(table, "name", true, sheet.Name) || !reader.Whole(table, "number", true, sheet.Number) ||
+        !ReadPaper(reader, table, sheet.Paper) || !ReadTitleFields(reader, table, defaults))
+        return false;
+    int unnamed = 0;
+    std::set<std::wstring> names;
+    for (const toml::table* viewTable : reader.Tables(table, "view")) {
+        ViewSpec view;
+        if (!ReadView(reader, *viewTable, defaults, view)) return false;
+        view.Key = view.Name.empty() ? "#" + std::to_string(++unnamed) : kest::ToUtf8(view.Name);
+        if (!view.Name.empty() && !names.insert(view.Name).second)
+            return reader.Fail(viewTable->get("name")->source(),
+                               "the sheet has another view named \"" + view.Key + "\"");
+        // Arranged views would not know where the placed ones stand.
+        if (!sheet.Views.empty() && sheet.Views.front().Placed != view.Placed)
+            return reader.Fail(viewTable->source(),
+                               "give every view of a sheet its place with \"at\", or none of them");
+        sheet.Views.push_back(view);
+    }
+    return !reader.Failed();
+}
+
+// Names the views use that the description does not define.
+bool CheckReferences(Reader& reader, const toml::table& root, const SetDescription& set) {
+    std::set<std::wstring> types;
+    std::set<std::wstring> styles = {L"黑体_6.0_黑", L"黑体_3.0_黑"};  // the module makes these when asked
+    for (const auto& type : set.TitleTypes) types.insert(type.Name);
+    for (const auto& style : set.TextStyles) styles.insert(style.Name);
+    const std::vector<const toml::table*> sheetTables = reader.Tables(root, "sheet");
+    for (size_t s = 0; s < set.Sheets.size(); ++s) {
+        const std::vector<const toml::table*> viewTables = reader.Tables(*sheetTables[s], "view");
+        for (size_t v = 0; v < set.Sheets[s].Views.size(); ++v) {
+            const ViewSpec& view = set.Sheets[s].Views[v];
+            const toml::table& where = *viewTables[v];
+            auto place = [&](const char* key) {
+                const toml::node* node = where.get(key);
+                return node ? node->source() : sheetTables[s]->get(key)->source();
+            };
+            if (!view.TitleType.empty() && !types.count(view.TitleType))
+                return reader.Fail(place("title_type"),
+                                   "no [[title_type]] is named \"" + kest::ToUtf8(view.TitleType) + "\"");
+            for (const auto& [key, name] :
+                 {std::pair{"name_style", view.NameStyle}, std::pair{"ratio_style", view.RatioStyle}})
+                if (!name.empty() && !styles.count(name))
+                    return reader.Fail(place(key), "no [[text_style]] is named \"" + kest::ToUtf8(name) + "\"");
+        }
+    }
+    return true;
+}
+
+// Every view within its paper: a placed one where it stands, the others arranged.
+bool CheckPaper(Reader& reader, const toml::table& root, SetDescription& set) {
+    const std::vector<const toml::table*> sheetTables = reader.Tables(root, "sheet");
+    for (size_t s = 0; s < set.Sheets.size(); ++s) {
+        SheetSpec& sheet = set.Sheets[s];
+        const std::vector<const toml::table*> viewTables = reader.Tables(*sheetTables[s], "view");
+        const std::string paper = sheet.Paper.Name + " " + (sheet.Paper.Landscape ? "landscape" : "portrait");
+        for (size_t v = 0; v < sheet.Views.size(); ++v) {
+            const ViewSpec& view = sheet.Views[v];
+            const ViewFootprint footprint = FootprintOf(view, set);
+            const bool fits = footprint.Width <= sheet.Paper.Width - 2 * kPaperMargin &&
+                              footprint.Height <= sheet.Paper.Height - 2 * kPaperMargin;
+            const bool inside =
+                !view.Placed || (view.X >= 0 && view.Y >= 0 && view.X + footprint.ViewportWidth <= sheet.Paper.Width &&
+                                 view.Y + footprint.ViewportHeight <= sheet.Paper.Height);
+            if (!fits)
+                return reader.Fail(
+                    viewTables[v]->get("size")->source(),
+                    "the view cannot fit its paper (" + paper + "): a viewport and title no larger than " +
+                        std::to_string(static_cast<int>(sheet.Paper.Width - 2 * kPaperMargin)) + " by " +
+                        std::to_string(static_cast<int>(sheet.Paper.Height - 2 * kPaperMargin)) + " mm at its scale");
+            if (!inside)
+                return reader.Fail(viewTables[v]->get("at")->source(),
+                                   "the viewport placed here leaves its paper (" + paper + ")");
+        }
+        const int stranded = ArrangeSheet(sheet, set);
+        if (stranded >= 0)
+            return reader.Fail(viewTables[static_cast<size_t>(stranded)]->source(),
+                               "no room left on the paper (" + paper +
+                                   ") for this view: give it a place with \"at\" or a larger paper");
+    }
+    return true;
+}
+
+DescriptionResult Read(Reader& reader, const toml::table& root) {
+    DescriptionResult result;
+    SetDescription& set = result.Description;
+    if (!reader.Keys(root, {"project", "title_type", "text_style", "sheet"}, "the description") ||
+        !ReadProject(reader, root, set.Project)) {
+        result.Error = reader.Error();
+        return result;
+    }
+    std::set<std::wstring> typeNames, styleNames, sheetNames;
+    for (const toml::table* table : reader.Tables(root, "title_type")) {
+        TitleTypeSpec type;
+        if (!ReadTitleType(reader, *table, type)) break;
+        if (!typeNames.insert(type.Name).second)
+            reader.Fail(table->get("name")->source(), "another [[title_type]] has this name");
+        set.TitleTypes.push_back(type);
+    }
+    for (const toml::table* table :
+         reader.Failed() ? std::vector<const toml::table*>{} : reader.Tables(root, "text_style")) {
+        TextStyleSpec style;
+        if (!ReadTextStyle(reader, *table, style)) break;
+        if (!styleNames.insert(style.Name).second)
+            reader.Fail(table->get("name")->source(), "another [[text_style]] has this name");
+        set.TextStyles.push_back(style);
+    }
+    std::map<long, bool> numbers;
+    for (const toml::table* table :
+         reader.Failed() ? std::vector<const toml::table*>{} : reader.Tables(root, "sheet")) {
+        SheetSpec sheet;
+        if (!ReadSheet(reader, *table, sheet)) break;
+        if (!sheetNames.insert(sheet.Name).second)
+            reader.Fail(table->get("name")->source(), "another [[sheet]] has this name");
+        if (!numbers.emplace(sheet.Number, true).second)
+            reader.Fail(table->get("number")->source(),
+                        "another [[sheet]] has the number " + std::to_string(sheet.Number));
+        set.Sheets.push_back(sheet);
+    }
+    if (!reader.Failed() && CheckReferences(reader, root, set) && CheckPaper(reader, root, set))
+        result.Succeeded = true;
+    result.Error = reader.Error();
+    return result;
+}
+
+}  // namespace
+
+bool ParseScale(const std::string& text, long& denominator) {
+    if (text.size() < 3 || text.size() > 9 || text.compare(0, 2, "1:") != 0 ||
+        text.find_first_not_of("0123456789", 2) != std::string::npos)
+        return false;
+    const long value = std::stol(text.substr(2));
+    if (value < 1) return false;
+    denominator = value;
+    return true;
+}
+
+bool ParseKind(const std::string& text, ViewKind& kind) {
+    static const std::map<std::string, ViewKind> kinds = {{"plan", ViewKind::Plan},
+                                                          {"section", ViewKind::Section},
+                                                          {"elevation", ViewKind::Elevation},
+                                                          {"detail", ViewKind::Detail}};
+    const auto found = kinds.find(text);
+    if (found == kinds.end()) return false;
+    kind = found->second;
+    return true;
+}
+
+bool ParsePaper(const std::string& name, const std::string& orientation, PaperSize& paper) {
+    static const std::map<std::string, std::pair<double, double>> sizes = {
+        {"A0", {1189, 841}}, {"A1", {841, 594}}, {"A2", {594, 420}}, {"A3", {420, 297}}, {"A4", {297, 210}}};
+    const auto size = sizes.find(name);
+    if (size == sizes.end() || (orientation != "landscape" && orientation != "portrait")) return false;
+    paper.Name = name;
+    paper.Landscape = orientation == "landscape";
+    paper.Width = paper.Landscape ? size->second.first : size->second.second;
+    paper.Height = paper.Landscape ? size->second.second : size->second.first;
+    return true;
+}
+
+DescriptionResult ReadSetDescription(const std::string& text, const std::string& file) {
+    Reader reader(file);
+    toml::parse_result parsed = toml::parse(text, file);
+    if (!parsed) {
+        DescriptionResult result;
+        const toml::parse_error& error = parsed.error();
+        reader.Fail(error.source(), std::string(error.description()));
+        result.Error = reader.Error();
+        return result;
+    }
+    return Read(reader, parsed.table());
+}
+
+DescriptionResult ReadSetDescriptionFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        DescriptionResult result;
+        result.Error = file + ": cannot read the file";
+        return result;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ReadSetDescription(text.str(), file);
+}
+
+}  // namespace qimsheet
