@@ -212,5 +212,40 @@ TEST_F(SheetDrawingIndex, ElementsDependingOnAViewportAreItsTitles) {
     EXPECT_EQ(dependants(viewport), std::vector<kest::ElementId>{m_titles[1]->GetOwnerElementId()});
 }
 
+// A sheet's viewports and a sheet by its name, as a scan of every viewport
+// and every sheet finds them, through renames, new viewports and deletions.
+TEST_F(SheetDrawingIndex, SheetsFindTheirViewportsAndNamesAsAScanDoes) {
+    kest::IDrawingLayoutManager* manager = kest::IDrawingLayoutManager::Get(m_document.get(), nullptr);
+    auto expectAsScanned = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (kest::IDrawingLayout* sheet : manager->GetAllDrawingLayouts()) {
+            std::vector<kest::IDrawingViewport*> scanned;
+            for (kest::IElement* element : m_document->GetElementsByCategory(Categories::BICU_DRAWING_VIEWPORT)) {
+                auto* viewport = kest::ObjectCast<kest::IDrawingViewport>(
+                    kest::ObjectCast<kest::IGenericElement>(element)->GetExternalObject());
+                if (viewport->GetDrawingLayoutId() == sheet->GetOwnerElement()->GetElementId())
+                    scanned.push_back(viewport);
+            }
+            EXPECT_EQ(sheet->GetViewports(), scanned);
+            EXPECT_EQ(manager->GetDrawingLayout(sheet->GetName()), sheet);
+        }
+    };
+    expectAsScanned("built");
+    ASSERT_TRUE(m_sheets[1]->SetName(L"建施-12", nullptr));
+    FrameData(m_frames[2])->SetLayoutName(L"建施-13");
+    EXPECT_EQ(manager->GetDrawingLayout(L"建施-02"), nullptr);
+    EXPECT_EQ(manager->GetDrawingLayout(L"建施-03"), nullptr);
+    EXPECT_EQ(manager->GetDrawingLayout(L"建施-13"), m_sheets[2]);
+    EXPECT_FALSE(m_sheets[0]->SetName(L"建施-12", nullptr));
+    expectAsScanned("two sheets renamed");
+    ASSERT_TRUE(qim::DrawingLayoutUtils::CreateViewPort(m_sheets[0]->GetModelView(), m_views[3]->GetElementId(),
+                                                        {500, 30, 0}, nullptr));
+    ASSERT_TRUE(m_document->DeleteElement(m_viewports[0]));
+    ASSERT_TRUE(m_document->DeleteElement(m_sheets[1]->GetOwnerElement()->GetElementId()));
+    EXPECT_EQ(manager->GetDrawingLayout(L"建施-12"), nullptr);
+    expectAsScanned("a viewport placed, another and a sheet deleted");
+    EXPECT_EQ(m_sheets[0]->GetViewports().size(), 2u);
+}
+
 }  // namespace
 }  // namespace visibilitytest

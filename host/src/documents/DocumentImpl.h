@@ -11,6 +11,7 @@
 #include "kest/Document.h"
 #include "kest/Element.h"
 #include "parameters/ParameterDefinitionLibrary.h"
+#include "qim/BuiltInCategoryUniIdentities.h"
 #include "regeneration/RegenerationEngine.h"
 #include "regeneration/Regenerator.h"
 
@@ -103,6 +104,8 @@ public:
     std::vector<IElement*> GetElementsDependingOn(const ElementId& parent) const override {
         return m_index.StrongChildren(parent);
     }
+    // In creation order: the sheets' elements of this name.
+    std::vector<IElement*> GetSheetElementsNamed(const std::wstring& name) const { return m_index.Named(name); }
     void SetNextElementId(int64_t next);
 
     const std::vector<DoneUpgrader>& GetDoneUpgraders() const { return m_doneUpgraders; }
@@ -150,7 +153,8 @@ private:
     OrderedMembers& MembersOf(const Guid& category);
     Guid m_lastCategory;
     OrderedMembers* m_lastMembers = nullptr;
-    mutable ElementIndex m_index;
+    // Sheets are also found by name.
+    mutable ElementIndex m_index{qim::BuiltInCategoryUniIdentities::BICU_DRAWING_LAYOUT.GetGuid()};
     std::unordered_set<ElementId> m_changed;
     std::unordered_set<ElementId> m_deleted;
     int m_openChanges = 0;

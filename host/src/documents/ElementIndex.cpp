@@ -14,7 +14,7 @@ void ElementIndex::Added(int64_t insertion, IElement* element) {
     if (insertion < 0) return;
     const auto at = static_cast<size_t>(insertion);
     if (at >= m_records.size()) m_records.resize(at + 1);
-    m_records[at] = Record{element, Drawn::Never, false, ElementId::InvalidID, {}};
+    m_records[at] = Record{element, Drawn::Never, false, false, ElementId::InvalidID, {}};
     Changed(insertion);
 }
 
@@ -39,22 +39,33 @@ void ElementIndex::Clear() {
     m_byView.clear();
     m_anywhere = OrderedMembers();
     m_children.clear();
+    m_byName.clear();
+    m_names.clear();
 }
 
 std::vector<IElement*> ElementIndex::DrawCandidates(const ElementId& view) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     Refresh();
     auto it = m_byView.find(view);
     return OrderedMembers::Merge(it == m_byView.end() ? nullptr : &it->second, &m_anywhere);
 }
 
 std::vector<IElement*> ElementIndex::StrongChildren(const ElementId& parent) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     Refresh();
     std::vector<IElement*> children;
     auto it = m_children.find(parent);
     if (it != m_children.end()) it->second.AppendTo(children);
     return children;
+}
+
+std::vector<IElement*> ElementIndex::Named(const std::wstring& name) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    Refresh();
+    std::vector<IElement*> named;
+    auto it = m_byName.find(name);
+    if (it != m_byName.end()) it->second.AppendTo(named);
+    return named;
 }
 
 namespace {
@@ -106,6 +117,11 @@ void ElementIndex::File(int64_t insertion, Record& record) {
     if (record.Where == Drawn::Anywhere) m_anywhere.Add(insertion, record.Element);
     record.Parents = StrongParents(*record.Element);
     for (const ElementId& parent : record.Parents) m_children[parent].Add(insertion, record.Element);
+    const IElementBasicInformation* info = record.Element->GetBasicInformation();
+    if (!info || info->GetCategoryUid().GetGuid() != m_namedCategory) return;
+    m_byName[info->GetName()].Add(insertion, record.Element);
+    m_names[insertion] = info->GetName();
+    record.IsNamed = true;
 }
 
 void ElementIndex::Unfile(int64_t insertion, Record& record) {
@@ -125,6 +141,15 @@ void ElementIndex::Unfile(int64_t insertion, Record& record) {
         if (it->second.IsEmpty()) m_children.erase(it);
     }
     record.Parents.clear();
+    if (!record.IsNamed) return;
+    record.IsNamed = false;
+    auto name = m_names.find(insertion);
+    auto it = m_byName.find(name->second);
+    if (it != m_byName.end()) {
+        it->second.Remove(insertion);
+        if (it->second.IsEmpty()) m_byName.erase(it);
+    }
+    m_names.erase(name);
 }
 
 }  // namespace kest

@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "documents/OrderedMembers.h"
 #include "kest/ElementId.h"
+#include "kest/Guid.h"
 
 namespace kest {
 
@@ -19,6 +21,9 @@ class IElement;
 // threads at once while nobody edits the document.
 class ElementIndex {
 public:
+    // The elements of `namedCategory` are also filed by name.
+    explicit ElementIndex(const Guid& namedCategory) : m_namedCategory(namedCategory) {}
+
     void Added(int64_t insertion, IElement* element);
     void Changed(int64_t insertion);
     void Removed(int64_t insertion);
@@ -29,6 +34,8 @@ public:
     std::vector<IElement*> DrawCandidates(const ElementId& view);
     // In creation order: the elements that report `parent` as a strong parent.
     std::vector<IElement*> StrongChildren(const ElementId& parent);
+    // In creation order: the elements of the named category with this name.
+    std::vector<IElement*> Named(const std::wstring& name);
 
 private:
     enum class Drawn : uint8_t { Never, InView, Anywhere };
@@ -36,6 +43,7 @@ private:
         IElement* Element = nullptr;
         Drawn Where = Drawn::Never;
         bool Pending = false;
+        bool IsNamed = false;  // its name is in m_names
         ElementId View;
         std::vector<ElementId> Parents;
     };
@@ -44,12 +52,15 @@ private:
     void File(int64_t insertion, Record& record);
     void Unfile(int64_t insertion, Record& record);
 
-    std::mutex m_mutex;
+    std::recursive_mutex m_mutex;
     std::vector<Record> m_records;  // by insertion number
     std::vector<int64_t> m_pending;
     std::unordered_map<ElementId, OrderedMembers> m_byView;
     OrderedMembers m_anywhere;
     std::unordered_map<ElementId, OrderedMembers> m_children;
+    Guid m_namedCategory;
+    std::unordered_map<std::wstring, OrderedMembers> m_byName;
+    std::unordered_map<int64_t, std::wstring> m_names;  // by insertion number
 };
 
 }  // namespace kest
