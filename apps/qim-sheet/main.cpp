@@ -15,7 +15,8 @@ const std::vector<Command>& AllCommands() {
         {"params", "params <file> <element id>: list the element's parameters as the property panel shows them",
          &RunParams},
         {"set", "set <file> <element id> <parameter> <value>: edit a parameter through the panel and save", &RunSet},
-        {"render", "render <document> [<folder>]: draw every sheet as an SVG file", &RunRender},
+        {"render", "render <document> [<folder>] [--jobs N]: draw every sheet as an SVG file, on N threads",
+         &RunRender},
         {"list", "list <document> [--csv]: the sheet register, as a table or CSV", &RunList},
     };
     return s_commands;

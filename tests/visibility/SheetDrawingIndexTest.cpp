@@ -23,6 +23,7 @@
 #include "kest/GenericElement.h"
 #include "kest/GraphicsNode.h"
 #include "kest/ModelView.h"
+#include "kest/SheetDrawings.h"
 #include "kest/ViewGraphics.h"
 #include "qim/BuiltInCategoryUniIdentities.h"
 
@@ -187,6 +188,30 @@ TEST_F(SheetDrawingIndex, ViewsDrawTheSameAfterReadingTheDocumentBack) {
     ASSERT_EQ(read.size(), m_sheets.size());
     for (size_t i = 0; i < read.size(); ++i)
         EXPECT_EQ(Collected(read[i]->GetModelView()), Collected(m_sheets[i]->GetModelView()));
+}
+
+std::vector<const kest::IDrawingLayout*> SheetsOf(kest::IDocument* document) {
+    const std::vector<kest::IDrawingLayout*> sheets =
+        kest::IDrawingLayoutManager::Get(document, nullptr)->GetAllDrawingLayouts();
+    return {sheets.begin(), sheets.end()};
+}
+
+// Threads drawing a document just read, whose index and services are made
+// as they are first asked for, draw the bytes one thread draws.
+TEST_F(SheetDrawingIndex, SheetsDrawnOnSeveralThreadsAreWhatOneThreadDraws) {
+    for (int i = 0; i < 3; ++i) AddSheet(m_document.get(), (L"建施-1" + std::to_wstring(i)).c_str());
+    m_document->Regenerate();
+    const std::vector<std::string> alone = kest::DrawSheets(SheetsOf(m_document.get()), 1);
+    ASSERT_EQ(alone.size(), 6u);
+    EXPECT_NE(alone[0], alone[1]);
+    const std::string path = (std::filesystem::path(::testing::TempDir()) / "sheet-drawing-threads.qimdoc").string();
+    ASSERT_TRUE(kest::DocumentFile::Save(m_document.get(), path).Succeeded);
+    kest::DocumentFileResult opened = kest::DocumentFile::Open(path);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(opened.Succeeded);
+    EXPECT_EQ(kest::DrawSheets(SheetsOf(opened.Document.get()), 4), alone);
+    EXPECT_EQ(kest::DrawSheets(SheetsOf(m_document.get()), 16), alone);
+    EXPECT_TRUE(kest::DrawSheets({}, 4).empty());
 }
 
 // Dependants are found from what each element reports, in creation order,

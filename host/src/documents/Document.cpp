@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "documents/DocumentServices.h"
 #include "documents/ElementDeletion.h"
 #include "graphics/GraphicsStyleSetup.h"
 #include "modules/OpenDocuments.h"
@@ -201,6 +202,11 @@ void Document::MarkUpgraderDone(const Guid& id, const std::wstring& name) {
 }
 
 Document* AsHostDocument(IDocument* document) { return dynamic_cast<Document*>(document); }
+
+std::recursive_mutex& ServiceMutex() {
+    static std::recursive_mutex s_mutex;
+    return s_mutex;
+}
 
 IDocumentService* Document::GetService(const std::string& key) const {
     auto it = m_services.find(key);
