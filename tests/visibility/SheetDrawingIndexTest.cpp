@@ -210,6 +210,8 @@ TEST_F(SheetDrawingIndex, SheetsDrawnOnSeveralThreadsAreWhatOneThreadDraws) {
     std::filesystem::remove(path);
     ASSERT_TRUE(opened.Succeeded);
     EXPECT_EQ(kest::DrawSheets(SheetsOf(opened.Document.get()), 4), alone);
+    // The fixture's recorder of data reads is told on every reading thread; it is not made for that.
+    m_regen.reset();
     EXPECT_EQ(kest::DrawSheets(SheetsOf(m_document.get()), 16), alone);
     EXPECT_TRUE(kest::DrawSheets({}, 4).empty());
 }
