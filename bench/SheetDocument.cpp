@@ -7,6 +7,7 @@
 #include "QimDrawingLayoutUtils.h"
 #include "QimDrawingLayoutVisibilityFilter.h"
 #include "QimViewportTitle.h"
+#include "QimViewportTitleType.h"
 #include "kest/DrawingLayout.h"
 #include "kest/Element.h"
 #include "kest/GenericElement.h"
@@ -87,6 +88,8 @@ SheetDocument BuildSheetDocument(int elements) {
     SheetDocument built;
     built.Document = kest::IDocument::Create(L"sheets");
     kest::IDocument* document = built.Document.get();
+    // The titles take the document's first title type.
+    if (!qim::IViewportTitleType::Create(document, L"视口标题类型")) return {};
     kest::IInstanceType* frameType =
         kest::IInstanceType::Create(document, L"图框", Categories::BICU_QIM_DRWAING_LAYOUT_FRAME);
     if (!frameType) return {};

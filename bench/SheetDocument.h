@@ -1,7 +1,7 @@
 #pragma once
-// Sheet documents as the demonstration builds them, at a given size: sheets
-// of ten plan views placed as viewports with their titles shown, and a frame
-// with its title block (33 elements a sheet).
+// Sheet documents as the demonstration builds them, at a given size: a title
+// type, sheets of ten plan views placed as viewports with their titles
+// shown, and a frame with its title block (33 elements a sheet).
 #include <string>
 
 #include "kest/Document.h"
