@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FrameBlock.h"
@@ -26,6 +27,7 @@
 #include "kest/ModelView.h"
 #include "kest/Parameter.h"
 #include "kest/ParameterPanel.h"
+#include "kest/SheetDrawings.h"
 #include "kest/SvgDrawing.h"
 
 namespace {
@@ -266,6 +268,35 @@ void BM_Goals(benchmark::State& state) {
     state.counters["heap_bytes_per_element"] = static_cast<double>(heap) / n;
 }
 
+std::vector<const kest::IDrawingLayout*> SheetsOf(kest::IDocument* document) {
+    const std::vector<kest::IDrawingLayout*> sheets =
+        kest::IDrawingLayoutManager::Get(document, nullptr)->GetAllDrawingLayouts();
+    return {sheets.begin(), sheets.end()};
+}
+
+// All the sheets drawn on 1, 2, 4 and 8 threads: the speed-up over one
+// thread, the best of three rounds each; the pictures must not change.
+void BM_RenderThreads(benchmark::State& state) {
+    Sized& sized = SizedDocument(static_cast<int>(state.range(0)));
+    kest::OwnerPtr<kest::IDocument> document = Open(sized.Path);
+    const std::vector<const kest::IDrawingLayout*> sheets = SheetsOf(document.get());
+    const std::vector<std::string> alone = kest::DrawSheets(sheets, 1);
+    std::map<unsigned, double> best;
+    for (auto _ : state) {
+        for (unsigned jobs : {1u, 2u, 4u, 8u}) {
+            best[jobs] = BestOf(3, [&] {
+                const Clock::time_point start = Clock::now();
+                const std::vector<std::string> drawn = kest::DrawSheets(sheets, jobs);
+                const double seconds = Seconds(start, Clock::now());
+                if (drawn != alone) std::abort();
+                return seconds;
+            });
+        }
+    }
+    state.counters["hardware_threads"] = std::thread::hardware_concurrency();
+    for (unsigned jobs : {2u, 4u, 8u}) state.counters["speedup_" + std::to_string(jobs)] = best[1] / best[jobs];
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     for (int64_t elements : {1000, 10000, 100000}) b->Arg(elements);
     b->Unit(benchmark::kMillisecond);
@@ -279,6 +310,7 @@ BENCHMARK(BM_List)->Apply(Sizes);
 BENCHMARK(BM_Render)->Apply(Sizes);
 BENCHMARK(BM_SetTitleName)->Apply(Sizes);
 BENCHMARK(BM_Goals)->Apply(Sizes)->Iterations(1);
+BENCHMARK(BM_RenderThreads)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
