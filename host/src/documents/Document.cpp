@@ -203,8 +203,8 @@ void Document::MarkUpgraderDone(const Guid& id, const std::wstring& name) {
 
 Document* AsHostDocument(IDocument* document) { return dynamic_cast<Document*>(document); }
 
-std::recursive_mutex& ServiceMutex() {
-    static std::recursive_mutex s_mutex;
+std::shared_mutex& ServiceMutex() {
+    static std::shared_mutex s_mutex;
     return s_mutex;
 }
 
