@@ -468,4 +468,24 @@ kest::OwnerPtr<kest::IGraphicsElementShape> ViewportTitleViewSpecificShapeCompon
 bool ViewportTitleViewSpecificShapeComponent::IsPickedByViewSpecificShape() const { return false; }
 void ViewportTitleViewSpecificShapeComponent::OnViewSpecificShapeInvalidated() {}
 
+// The view of the title's sheet, found quietly: what is missing here is for
+// the visibility test to report.
+kest::ElementId ViewportTitleViewSpecificShapeComponent::GetOnlyModelViewId() const {
+    const auto* element = kest::ObjectCast<kest::IGenericElement>(m_owner.Get());
+    const auto* title = element ? kest::ObjectCast<ViewportTitle>(element->GetExternalObject()) : nullptr;
+    kest::IDocument* document = title ? title->GetDocument() : nullptr;
+    if (!document) return kest::ElementId::InvalidID;
+    const auto* viewportElement =
+        kest::ObjectCast<kest::IGenericElement>(document->GetElement(title->GetViewportElementId()));
+    const auto* viewport =
+        viewportElement ? kest::ObjectCast<kest::IDrawingViewport>(viewportElement->GetExternalObject()) : nullptr;
+    const auto* layoutElement =
+        viewport ? kest::ObjectCast<kest::IGenericElement>(document->GetElement(viewport->GetDrawingLayoutId()))
+                 : nullptr;
+    const auto* layout =
+        layoutElement ? kest::ObjectCast<kest::IDrawingLayout>(layoutElement->GetExternalObject()) : nullptr;
+    const kest::IModelView* sheetView = layout ? layout->GetModelView() : nullptr;
+    return sheetView ? sheetView->GetElementId() : kest::ElementId::InvalidID;
+}
+
 }  // namespace qim

@@ -7,6 +7,7 @@
 #include "kest/ElementModelShape.h"
 #include "kest/ElementParameters.h"
 #include "kest/ElementPosition.h"
+#include "kest/ExternalData.h"
 #include "kest/GenericElement.h"
 #include "kest/GraphicsNode.h"
 #include "kest/ModelView.h"
@@ -48,6 +49,16 @@ DrawingLayoutFrameViewSpecificShapeComponent::CreateViewSpecificElementShape(con
 
 bool DrawingLayoutFrameViewSpecificShapeComponent::IsPickedByViewSpecificShape() const { return true; }
 void DrawingLayoutFrameViewSpecificShapeComponent::OnViewSpecificShapeInvalidated() {}
+
+// Quietly: what is missing here is for the visibility test to report.
+kest::ElementId DrawingLayoutFrameViewSpecificShapeComponent::GetOnlyModelViewId() const {
+    const auto* instance = kest::ObjectCast<kest::IInstance>(m_pOwnerElement);
+    const kest::IExternalDataComponent* externalData = instance ? instance->GetExternalDataComponent() : nullptr;
+    if (!externalData || !externalData->GetExternalData(L"QvEntityExternalDataId")) return kest::ElementId::InvalidID;
+    const IDrawingLayoutFrame* frame = IDrawingLayoutFrame::Get(instance);
+    if (!frame || frame->GetIsInPreviewView()) return kest::ElementId::InvalidID;
+    return frame->GetModelViewId();
+}
 
 // ---- moving ---------------------------------------------------------------------
 

@@ -29,6 +29,8 @@ public:
         const kest::IModelView* modelView) const override;
     bool IsPickedByViewSpecificShape() const override;
     void OnViewSpecificShapeInvalidated() override;
+    // The view of the frame's sheet; none while the frame is in the preview view.
+    kest::ElementId GetOnlyModelViewId() const override;
 };
 
 #define QIM_FRAME_TRANSFORMATION_COMPONENT_PROPERTIES(P, C) \

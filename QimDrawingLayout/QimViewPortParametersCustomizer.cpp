@@ -125,7 +125,11 @@ bool ViewPortParametersCustomizer::UpdateTitleVisibility(kest::IElement& owner) 
     kest::IDocument* document = owner.GetDocument();
     QIM_CHECK_RETURN(document, L"pDoc为空", false);
     const bool visible = GetTitleVisible();
-    for (kest::IElement* element : document->GetElementsByCategory(BuiltInCategoryUniIdentities::BICU_VIEWPORT_TITLE)) {
+    // A title stands on its viewport: the titles are among what depends on it.
+    const kest::Guid& titleCategory = BuiltInCategoryUniIdentities::BICU_VIEWPORT_TITLE.GetGuid();
+    for (kest::IElement* element : document->GetElementsDependingOn(owner.GetElementId())) {
+        const kest::IElementBasicInformation* info = element->GetBasicInformation();
+        if (!info || info->GetCategoryUid().GetGuid() != titleCategory) continue;
         auto* generic = kest::ObjectCast<kest::IGenericElement>(element);
         const auto* title = generic ? kest::ObjectCast<ViewportTitle>(generic->GetExternalObject()) : nullptr;
         if (!title || title->GetViewportElementId() != owner.GetElementId()) continue;

@@ -1,8 +1,12 @@
-// Saving and opening a document of 100,000 title types, against bare SQLite
-// loops writing and reading the same rows (one per element and one per
-// object, as the file holds them), and an incremental save after one change.
+// Saving and opening documents of 100,000 elements against bare SQLite loops
+// writing and reading the same rows (one per element and one per object, as
+// the file holds them): one of title types, and one of sheets as the
+// application makes them (viewports, titles, views, frames); the teardown
+// after an open, the first open in a fresh process, and an incremental save
+// after one change.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,6 +16,7 @@
 #include <vector>
 
 #include "QimViewportTitleType.h"
+#include "SheetDocument.h"
 #include "kest/Diagnostics.h"
 #include "kest/Document.h"
 #include "kest/DocumentFile.h"
@@ -25,26 +30,34 @@ const std::string kFolder =
 
 std::string PathOf(const char* name) { return kFolder + "/" + name; }
 
-// The benchmark document and the file it was first saved to.
+enum Kind : int64_t { kTitleTypes = 0, kSheets = 1 };
+
+// The benchmark document of a kind and the file it was first saved to.
 struct Fixture {
     kest::OwnerPtr<kest::IDocument> Document;
     std::vector<kest::ElementId> Types;
-    std::string Reference = PathOf("reference.qimdoc");
+    std::string Reference;
 
-    Fixture() {
+    explicit Fixture(int64_t kind) : Reference(PathOf(kind == kSheets ? "sheets.qimdoc" : "types.qimdoc")) {
         std::filesystem::create_directories(kFolder);
-        Document = kest::IDocument::Create(L"bench");
-        for (int i = 0; i < kTypes; ++i)
-            Types.push_back(
-                qim::IViewportTitleType::Create(Document.get(), L"标题类型" + std::to_wstring(i))->GetElementId());
+        if (kind == kSheets) {
+            Document = std::move(bench::BuildSheetDocument(kTypes).Document);
+        } else {
+            Document = kest::IDocument::Create(L"bench");
+            for (int i = 0; i < kTypes; ++i)
+                Types.push_back(
+                    qim::IViewportTitleType::Create(Document.get(), L"标题类型" + std::to_wstring(i))->GetElementId());
+        }
         std::filesystem::remove(Reference);
-        if (!kest::DocumentFile::Save(Document.get(), Reference).Succeeded) std::abort();
+        if (!Document || !kest::DocumentFile::Save(Document.get(), Reference).Succeeded) std::abort();
     }
 };
 
-Fixture& TheFixture() {
-    static Fixture s_fixture;
-    return s_fixture;
+Fixture& TheFixture(int64_t kind) {
+    static Fixture s_types(kTitleTypes);
+    if (kind != kSheets) return s_types;
+    static Fixture s_sheets(kSheets);
+    return s_sheets;
 }
 
 // ---- bare SQLite over the same rows ----
@@ -70,48 +83,50 @@ sqlite3* OpenDb(const std::string& path, int flags) {
 }
 
 // Every table of the reference file with its rows, as SQLite gives them.
-const std::vector<Table>& ReferenceRows() {
-    static const std::vector<Table> s_tables = [] {
-        std::vector<Table> tables;
-        sqlite3* db = OpenDb(TheFixture().Reference, SQLITE_OPEN_READONLY);
-        sqlite3_stmt* list = nullptr;
-        sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_master WHERE type = 'table'", -1, &list, nullptr);
-        while (sqlite3_step(list) == SQLITE_ROW) {
-            Table t;
-            const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(list, 0));
-            t.Create = reinterpret_cast<const char*>(sqlite3_column_text(list, 1));
-            sqlite3_stmt* rows = nullptr;
-            sqlite3_prepare_v2(db, ("SELECT * FROM " + name).c_str(), -1, &rows, nullptr);
-            t.Columns = sqlite3_column_count(rows);
-            t.Insert = "INSERT INTO " + name + " VALUES(?";
-            for (int c = 1; c < t.Columns; ++c) t.Insert += ", ?";
-            t.Insert += ")";
-            while (sqlite3_step(rows) == SQLITE_ROW)
-                for (int c = 0; c < t.Columns; ++c) {
-                    Cell cell{sqlite3_column_type(rows, c),
-                              sqlite3_column_int64(rows, c),
-                              sqlite3_column_double(rows, c),
-                              {}};
-                    if (cell.Type == SQLITE_TEXT || cell.Type == SQLITE_BLOB)
-                        cell.Bytes.assign(static_cast<const char*>(sqlite3_column_blob(rows, c)),
-                                          sqlite3_column_bytes(rows, c));
-                    t.Cells.push_back(std::move(cell));
-                }
-            sqlite3_finalize(rows);
-            tables.push_back(std::move(t));
-        }
-        sqlite3_finalize(list);
-        sqlite3_close(db);
-        return tables;
-    }();
-    return s_tables;
+std::vector<Table> ReadReferenceRows(const std::string& reference) {
+    std::vector<Table> tables;
+    sqlite3* db = OpenDb(reference, SQLITE_OPEN_READONLY);
+    sqlite3_stmt* list = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_master WHERE type = 'table'", -1, &list, nullptr);
+    while (sqlite3_step(list) == SQLITE_ROW) {
+        Table t;
+        const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(list, 0));
+        t.Create = reinterpret_cast<const char*>(sqlite3_column_text(list, 1));
+        sqlite3_stmt* rows = nullptr;
+        sqlite3_prepare_v2(db, ("SELECT * FROM " + name).c_str(), -1, &rows, nullptr);
+        t.Columns = sqlite3_column_count(rows);
+        t.Insert = "INSERT INTO " + name + " VALUES(?";
+        for (int c = 1; c < t.Columns; ++c) t.Insert += ", ?";
+        t.Insert += ")";
+        while (sqlite3_step(rows) == SQLITE_ROW)
+            for (int c = 0; c < t.Columns; ++c) {
+                Cell cell{
+                    sqlite3_column_type(rows, c), sqlite3_column_int64(rows, c), sqlite3_column_double(rows, c), {}};
+                if (cell.Type == SQLITE_TEXT || cell.Type == SQLITE_BLOB)
+                    cell.Bytes.assign(static_cast<const char*>(sqlite3_column_blob(rows, c)),
+                                      sqlite3_column_bytes(rows, c));
+                t.Cells.push_back(std::move(cell));
+            }
+        sqlite3_finalize(rows);
+        tables.push_back(std::move(t));
+    }
+    sqlite3_finalize(list);
+    sqlite3_close(db);
+    return tables;
 }
 
-void BareInsert(const std::string& path) {
+const std::vector<Table>& ReferenceRows(int64_t kind) {
+    static const std::vector<Table> s_types = ReadReferenceRows(TheFixture(kTitleTypes).Reference);
+    if (kind != kSheets) return s_types;
+    static const std::vector<Table> s_sheets = ReadReferenceRows(TheFixture(kSheets).Reference);
+    return s_sheets;
+}
+
+void BareInsert(const std::string& path, int64_t kind) {
     sqlite3* db = OpenDb(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     sqlite3_exec(db, "BEGIN IMMEDIATE; PRAGMA application_id = 1363758404; PRAGMA user_version = 2;", nullptr, nullptr,
                  nullptr);
-    for (const Table& t : ReferenceRows()) {
+    for (const Table& t : ReferenceRows(kind)) {
         sqlite3_exec(db, t.Create.c_str(), nullptr, nullptr, nullptr);
         sqlite3_stmt* insert = nullptr;
         sqlite3_prepare_v2(db, t.Insert.c_str(), -1, &insert, nullptr);
@@ -170,7 +185,7 @@ int64_t BareRead(const std::string& path) {
 // ---- benchmarks ----
 
 void BM_SaveDocument(benchmark::State& state) {
-    Fixture& f = TheFixture();
+    Fixture& f = TheFixture(state.range(0));
     const std::string path = PathOf("save.qimdoc");
     for (auto _ : state) {
         state.PauseTiming();
@@ -181,18 +196,18 @@ void BM_SaveDocument(benchmark::State& state) {
 }
 
 void BM_BareInsertSameRows(benchmark::State& state) {
-    ReferenceRows();
+    ReferenceRows(state.range(0));
     const std::string path = PathOf("bare.sqlite");
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove(path);
         state.ResumeTiming();
-        BareInsert(path);
+        BareInsert(path, state.range(0));
     }
 }
 
 void BM_OpenDocument(benchmark::State& state) {
-    const std::string& path = TheFixture().Reference;
+    const std::string& path = TheFixture(state.range(0)).Reference;
     for (auto _ : state) {
         kest::DocumentFileResult opened = kest::DocumentFile::Open(path);
         if (!opened.Succeeded) {
@@ -206,12 +221,12 @@ void BM_OpenDocument(benchmark::State& state) {
 }
 
 void BM_BareReadSameRows(benchmark::State& state) {
-    const std::string& path = TheFixture().Reference;
+    const std::string& path = TheFixture(state.range(0)).Reference;
     for (auto _ : state) benchmark::DoNotOptimize(BareRead(path));
 }
 
 void BM_IncrementalSaveAfterOneChange(benchmark::State& state) {
-    Fixture& f = TheFixture();
+    Fixture& f = TheFixture(kTitleTypes);
     const std::string path = PathOf("incremental.qimdoc");
     std::filesystem::remove(path);
     if (!kest::DocumentFile::Save(f.Document.get(), path).Succeeded) state.SkipWithError("save failed");
@@ -229,10 +244,11 @@ void BM_IncrementalSaveAfterOneChange(benchmark::State& state) {
 }
 
 // Save and open against their bare loops, interleaved so that both see the
-// same load: the counters are the ratios (goals: save at most 2, open at most 3).
-// One untimed round first: the first document a process opens also pays for
-// the fresh heap pages it is the first to touch, which a bare loop never
-// needs; that first open is reported apart, against the first bare read.
+// same load: the counters are the ratios (goals: save at most 2, open at most
+// 2.5), and the teardown of what was opened against the open (at most 0.1).
+// The first document a process opens also pays for the fresh heap pages it
+// is the first to touch, which a bare loop never needs: that first open is
+// measured in a fresh process, against the bare read there.
 template <class Work>
 double Seconds(Work work) {
     const auto start = std::chrono::steady_clock::now();
@@ -240,40 +256,60 @@ double Seconds(Work work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_RatiosToBareLoops(benchmark::State& state) {
-    Fixture& f = TheFixture();
-    ReferenceRows();
-    const std::string save = PathOf("ratio-save.qimdoc"), bare = PathOf("ratio-bare.sqlite");
-    double saving = 0, bareInsert = 0, opening = 0, bareRead = 0;
-    {
+// The first open of a process over the bare read in the same process, or 0.
+double FirstOpenInFreshProcess(const std::string& reference) {
+    int channel[2];
+    if (::pipe(channel) != 0) return 0;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
         kest::DocumentFileResult first;
-        const double firstOpen = Seconds([&] { first = kest::DocumentFile::Open(f.Reference); });
-        first.Document.reset();
-        const double firstRead = Seconds([&] { benchmark::DoNotOptimize(BareRead(f.Reference)); });
-        state.counters["first open/bare"] = firstOpen / firstRead;
+        const double times[2] = {Seconds([&] { first = kest::DocumentFile::Open(reference); }),
+                                 Seconds([&] { benchmark::DoNotOptimize(BareRead(reference)); })};
+        const bool written = ::write(channel[1], times, sizeof times) == static_cast<ssize_t>(sizeof times);
+        ::_exit(written && first.Succeeded ? 0 : 1);
     }
+    ::close(channel[1]);
+    double times[2] = {0, 0};
+    const bool read = child > 0 && ::read(channel[0], times, sizeof times) == static_cast<ssize_t>(sizeof times);
+    ::close(channel[0]);
+    int status = 0;
+    if (child > 0) ::waitpid(child, &status, 0);
+    return read && times[1] > 0 ? times[0] / times[1] : 0;
+}
+
+void BM_RatiosToBareLoops(benchmark::State& state) {
+    const int64_t kind = state.range(0);
+    Fixture& f = TheFixture(kind);
+    ReferenceRows(kind);
+    const std::string save = PathOf("ratio-save.qimdoc"), bare = PathOf("ratio-bare.sqlite");
+    double saving = 0, bareInsert = 0, opening = 0, bareRead = 0, teardown = 0;
+    state.counters["first open/bare"] = FirstOpenInFreshProcess(f.Reference);
     for (auto _ : state) {
         std::filesystem::remove(save);
         std::filesystem::remove(bare);
         const double before = saving + bareInsert + opening + bareRead;
         saving += Seconds([&] { kest::DocumentFile::Save(f.Document.get(), save); });
-        bareInsert += Seconds([&] { BareInsert(bare); });
+        bareInsert += Seconds([&] { BareInsert(bare, kind); });
         kest::DocumentFileResult opened;
         opening += Seconds([&] { opened = kest::DocumentFile::Open(f.Reference); });
         if (!opened.Succeeded) state.SkipWithError("open failed");
-        opened.Document.reset();
+        teardown += Seconds([&] { opened.Document.reset(); });
         bareRead += Seconds([&] { benchmark::DoNotOptimize(BareRead(f.Reference)); });
         state.SetIterationTime(saving + bareInsert + opening + bareRead - before);
     }
     state.counters["save/bare"] = saving / bareInsert;
     state.counters["open/bare"] = opening / bareRead;
+    state.counters["teardown/open"] = teardown / opening;
 }
 
-BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_BareInsertSameRows)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_BareReadSameRows)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_RatiosToBareLoops)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+void Kinds(benchmark::internal::Benchmark* b) { b->ArgName("sheets")->Arg(kTitleTypes)->Arg(kSheets); }
+
+BENCHMARK(BM_SaveDocument)->Apply(Kinds)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_BareInsertSameRows)->Apply(Kinds)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_OpenDocument)->Apply(Kinds)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_BareReadSameRows)->Apply(Kinds)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_RatiosToBareLoops)->Apply(Kinds)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_IncrementalSaveAfterOneChange)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 }  // namespace

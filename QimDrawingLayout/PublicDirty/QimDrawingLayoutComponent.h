@@ -124,6 +124,7 @@ public:
         const kest::IModelView* modelView) const override;
     bool IsPickedByViewSpecificShape() const override;
     void OnViewSpecificShapeInvalidated() override;
+    kest::ElementId GetOnlyModelViewId() const override;
 };
 
 // ---- moving ---------------------------------------------------------------------

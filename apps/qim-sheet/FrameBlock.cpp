@@ -102,8 +102,11 @@ bool DrawTitleBlock(kest::IInstance* instance) {
 
 kest::IInstance* FindFrame(kest::IDocument* document, const kest::ElementId& sheetId) {
     if (!document) return nullptr;
-    for (kest::IElement* element :
-         document->GetElementsByCategory(qim::BuiltInCategoryUniIdentities::BICU_QIM_DRWAING_LAYOUT_FRAME)) {
+    // A frame stands on its sheet: it is among what depends on the sheet.
+    const kest::Guid& frameCategory = qim::BuiltInCategoryUniIdentities::BICU_QIM_DRWAING_LAYOUT_FRAME.GetGuid();
+    for (kest::IElement* element : document->GetElementsDependingOn(sheetId)) {
+        const kest::IElementBasicInformation* info = element->GetBasicInformation();
+        if (!info || info->GetCategoryUid().GetGuid() != frameCategory) continue;
         auto* instance = kest::ObjectCast<kest::IInstance>(element);
         const qim::IDrawingLayoutFrame* frame = FrameOf(instance);
         if (frame && frame->GetLayoutId() == sheetId) return instance;

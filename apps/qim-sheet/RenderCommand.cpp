@@ -1,5 +1,6 @@
-// render <document> [<folder>]: opens (and upgrades) a document and draws
-// every sheet to <folder>/<sheet name>.svg (default: "sheets" beside the document).
+// render <document> [<folder>] [--jobs N]: opens (and upgrades) a document and
+// draws every sheet to <folder>/<sheet name>.svg (default: "sheets" beside the
+// document), on N threads (default 1).
 // Each picture is written whole to a new file in the folder, then renamed
 // over the name: an existing file or symbolic link there is replaced, never
 // written through.
@@ -7,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -19,8 +21,8 @@
 #include "kest/Diagnostics.h"
 #include "kest/DocumentFile.h"
 #include "kest/DrawingLayout.h"
+#include "kest/SheetDrawings.h"
 #include "kest/StringUtil.h"
-#include "kest/SvgDrawing.h"
 
 namespace qimsheet {
 
@@ -133,8 +135,23 @@ std::string SafeFileName(const std::string& name) {
     return out.empty() ? "_" : out;
 }
 
-int RunRender(const Arguments& arguments) {
-    const char* const usage = "<document> [<folder>]";
+// Takes "--jobs N" out of the arguments; false for a missing or bad N.
+bool TakeJobs(Arguments& arguments, unsigned& jobs) {
+    auto it = std::find(arguments.begin(), arguments.end(), "--jobs");
+    if (it == arguments.end()) return true;
+    if (it + 1 == arguments.end()) return false;
+    const std::string& count = *(it + 1);
+    if (count.empty() || count.size() > 3 || count.find_first_not_of("0123456789") != std::string::npos) return false;
+    jobs = static_cast<unsigned>(std::stoul(count));
+    arguments.erase(it, it + 2);
+    return jobs >= 1;
+}
+
+int RunRender(const Arguments& given) {
+    const char* const usage = "<document> [<folder>] [--jobs N]";
+    Arguments arguments = given;
+    unsigned jobs = 1;
+    if (!TakeJobs(arguments, jobs)) return WrongCommandLine("render", "--jobs needs a number from 1 to 999", usage);
     for (const std::string& argument : arguments)
         if (IsOption(argument)) return WrongCommandLine("render", "unknown option \"" + argument + "\"", usage);
     if (arguments.empty()) return WrongCommandLine("render", "no document given", usage);
@@ -147,23 +164,27 @@ int RunRender(const Arguments& arguments) {
     }
     const fs::path folder = arguments.size() == 2 ? fs::path(arguments[1]) : fs::path(file).parent_path() / "sheets";
     kest::IDrawingLayoutManager* sheets = kest::IDrawingLayoutManager::Get(opened.Document.get(), nullptr);
+    const std::vector<kest::IDrawingLayout*> all =
+        sheets ? sheets->GetAllDrawingLayouts() : std::vector<kest::IDrawingLayout*>{};
+    // Without its own view a sheet has nothing to draw: no empty picture stands for it.
+    for (const kest::IDrawingLayout* sheet : all) {
+        if (sheet->GetModelView()) continue;
+        std::cerr << "qim-sheet render: " << file << ": sheet \""
+                  << kest::StringUtil::TerminalText(kest::ToUtf8(sheet->GetName()))
+                  << "\" has no view of its own (its view " << sheet->GetModelViewId().AsInt64()
+                  << " is missing or not a view); nothing was written\n";
+        return 1;
+    }
+    std::vector<std::string> drawn = kest::DrawSheets({all.begin(), all.end()}, jobs);
     std::vector<PictureFile> pictures;
     std::set<std::string> taken;
-    for (const kest::IDrawingLayout* sheet :
-         sheets ? sheets->GetAllDrawingLayouts() : std::vector<kest::IDrawingLayout*>{}) {
+    for (size_t i = 0; i < all.size(); ++i) {
+        const kest::IDrawingLayout* sheet = all[i];
         std::string name = SafeFileName(kest::ToUtf8(sheet->GetName()));
         for (int n = 2; taken.count(name); ++n)
             name = SafeFileName(kest::ToUtf8(sheet->GetName())) + "-" + std::to_string(n);
         taken.insert(name);
-        // Without its own view a sheet has nothing to draw: no empty picture stands for it.
-        if (!sheet->GetModelView()) {
-            std::cerr << "qim-sheet render: " << file << ": sheet \""
-                      << kest::StringUtil::TerminalText(kest::ToUtf8(sheet->GetName()))
-                      << "\" has no view of its own (its view " << sheet->GetModelViewId().AsInt64()
-                      << " is missing or not a view); nothing was written\n";
-            return 1;
-        }
-        pictures.push_back({name + ".svg", kest::SvgDrawing::DrawSheet(sheet)});
+        pictures.push_back({name + ".svg", std::move(drawn[i])});
     }
     // Everything is drawn before the first file is written.
     if (!WritePictureFiles(folder.string(), pictures, "qim-sheet render: ")) return 1;

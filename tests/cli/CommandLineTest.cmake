@@ -5,7 +5,7 @@
 cmake_minimum_required(VERSION 3.25)
 set(missing "${CMAKE_CURRENT_BINARY_DIR}/no-such-folder/missing.qimdoc")
 set(usage_open "usage: qim-sheet open <file> \\[--save\\]\n$")
-set(usage_render "usage: qim-sheet render <document> \\[<folder>\\]\n$")
+set(usage_render "usage: qim-sheet render <document> \\[<folder>\\] \\[--jobs N\\]\n$")
 set(usage_old "usage: make-old-documents <folder>\n")
 # Each case: name|tool|arguments (a list, ',' between them)|exit code|stdout regex|stderr regex.
 # An empty regex means the stream must stay empty.

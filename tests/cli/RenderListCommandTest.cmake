@@ -22,7 +22,9 @@ foreach(folder sheets out)
     string(APPEND failures "a failed render made ${folder}\n")
   endif()
 endforeach()
-run("render usage" 2 "" "^qim-sheet render: no document given\nusage: qim-sheet render <document> \\[<folder>\\]\n$" render)
+run("render usage" 2 "" "^qim-sheet render: no document given\nusage: qim-sheet render <document> \\[<folder>\\] \\[--jobs N\\]\n$" render)
+run("render without a job count" 2 "" "^qim-sheet render: --jobs needs a number" render a --jobs)
+run("render with no jobs" 2 "" "^qim-sheet render: --jobs needs a number" render a --jobs 0)
 run("list usage" 2 "" "^usage: qim-sheet list <document> \\[--csv\\]\n$" list a b)
 
 # The demonstration's document with a viewport code that CSV must quote.
@@ -73,6 +75,15 @@ endif()
 # render: one parsable SVG per sheet, named after the sheet, beside the document by default.
 run("render" 0 "wrote [^\n]*sheets/建施-01.svg\n[^\n]*建施-02.svg\n[^\n]*建施-03.svg\n3 sheets of" "" render "${doc}")
 run("render into a folder" 0 "wrote [^\n]*drawn/建施-01.svg" "" render "${doc}" "${WORK}/drawn")
+# On several threads: the same files, byte for byte.
+run("render on three threads" 0 "3 sheets of" "" render "${doc}" "${WORK}/threads" --jobs 3)
+foreach(sheet 建施-01 建施-02 建施-03)
+  file(READ "${WORK}/drawn/${sheet}.svg" alone)
+  file(READ "${WORK}/threads/${sheet}.svg" threaded)
+  if(NOT alone STREQUAL threaded)
+    string(APPEND failures "${sheet}.svg drawn on three threads differs from one thread's\n")
+  endif()
+endforeach()
 foreach(svg "${WORK}/sheets/建施-01.svg" "${WORK}/drawn/建施-01.svg")
   execute_process(COMMAND "${PYTHON}" -c [=[
 import sys, xml.etree.ElementTree as ET

@@ -1,5 +1,6 @@
 #pragma once
 #include "kest/ElementComponent.h"
+#include "kest/ElementId.h"
 #include "kest/KestApi.h"
 #include "kest/OwnerPtr.h"
 
@@ -23,6 +24,12 @@ public:
     virtual bool IsPickedByViewSpecificShape() const = 0;
     // The view's graphics are about to be drawn again.
     virtual void OnViewSpecificShapeInvalidated() = 0;
+    // The one model view the element can be visible in, so that no other view
+    // needs to ask; the invalid id (the default) when it may be any. Asked
+    // again only when the element changes: the answer may rest on the
+    // element's own data and on links that do not change once made (the
+    // sheet of a viewport, the view of a sheet), not on anything else.
+    virtual ElementId GetOnlyModelViewId() const;
 };
 
 }  // namespace kest

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "documents/DocumentServices.h"
 #include "documents/ElementDeletion.h"
 #include "graphics/GraphicsStyleSetup.h"
 #include "modules/OpenDocuments.h"
 
+#include "kest/ElementParentReporter.h"
 #include "kest/NdbUpgrade.h"
 
 namespace kest {
@@ -13,6 +15,17 @@ namespace kest {
 IDocument::~IDocument() = default;
 IDocumentService::~IDocumentService() = default;
 bool IDocument::IsCreatedWithCurrentData() const { return false; }
+
+std::vector<IElement*> IDocument::GetElementsDependingOn(const ElementId& parent) const {
+    std::vector<IElement*> children;
+    for (IElement* element : GetAllElements()) {
+        ElementParentList parents;
+        ReportElementParents(*element, parents);
+        if (std::find(parents.Strong.begin(), parents.Strong.end(), parent) != parents.Strong.end())
+            children.push_back(element);
+    }
+    return children;
+}
 
 namespace {
 std::vector<Document::DoneUpgrader> AllRegisteredUpgraders() {
@@ -35,6 +48,7 @@ Document::~Document() {
     m_regenerator.SetEngine(nullptr);
     m_regeneration.Clear();
     NoteDocumentClosed(this);
+    m_index.Clear();
     // Newest first, so that nothing outlives what it was created after.
     while (!m_order.empty()) {
         const ElementId id = m_order.back();
@@ -72,6 +86,7 @@ IElement* Document::InsertAs(OwnerPtr<IElement> element, const ElementId& id, in
     m_deleted.erase(id);
     if (!m_loading) m_changed.insert(id);
     FileUnder(entry, category);
+    m_index.Added(entry.Insertion, raw);
     m_regeneration.OnElementAdded(id);
     return raw;
 }
@@ -92,9 +107,8 @@ std::vector<IElement*> Document::GetElementsByCategory(const UniIdentity& catego
     std::vector<IElement*> result;
     auto it = m_byCategory.find(categoryUid.GetGuid());
     if (it == m_byCategory.end()) return result;
-    result.reserve(it->second.Members.size() - it->second.Holes);
-    for (const auto& [insertion, element] : it->second.Members)
-        if (element) result.push_back(element);
+    result.reserve(it->second.Size());
+    it->second.AppendTo(result);
     return result;
 }
 
@@ -103,39 +117,11 @@ void Document::ReserveElements(size_t count) {
     m_order.reserve(m_order.size() + count);
 }
 
-// Elements are mostly added newest last, so the usual add is an append.
-void Document::CategoryMembers::Add(int64_t insertion, IElement* element) {
-    const auto byInsertion = [](const auto& member, int64_t at) { return member.first < at; };
-    if (Members.empty() || Members.back().first < insertion) return Members.emplace_back(insertion, element), void();
-    auto at = std::lower_bound(Members.begin(), Members.end(), insertion, byInsertion);
-    if (at != Members.end() && at->first == insertion) {
-        if (!at->second) --Holes;
-        at->second = element;
-        return;
-    }
-    Members.emplace(at, insertion, element);
-}
-
-void Document::CategoryMembers::Remove(int64_t insertion) {
-    const auto byInsertion = [](const auto& member, int64_t at) { return member.first < at; };
-    auto at = std::lower_bound(Members.begin(), Members.end(), insertion, byInsertion);
-    if (at == Members.end() || at->first != insertion || !at->second) return;
-    at->second = nullptr;
-    ++Holes;
-    while (!Members.empty() && !Members.back().second) {
-        Members.pop_back();
-        --Holes;
-    }
-    if (Holes * 2 <= Members.size()) return;
-    Members.erase(std::remove_if(Members.begin(), Members.end(), [](const auto& m) { return !m.second; }),
-                  Members.end());
-    Holes = 0;
-}
-
-void Document::IndexCategory(const ElementId& id) {
+void Document::IndexElement(const ElementId& id) {
     auto it = m_elements.find(id);
     if (it == m_elements.end()) return;
     Entry& entry = it->second;
+    m_index.Changed(entry.Insertion);
     const IElementBasicInformation* info = entry.Element->GetBasicInformation();
     if (!info) {
         UnindexCategory(entry);
@@ -153,7 +139,7 @@ void Document::FileUnder(Entry& entry, const Guid* category) {
     entry.IsIndexed = true;
 }
 
-Document::CategoryMembers& Document::MembersOf(const Guid& category) {
+OrderedMembers& Document::MembersOf(const Guid& category) {
     if (!m_lastMembers || m_lastCategory != category) {
         m_lastMembers = &m_byCategory[category];
         m_lastCategory = category;
@@ -181,6 +167,7 @@ bool Document::RemoveElement__(const ElementId& id) {
     if (it == m_elements.end()) return false;
     m_order.erase(std::find(m_order.begin(), m_order.end(), id));
     UnindexCategory(it->second);
+    m_index.Removed(it->second.Insertion);
     OwnerPtr<IElement> doomed = std::move(it->second.Element);
     m_elements.erase(it);
     m_changed.erase(id);
@@ -215,6 +202,11 @@ void Document::MarkUpgraderDone(const Guid& id, const std::wstring& name) {
 }
 
 Document* AsHostDocument(IDocument* document) { return dynamic_cast<Document*>(document); }
+
+std::shared_mutex& ServiceMutex() {
+    static std::shared_mutex s_mutex;
+    return s_mutex;
+}
 
 IDocumentService* Document::GetService(const std::string& key) const {
     auto it = m_services.find(key);

@@ -6,9 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "documents/ElementIndex.h"
+#include "documents/OrderedMembers.h"
 #include "kest/Document.h"
 #include "kest/Element.h"
 #include "parameters/ParameterDefinitionLibrary.h"
+#include "qim/BuiltInCategoryUniIdentities.h"
 #include "regeneration/RegenerationEngine.h"
 #include "regeneration/Regenerator.h"
 
@@ -94,6 +97,15 @@ public:
     // The element's place in creation order (grows with every element added), or -1.
     int64_t GetSequence(const ElementId& id) const;
     int64_t GetNextElementId() const { return m_nextId; }
+
+    // In creation order: the elements the view may draw (what it shows and
+    // more), and the elements that report `parent` as a strong parent.
+    std::vector<IElement*> GetDrawCandidates(const ElementId& view) const { return m_index.DrawCandidates(view); }
+    std::vector<IElement*> GetElementsDependingOn(const ElementId& parent) const override {
+        return m_index.StrongChildren(parent);
+    }
+    // In creation order: the sheets' elements of this name.
+    std::vector<IElement*> GetSheetElementsNamed(const std::wstring& name) const { return m_index.Named(name); }
     void SetNextElementId(int64_t next);
 
     const std::vector<DoneUpgrader>& GetDoneUpgraders() const { return m_doneUpgraders; }
@@ -123,13 +135,13 @@ private:
     // A change to save: the element is filed again and its calculators are collected afresh.
     void NoteElementChange(const ElementId& id) {
         m_changed.insert(id);
-        IndexCategory(id);
+        IndexElement(id);
         m_regeneration.OnElementChanged(id);
     }
 
     // Files the element under its current category. Every change of an
     // element's category is recorded as a change of the element after it is made.
-    void IndexCategory(const ElementId& id);
+    void IndexElement(const ElementId& id);
     void UnindexCategory(Entry& entry);
     void FileUnder(Entry& entry, const Guid* category);
 
@@ -138,24 +150,17 @@ private:
     int64_t m_nextSequence = 0;
     bool m_loading = false;
     bool m_currentData = false;
-    // The elements of one category by insertion number, ascending. A removed
-    // element leaves a hole until holes are half the list.
-    struct CategoryMembers {
-        std::vector<std::pair<int64_t, IElement*>> Members;
-        size_t Holes = 0;
-        void Add(int64_t insertion, IElement* element);
-        void Remove(int64_t insertion);
-        bool IsEmpty() const { return Members.size() == Holes; }
-    };
     std::unordered_map<ElementId, Entry> m_elements;
     std::vector<ElementId> m_order;
     int64_t m_nextInsertion = 0;
     // Elements by category guid, in creation order.
-    std::map<Guid, CategoryMembers> m_byCategory;
+    std::map<Guid, OrderedMembers> m_byCategory;
     // The category last filed into: elements come in runs of one category.
-    CategoryMembers& MembersOf(const Guid& category);
+    OrderedMembers& MembersOf(const Guid& category);
     Guid m_lastCategory;
-    CategoryMembers* m_lastMembers = nullptr;
+    OrderedMembers* m_lastMembers = nullptr;
+    // Sheets are also found by name.
+    mutable ElementIndex m_index{qim::BuiltInCategoryUniIdentities::BICU_DRAWING_LAYOUT.GetGuid()};
     std::unordered_set<ElementId> m_changed;
     std::unordered_set<ElementId> m_deleted;
     int m_openChanges = 0;

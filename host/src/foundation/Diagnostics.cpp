@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <mutex>
 
 namespace kest {
 
@@ -25,8 +26,11 @@ void Remove(std::vector<T*>& observers, T* observer) {
 
 IDebugWarningObserver::~IDebugWarningObserver() = default;
 
+// Warnings may come from several threads drawing one document: one at a time.
 void DebugMessageMgr::ShowDebugWarn(const char* file, int line, const char* function, const std::wstring& message,
                                     const std::wstring& tag, const std::wstring& date) {
+    static std::recursive_mutex s_showing;
+    std::lock_guard<std::recursive_mutex> lock(s_showing);
     if (m_echo)
         std::cerr << "warning: " << ToUtf8(message) << " (" << (function ? function : "") << ", " << (file ? file : "")
                   << ":" << line << ")\n";

@@ -1,5 +1,7 @@
 // Out-of-line destructors, class-type strings and kind queries of the host's
 // interfaces, so that their type information exists once, in the host.
+#include <mutex>
+
 #include "foundation/HostClassType.h"
 #include "kest/Copy.h"
 #include "kest/DbObject.h"
@@ -20,7 +22,11 @@ WeakReferenceable::WeakReferenceable(const WeakReferenceable&) {}
 WeakReferenceable::~WeakReferenceable() {
     if (m_alive) *m_alive = false;
 }
+// The flag is made on the first weak reference, which may be taken while
+// other threads read the same document.
 const std::shared_ptr<bool>& WeakReferenceable::GetAliveFlag__() const {
+    static std::mutex s_making;
+    std::lock_guard<std::mutex> lock(s_making);
     if (!m_alive) m_alive = std::make_shared<bool>(true);
     return m_alive;
 }

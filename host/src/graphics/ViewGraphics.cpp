@@ -1,6 +1,7 @@
 // The drawing of a view: which elements a view shows and with which graphics.
 #include "kest/ViewGraphics.h"
 
+#include "documents/DocumentImpl.h"
 #include "foundation/HostClassType.h"
 #include "kest/Document.h"
 #include "kest/ElementModelShape.h"
@@ -11,6 +12,8 @@
 namespace kest {
 
 KEST_DEFINE_INTERFACE(IElementViewSpecificShapeComponent, "kest::IElementViewSpecificShapeComponent", IElementComponent)
+
+ElementId IElementViewSpecificShapeComponent::GetOnlyModelViewId() const { return ElementId::InvalidID; }
 
 namespace {
 
@@ -34,7 +37,11 @@ std::vector<ViewElementGraphics> CollectViewGraphics(const IModelView* modelView
     std::vector<ViewElementGraphics> shown;
     IDocument* document = modelView ? modelView->GetDocument() : nullptr;
     if (!document) return shown;
-    for (const IElement* element : document->GetAllElements()) {
+    // The host's document knows what each view may draw; any other is asked element by element.
+    const Document* host = AsHostDocument(document);
+    const std::vector<IElement*> candidates =
+        host ? host->GetDrawCandidates(modelView->GetElementId()) : document->GetAllElements();
+    for (const IElement* element : candidates) {
         if (!modelView->IsElementVisible(element, true)) continue;
         ViewElementGraphics graphics = GraphicsOf(*element, *modelView);
         if (graphics.Shape) shown.push_back(std::move(graphics));

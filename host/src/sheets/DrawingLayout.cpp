@@ -1,5 +1,6 @@
 #include "kest/DrawingLayout.h"
 
+#include "documents/DocumentImpl.h"
 #include "documents/DocumentServices.h"
 #include "documents/ElementComponents.h"
 #include "files/HostObjects.h"
@@ -56,6 +57,25 @@ private:
 
 IModelView* ModelViewOf(IDocument* document, const ElementId& id) {
     return document ? ObjectCast<IModelView>(document->GetElement(id)) : nullptr;
+}
+
+// The viewport of an element filed under the viewport category, or null.
+IDrawingViewport* ViewportOf(IElement* element) {
+    const IElementBasicInformation* info = element->GetBasicInformation();
+    if (!info || info->GetCategoryUid().GetGuid() != Categories::BICU_DRAWING_VIEWPORT.GetGuid()) return nullptr;
+    auto* generic = ObjectCast<IGenericElement>(element);
+    return generic ? ObjectCast<IDrawingViewport>(generic->GetExternalObject()) : nullptr;
+}
+
+// A viewport stands on its sheet and its view: those are among what depends on either.
+std::vector<IDrawingViewport*> ViewportsDependingOn(IDocument* document, const ElementId& id,
+                                                    ElementId (IDrawingViewport::*link)() const) {
+    std::vector<IDrawingViewport*> result;
+    for (IElement* element : document->GetElementsDependingOn(id)) {
+        IDrawingViewport* viewport = ViewportOf(element);
+        if (viewport && (viewport->*link)() == id) result.push_back(viewport);
+    }
+    return result;
 }
 
 // Moves a viewport element's viewport by the move's displacement.
@@ -199,14 +219,8 @@ public:
     IModelView* GetModelView() const override { return ModelViewOf(Document(), m_modelViewId); }
 
     std::vector<IDrawingViewport*> GetViewports() const override {
-        std::vector<IDrawingViewport*> result;
-        if (!Document()) return result;
-        for (IElement* element : Document()->GetElementsByCategory(Categories::BICU_DRAWING_VIEWPORT)) {
-            auto* generic = ObjectCast<IGenericElement>(element);
-            auto* viewport = generic ? ObjectCast<IDrawingViewport>(generic->GetExternalObject()) : nullptr;
-            if (viewport && viewport->GetDrawingLayoutId() == OwnerId()) result.push_back(viewport);
-        }
-        return result;
+        if (!Document()) return {};
+        return ViewportsDependingOn(Document(), OwnerId(), &IDrawingViewport::GetDrawingLayoutId);
     }
 
     IDrawingViewport* CreateViewport(const ElementId& modelViewId, const std::wstring& code, Vector3d leftDown,
@@ -246,24 +260,35 @@ private:
 const HostObjectRegistration<IExternalObject> s_viewportKind(DrawingViewport::Schema(), &DrawingViewport::Fresh);
 const HostObjectRegistration<IExternalObject> s_layoutKind(DrawingLayout::Schema(), &DrawingLayout::Fresh);
 
+IDrawingLayout* LayoutOf(IElement* element) {
+    auto* generic = ObjectCast<IGenericElement>(element);
+    return generic ? ObjectCast<IDrawingLayout>(generic->GetExternalObject()) : nullptr;
+}
+
+IDrawingLayout* FindByName(const std::vector<IDrawingLayout*>& layouts, const std::wstring& name) {
+    for (IDrawingLayout* layout : layouts)
+        if (layout->GetName() == name) return layout;
+    return nullptr;
+}
+
 class DrawingLayoutManager final : public IDrawingLayoutManager, public IDocumentService {
 public:
     explicit DrawingLayoutManager(IDocument* document) : m_document(document) {}
 
     std::vector<IDrawingLayout*> GetAllDrawingLayouts() const override {
         std::vector<IDrawingLayout*> result;
-        for (IElement* element : m_document->GetElementsByCategory(Categories::BICU_DRAWING_LAYOUT)) {
-            auto* generic = ObjectCast<IGenericElement>(element);
-            if (auto* layout = generic ? ObjectCast<IDrawingLayout>(generic->GetExternalObject()) : nullptr)
-                result.push_back(layout);
-        }
+        for (IElement* element : m_document->GetElementsByCategory(Categories::BICU_DRAWING_LAYOUT))
+            if (IDrawingLayout* layout = LayoutOf(element)) result.push_back(layout);
         return result;
     }
 
     IDrawingLayout* GetDrawingLayout(const std::wstring& name) const override {
-        for (IDrawingLayout* layout : GetAllDrawingLayouts())
-            if (layout->GetName() == name) return layout;
-        return nullptr;
+        const Document* host = AsHostDocument(m_document);
+        if (!host) return FindByName(GetAllDrawingLayouts(), name);
+        std::vector<IDrawingLayout*> named;
+        for (IElement* element : host->GetSheetElementsNamed(name))
+            if (IDrawingLayout* layout = LayoutOf(element)) named.push_back(layout);
+        return FindByName(named, name);
     }
 
     IDrawingLayout* CreateDrawingLayout(const std::wstring& name, std::wstring* errorText) override {
@@ -309,12 +334,8 @@ bool DrawingLayout::SetName(const std::wstring& name, std::wstring* errorText) {
 
 void MarkViewportsShowing(IDocument* document, const ElementId& modelViewId) {
     if (!document) return;
-    for (IElement* element : document->GetElementsByCategory(Categories::BICU_DRAWING_VIEWPORT)) {
-        auto* generic = ObjectCast<IGenericElement>(element);
-        auto* viewport = generic ? ObjectCast<IDrawingViewport>(generic->GetExternalObject()) : nullptr;
-        if (viewport && viewport->GetModelViewId() == modelViewId)
-            document->GetRegenerator()->MarkRegenDataId(viewport->GetPositionRdId());
-    }
+    for (IDrawingViewport* viewport : ViewportsDependingOn(document, modelViewId, &IDrawingViewport::GetModelViewId))
+        document->GetRegenerator()->MarkRegenDataId(viewport->GetPositionRdId());
 }
 
 IDrawingLayoutManager* IDrawingLayoutManager::Get(IDocument* document, std::wstring* errorText) {

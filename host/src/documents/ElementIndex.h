@@ -1,0 +1,66 @@
+#pragma once
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "documents/OrderedMembers.h"
+#include "kest/ElementId.h"
+#include "kest/Guid.h"
+
+namespace kest {
+
+class IElement;
+
+// What each view may draw and which elements depend on which, kept by
+// element as elements are added, changed and removed, so that a question
+// about one sheet costs what the sheet holds. A change is filed when the
+// index is next asked: an element changes many times while it is built, and
+// what it refers to may come later. The questions may come from several
+// threads at once while nobody edits the document.
+class ElementIndex {
+public:
+    // The elements of `namedCategory` are also filed by name.
+    explicit ElementIndex(const Guid& namedCategory) : m_namedCategory(namedCategory) {}
+
+    void Added(int64_t insertion, IElement* element);
+    void Changed(int64_t insertion);
+    void Removed(int64_t insertion);
+    void Clear();
+
+    // In creation order: the elements that the view may draw, a superset of
+    // what it shows.
+    std::vector<IElement*> DrawCandidates(const ElementId& view);
+    // In creation order: the elements that report `parent` as a strong parent.
+    std::vector<IElement*> StrongChildren(const ElementId& parent);
+    // In creation order: the elements of the named category with this name.
+    std::vector<IElement*> Named(const std::wstring& name);
+
+private:
+    enum class Drawn : uint8_t { Never, InView, Anywhere };
+    struct Record {
+        IElement* Element = nullptr;
+        Drawn Where = Drawn::Never;
+        bool Pending = false;
+        bool IsNamed = false;  // its name is in m_names
+        ElementId View;
+        std::vector<ElementId> Parents;
+    };
+    static Drawn DrawnWhere(const IElement& element, ElementId& view);
+    void Refresh();
+    void File(int64_t insertion, Record& record);
+    void Unfile(int64_t insertion, Record& record);
+
+    std::recursive_mutex m_mutex;
+    std::vector<Record> m_records;  // by insertion number
+    std::vector<int64_t> m_pending;
+    std::unordered_map<ElementId, OrderedMembers> m_byView;
+    OrderedMembers m_anywhere;
+    std::unordered_map<ElementId, OrderedMembers> m_children;
+    Guid m_namedCategory;
+    std::unordered_map<std::wstring, OrderedMembers> m_byName;
+    std::unordered_map<int64_t, std::wstring> m_names;  // by insertion number
+};
+
+}  // namespace kest
