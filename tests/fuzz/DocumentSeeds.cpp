@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "OldDocuments.h"
 #include "QimViewportTitle.h"
 #include "QimViewportTitleType.h"
 #include "StoredProbe.h"
@@ -117,6 +118,22 @@ std::vector<std::string> MakeSeedFiles() {
     return paths;
 }
 
+std::vector<std::string> MakeOldSeedFiles() {
+    SeedFiles();  // makes the folder and the schemas of the probes
+    using upgradetest::Age;
+    std::vector<std::string> paths;
+    for (Age age :
+         {Age::FrameImplementUid, Age::TitleTypeData, Age::TitleTextStyles, Age::TitleTextGraphicsStyles, Age::All}) {
+        paths.push_back((fs::path(ScratchFolder()) / upgradetest::FileName(age)).string());
+        upgradetest::SheetDocument ids = upgradetest::BuildSheetDocument();
+        std::string error;
+        if (upgradetest::WriteOldDocument(ids.Document.get(), ids, paths.back(), age, error)) continue;
+        std::fprintf(stderr, "cannot write an old seed document: %s\n", error.c_str());
+        std::abort();
+    }
+    return paths;
+}
+
 }  // namespace
 
 const std::string& ScratchFolder() {
@@ -127,6 +144,11 @@ const std::string& ScratchFolder() {
 
 const std::vector<std::string>& SeedFiles() {
     static const std::vector<std::string> s_paths = MakeSeedFiles();
+    return s_paths;
+}
+
+const std::vector<std::string>& OldSeedFiles() {
+    static const std::vector<std::string> s_paths = MakeOldSeedFiles();
     return s_paths;
 }
 

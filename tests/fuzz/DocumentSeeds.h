@@ -9,6 +9,8 @@ namespace qimfuzz {
 // every stored type; a sheet with a viewport, text styles and a title with
 // its graphics. Also the folder they are in, for scratch files.
 const std::vector<std::string>& SeedFiles();
+// Old documents, one for each document upgrader and one for all four.
+const std::vector<std::string>& OldSeedFiles();
 const std::string& ScratchFolder();
 
 }  // namespace qimfuzz

@@ -100,6 +100,10 @@ public:
 template <>
 struct std::hash<kest::RegenDataId> {
     size_t operator()(const kest::RegenDataId& id) const noexcept {
-        return std::hash<int64_t>()(id.ObjectId * 1000003 + id.DataId * 31 + id.ExtendedDataId);
+        // Unsigned, so that ids near the top of their range wrap instead of overflowing.
+        const auto object = static_cast<uint64_t>(id.ObjectId);
+        const auto data = static_cast<uint64_t>(id.DataId);
+        const auto extended = static_cast<uint64_t>(id.ExtendedDataId);
+        return std::hash<uint64_t>()(object * 1000003u + data * 31u + extended);
     }
 };
