@@ -386,8 +386,8 @@ const std::vector<std::string>& HostileChanges() {
         "CREATE TRIGGER fuzz_t AFTER DELETE ON element BEGIN DELETE FROM object; END",
         "CREATE TRIGGER fuzz_t AFTER INSERT ON element BEGIN DELETE FROM element WHERE id <> NEW.id; END",
         "CREATE TRIGGER fuzz_t BEFORE INSERT ON object BEGIN SELECT RAISE(ABORT, 'refused by the file'); END",
-        "CREATE TABLE fuzz_copy(x); CREATE TRIGGER fuzz_t AFTER INSERT ON object BEGIN "
-        "INSERT INTO fuzz_copy VALUES (NEW.data); END",
+        std::string("CREATE TABLE fuzz_copy(x); ") +
+            "CREATE TRIGGER fuzz_t AFTER INSERT ON object BEGIN INSERT INTO fuzz_copy VALUES (NEW.data); END",
         "CREATE TRIGGER fuzz_t AFTER UPDATE ON meta BEGIN UPDATE element SET data = '{}'; END",
         "CREATE TRIGGER fuzz_t BEFORE DELETE ON element BEGIN SELECT RAISE(IGNORE); END",
         "CREATE VIEW fuzz_view AS SELECT * FROM element",
