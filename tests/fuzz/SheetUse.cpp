@@ -201,7 +201,7 @@ void ListSheets(kest::IDocument* document) {
             const auto* view = kest::ObjectCast<kest::IModelView>(document->GetElement(viewport->GetModelViewId()));
             if (view) row += view->GetName() + std::to_wstring(view->GetViewScale());
         }
-        Expect(!row.empty() || sheet->GetName().empty(), "a sheet's row lost its name");
+        Expect(row.rfind(sheet->GetName(), 0) == 0, "a sheet's row lost its name", sheet->GetName());
     }
 }
 
@@ -240,7 +240,8 @@ void EditPanels(kest::IDocument* document, InputReader& in) {
         }
         Expect(!edited.Message.empty(), "a refused edit does not say why", entry.ShownName + L"=" + text);
         const std::vector<std::wstring> after = ValueTexts(element);
-        if (after != before && !WritesBeforeRefusing(entry)) Fault("a refused edit changed the panel", Change(entry, text, edited, before, after));
+        if (after != before && !WritesBeforeRefusing(entry))
+            Fault("a refused edit changed the panel", Change(entry, text, edited, before, after));
     }
 }
 
