@@ -25,8 +25,8 @@ struct Target {
 
 const Target kTargets[] = {
     {"document-file", qimfuzz::DocumentFileTarget, 300, 48},
-    {"sheet", qimfuzz::SheetTarget, 40, 96},
-    {"panel", qimfuzz::PanelTarget, 40, 96},
+    {"sheet", qimfuzz::SheetTarget, 30, 96},
+    {"panel", qimfuzz::PanelTarget, 30, 96},
 };
 
 class DocumentFileReplay : public qimtest::DocumentTest {};
