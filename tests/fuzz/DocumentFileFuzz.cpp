@@ -188,7 +188,7 @@ const std::vector<Seed>& Seeds(bool wide) {
     if (!wide) return s_narrow;
     static const std::vector<Seed> s_wide = [] {
         std::vector<std::string> files = SeedFiles();
-        for (const std::string& file : OldSeedFiles()) files.push_back(file);
+        for (const std::string& file : WideSeedFiles()) files.push_back(file);
         return MakeSeeds(files);
     }();
     return s_wide;
