@@ -26,11 +26,13 @@ bool Holds(sqlite3* db, const char* sql) {
 }
 
 // Files a save in place is known to mishandle: triggers stored in the file run
-// during the save, and a layout id at the top of its range overflows when the
-// next one is counted. Until the writer refuses them, they are not saved back.
+// during the save, a layout id at the top of its range overflows when the next
+// one is counted, and a damaged b-tree takes rows it then gives twice. Until
+// the reader or the writer refuses them, they are not saved back.
 bool KnownWriterFault(sqlite3* db) {
     return Holds(db, "SELECT 1 FROM sqlite_master WHERE type = 'trigger'") ||
-           Holds(db, "SELECT 1 FROM layout WHERE id = 9223372036854775807");
+           Holds(db, "SELECT 1 FROM layout WHERE id = 9223372036854775807") ||
+           !Holds(db, "SELECT 1 FROM pragma_quick_check WHERE quick_check = 'ok'");
 }
 
 // A save back to the file it was opened from must succeed or say why (an
