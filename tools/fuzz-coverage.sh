@@ -3,7 +3,7 @@
 # source-based coverage (build/fuzz-coverage, no AddressSanitizer), runs each
 # over its inputs in tests/fuzz/corpus/<target> (and build/fuzz/corpus/<target>
 # when an overnight run left one), and prints the functions covered in the
-# drawing, panel, frame, filter and upgrade code.
+# drawing, panel, frame, filter and upgrade code (covered/all).
 #
 #   tools/fuzz-coverage.sh [target...]   (default: every target)
 set -euo pipefail
@@ -17,7 +17,7 @@ flags="-fprofile-instr-generate -fcoverage-mapping"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DQIM_BUILD_TESTS=OFF \
   -DQIM_FUZZ=ON -DQIM_FUZZ_ADDRESS=OFF -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" \
   -DCMAKE_SHARED_LINKER_FLAGS="$flags" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target fuzz-targets >/dev/null
+cmake --build "$build" -j "$(nproc)" --target fuzz-targets >/dev/null 2>&1
 
 # Areas, each a pattern matched against "<file> <demangled function name>".
 areas='drawing=host/src/graphics/SvgDrawing
@@ -25,22 +25,22 @@ panel=host/src/panel/|QimDrawingLayout/\S* .*(ParametersCustomizer|ParameterCust
 frame=QimDrawingLayout/\S* .*DrawingLayoutFrame
 filter=QimDrawingLayout/\S* .*VisibilityFilter
 upgrade=QimDrawingLayout/\S* .*Upgrade'
-for target in "${targets[@]}"; do
+# Prints each area's functions covered when the target runs over `inputs`.
+cover() {
+  local target=$1 label=$2
+  shift 2
+  local profiles
   profiles=$(mktemp -d)
-  inputs=()
-  for folder in tests/fuzz/corpus/$target build/fuzz/corpus/$target tests/fuzz/crashers/$target; do
-    [[ -d $folder ]] && inputs+=("$folder")
-  done
-  LLVM_PROFILE_FILE="$profiles/%p.profraw" "$build/bin/$target-fuzz" -runs=0 -max_len=160 "${inputs[@]}" \
-    >/dev/null 2>&1
+  LLVM_PROFILE_FILE="$profiles/%p.profraw" "$build/bin/$target-fuzz" -runs=0 -max_len=160 "$@" >/dev/null 2>&1
   llvm-profdata-14 merge -sparse "$profiles"/*.profraw -o "$profiles/merged.profdata"
   llvm-cov-14 export "$build/bin/$target-fuzz" -object "$build/bin/libKestHost.so" \
-    -instr-profile="$profiles/merged.profdata" -skip-expansions >"$profiles/coverage.json"
-  AREAS=$areas TARGET=$target /usr/bin/python3 - "$profiles/coverage.json" <<'PYTHON'
+    -instr-profile="$profiles/merged.profdata" -skip-expansions >"$profiles/coverage.json" 2>/dev/null
+  AREAS=$areas LABEL="$target ($label)" /usr/bin/python3 - "$profiles/coverage.json" <<'PYTHON'
 import json, os, re, subprocess, sys
 functions = json.load(open(sys.argv[1]))["data"][0]["functions"]
 names = [f["name"].split(":")[-1] for f in functions]
 demangled = subprocess.run(["c++filt"], input="\n".join(names), capture_output=True, text=True).stdout.split("\n")
+out = []
 for line in os.environ["AREAS"].split("\n"):
     area, pattern = line.split("=", 1)
     seen = {}
@@ -48,7 +48,21 @@ for line in os.environ["AREAS"].split("\n"):
         key = f["filenames"][0] + " " + name
         if re.search(pattern, key):
             seen[key] = seen.get(key, False) or f["count"] > 0
-    print(f"{os.environ['TARGET']}: {area}: {sum(seen.values())} of {len(seen)} functions")
+    out.append(f"{area} {sum(seen.values())}/{len(seen)}")
+print(os.environ["LABEL"] + ": " + ", ".join(out))
 PYTHON
   rm -rf "$profiles"
+}
+
+# The seeds are built through the API before the first input, so what a lone
+# empty input covers is shown too: the inputs' own reach is the difference.
+empty=$(mktemp -d)
+trap 'rm -rf "$empty"' EXIT
+for target in "${targets[@]}"; do
+  inputs=()
+  for folder in tests/fuzz/corpus/$target build/fuzz/corpus/$target tests/fuzz/crashers/$target; do
+    [[ -d $folder ]] && inputs+=("$folder")
+  done
+  cover "$target" "seeds and an empty input" "$empty"
+  cover "$target" "corpus" "${inputs[@]}"
 done

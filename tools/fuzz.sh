@@ -25,8 +25,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 targets=(document-file sheet panel)
 declare -A max_len=([document-file]=80 [sheet]=160 [panel]=160)
-# Inputs of each target in the CI run: about a minute of one core each.
-declare -A ci_runs=([document-file]=8000 [sheet]=6000 [panel]=4000)
+# Inputs of each target in the CI run: one to one and a half minutes of a core each.
+declare -A ci_runs=([document-file]=12000 [sheet]=10000 [panel]=5000)
 mode=explore
 case ${1:-} in
   --ci) mode=ci ;;

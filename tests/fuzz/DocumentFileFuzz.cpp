@@ -231,9 +231,12 @@ std::vector<std::string> MakeDictionary(bool wide) {
 }
 
 const std::vector<std::string>& Dictionary(bool wide) {
-    static const std::vector<std::string> s_narrow = MakeDictionary(false);
+    if (!wide) {
+        static const std::vector<std::string> s_narrow = MakeDictionary(false);
+        return s_narrow;
+    }
     static const std::vector<std::string> s_wide = MakeDictionary(true);
-    return wide ? s_wide : s_narrow;
+    return s_wide;
 }
 
 double SpecialReal(uint8_t pick) {
