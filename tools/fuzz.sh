@@ -18,7 +18,8 @@
 #                                       rounds of every target until `inputs`
 #                                       in total (default 10,000,000; workers:
 #                                       one per core); what the rounds find new
-#                                       is kept in build/fuzz/corpus/
+#                                       is kept in build/fuzz/corpus/ (rounds of
+#                                       FUZZ_ROUND_SECONDS a target, default 600)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -38,7 +39,7 @@ if [[ $mode == ci ]]; then
 elif [[ $mode == overnight ]]; then
   goal=${2:-10000000}
   workers=${3:-$(nproc)}
-  round_seconds=600
+  round_seconds=${FUZZ_ROUND_SECONDS:-600}
 else
   seconds=${1:-120}
   workers=${2:-1}

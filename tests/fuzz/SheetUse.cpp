@@ -187,7 +187,7 @@ void DrawSheets(kest::IDocument* document) {
 void ListSheets(kest::IDocument* document) {
     for (const kest::IDrawingLayout* sheet : Sheets(document)) {
         const kest::IElement* owner = sheet->GetOwnerElement();
-        Expect(owner != nullptr, "a sheet has no element", sheet->GetName());
+        if (!owner) Fault("a sheet has no element", sheet->GetName());
         std::wstring row = sheet->GetName();
         if (kest::IInstance* frame = qimsheet::FindFrame(document, owner->GetElementId())) {
             if (const qim::IDrawingLayoutFrame* data = qim::IDrawingLayoutFrame::Get(frame))
