@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
   g++ cmake libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev sqlite3 libxml2-dev python3
-  clang-14 libclang-rt-14-dev clang-tidy-14 clang-format-14 valgrind
+  clang-14 libclang-rt-14-dev llvm-14 clang-tidy-14 clang-format-14 valgrind
   # Texts are measured from the real font and pictures checked by real renderers.
   libfreetype-dev libfontconfig-dev fonts-wqy-zenhei librsvg2-bin chromium
   # The raster test reads the renderers' pictures with PIL.

@@ -6,11 +6,17 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "FrameBlock.h"
+#include "OldDocuments.h"
+#include "QimDrawingLayoutFrame.h"
+#include "QimDrawingLayoutUtils.h"
+#include "QimDrawingLayoutVisibilityFilter.h"
 #include "QimViewportTitle.h"
 #include "QimViewportTitleType.h"
 #include "StoredProbe.h"
 #include "kest/Diagnostics.h"
 #include "kest/DocumentFile.h"
+#include "kest/DrawingElements.h"
 #include "kest/DrawingLayout.h"
 #include "kest/ElementModelShape.h"
 #include "kest/ElementParameters.h"
@@ -20,6 +26,7 @@
 #include "kest/ModelView.h"
 #include "kest/Parameter.h"
 #include "kest/ParameterDefinition.h"
+#include "kest/ParameterPanel.h"
 #include "qim/BuiltInCategoryUniIdentities.h"
 #include "qim/TextStyle.h"
 
@@ -95,6 +102,70 @@ kest::OwnerPtr<kest::IDocument> SheetDocument() {
     return document;
 }
 
+// An edit through the element's panel, as the application makes it.
+void Edit(kest::IElement* element, const std::wstring& name, const std::wstring& value) {
+    kest::ParameterPanel panel(element);
+    kest::ParameterPanelEntry entry;
+    if (element && panel.FindEntry(name, entry)) panel.Edit(entry.ParameterId, value);
+}
+
+void AddFrame(kest::IDocument* doc, kest::IDrawingLayout* sheet) {
+    kest::IInstanceType* type =
+        kest::IInstanceType::Create(doc, L"图框", qim::BuiltInCategoryUniIdentities::BICU_QIM_DRWAING_LAYOUT_FRAME);
+    qim::DrawingLayoutFrameInput input;
+    input.Document = doc;
+    input.InstanceTypeId = type->GetElementId();
+    input.AssociatedPlaneId = sheet->GetModelViewId();
+    input.CategoryUid = qim::BuiltInCategoryUniIdentities::BICU_QIM_DRWAING_LAYOUT_FRAME;
+    input.Position = {600, 0, 0};
+    input.LayoutId = sheet->GetOwnerElement()->GetElementId();
+    input.LayoutName = sheet->GetName();
+    input.LayoutCode = L"S-01";
+    qim::IDrawingLayoutFrame* frame = qim::IDrawingLayoutFrame::Create(&input);
+    auto* instance = frame ? kest::ObjectCast<kest::IInstance>(doc->GetElement(frame->GetElementId())) : nullptr;
+    if (!instance) return;
+    frame->SetLayoutScale(L"1:100");
+    qimsheet::SetFrameNumber(instance, L"1/1");
+    qimsheet::DrawTitleBlock(instance);
+}
+
+// A sheet as the application makes one: the sheet view's visibility filter,
+// viewports placed by the module (with their parameters customizers), titles
+// of both types shown, a frame with its title block, and annotation.
+kest::OwnerPtr<kest::IDocument> ApplicationSheetDocument() {
+    auto document = kest::IDocument::Create(L"图纸集");
+    kest::IDocument* doc = document.get();
+    kest::IDrawingLayout* sheet =
+        kest::IDrawingLayoutManager::Get(doc, nullptr)->CreateDrawingLayout(L"建施-02", nullptr);
+    sheet->GetModelView()->SetElementVisibilityFilter(
+        kest::OwnerPtr<kest::IElementVisibilityFilter>(new qim::DrawingLayoutVisibilityFilter()));
+    qim::IViewportTitleType::Create(doc, L"视口标题类型");
+    const kest::ElementId indexed = qim::IViewportTitleType::Create(doc, L"视口标题类型-索引")->GetElementId();
+    Edit(doc->GetElement(indexed), L"PD - Viewport Title Style", L"2");
+    for (int i = 0; i < 2; ++i) {
+        kest::IModelView* view =
+            kest::IModelView::Create(doc, i ? L"二层平面图" : L"一层平面图", L"PlanViewType", i ? 0.02 : 0.01);
+        view->SetModelExtent(kest::Box3d::Create({0, 0, 0}, {20000, 10000, 0}));
+        kest::IDrawingViewport* viewport = qim::DrawingLayoutUtils::CreateViewPort(
+            sheet->GetModelView(), view->GetElementId(), {100.0 + 250.0 * i, 50, 0}, nullptr);
+        if (!viewport) continue;
+        qim::ViewportTitleInput input;
+        input.Document = doc;
+        input.ViewportId = viewport->GetOwnerElement()->GetElementId();
+        input.ModelView = sheet->GetModelView();
+        qim::DrawingLayoutUtils::GetPresetParameters(doc, input);
+        qim::ViewportTitle* title = qim::ViewportTitle::Create(input);
+        auto* element = title ? kest::ObjectCast<kest::IGenericElement>(title->GetOwnerElement()) : nullptr;
+        if (i && element) element->GetBasicInformation()->SetTypeId(indexed);
+        Edit(viewport->GetOwnerElement(), L"PD - Viewport Title Visible", L"1");
+    }
+    AddFrame(doc, sheet);
+    kest::IAnnotationText::Create(doc, L"注释", {1, 2, 0});
+    kest::IDrawingLine::Create(doc, {0, 0, 0}, {3, 4, 0});
+    doc->Regenerate();
+    return document;
+}
+
 void RemoveScratchFolder() {
     std::error_code ec;
     fs::remove_all(ScratchFolder(), ec);
@@ -117,6 +188,27 @@ std::vector<std::string> MakeSeedFiles() {
     return paths;
 }
 
+std::vector<std::string> MakeWideSeedFiles() {
+    SeedFiles();  // makes the folder and the schemas of the probes
+    using upgradetest::Age;
+    std::vector<std::string> paths = {(fs::path(ScratchFolder()) / "application-sheet.qimdoc").string()};
+    const kest::DocumentFileResult saved = kest::DocumentFile::Save(ApplicationSheetDocument().get(), paths.back());
+    if (!saved.Succeeded) {
+        std::fprintf(stderr, "cannot write a seed document: %s\n", kest::ToUtf8(saved.Error).c_str());
+        std::abort();
+    }
+    for (Age age :
+         {Age::FrameImplementUid, Age::TitleTypeData, Age::TitleTextStyles, Age::TitleTextGraphicsStyles, Age::All}) {
+        paths.push_back((fs::path(ScratchFolder()) / upgradetest::FileName(age)).string());
+        upgradetest::SheetDocument ids = upgradetest::BuildSheetDocument();
+        std::string error;
+        if (upgradetest::WriteOldDocument(ids.Document.get(), ids, paths.back(), age, error)) continue;
+        std::fprintf(stderr, "cannot write an old seed document: %s\n", error.c_str());
+        std::abort();
+    }
+    return paths;
+}
+
 }  // namespace
 
 const std::string& ScratchFolder() {
@@ -127,6 +219,11 @@ const std::string& ScratchFolder() {
 
 const std::vector<std::string>& SeedFiles() {
     static const std::vector<std::string> s_paths = MakeSeedFiles();
+    return s_paths;
+}
+
+const std::vector<std::string>& WideSeedFiles() {
+    static const std::vector<std::string> s_paths = MakeWideSeedFiles();
     return s_paths;
 }
 

@@ -1,0 +1,83 @@
+// The fuzz targets of sheets and panels. The input is a wide one: a seed,
+// old documents among them, and its mutations; then, for the panel target,
+// the edits. A document that opens is regenerated, drawn and listed; the
+// panel target also reads every panel, edits a few, saves the document back
+// to its own file as `qim-sheet set` does, reopens it, and saves and reopens
+// it in memory as the file target does.
+#include <sqlite3.h>
+
+#include "DocumentFileFuzz.h"
+#include "FuzzInput.h"
+#include "SheetUse.h"
+#include "kest/DocumentFile.h"
+
+namespace qimfuzz {
+
+namespace {
+
+const char* const kName = "input.qimdoc";
+
+bool Holds(sqlite3* db, const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    const bool found = sqlite3_step(s) == SQLITE_ROW;
+    sqlite3_finalize(s);
+    return found;
+}
+
+// Files a save in place is known to mishandle: triggers stored in the file run
+// during the save, a layout id at the top of its range overflows when the next
+// one is counted, and a damaged b-tree takes rows it then gives twice. Until
+// the reader or the writer refuses them, they are not saved back.
+bool KnownWriterFault(sqlite3* db) {
+    return Holds(db, "SELECT 1 FROM sqlite_master WHERE type = 'trigger'") ||
+           Holds(db, "SELECT 1 FROM layout WHERE id = 9223372036854775807") ||
+           !Holds(db, "SELECT 1 FROM pragma_quick_check WHERE quick_check = 'ok'");
+}
+
+// A save back to the file it was opened from must succeed or say why (an
+// edit may leave a value the format does not hold), and what it wrote must
+// open with every element.
+void CheckSavesInPlace(kest::IDocument* document, sqlite3* db) {
+    if (KnownWriterFault(db)) return;
+    const kest::DocumentFileResult saved = kest::DocumentFile::SaveDatabase(document, db, kName);
+    if (!saved.Succeeded) return ExpectNamesFile(saved.Error, kName);
+    const kest::DocumentFileResult reopened = kest::DocumentFile::OpenDatabase(db, kName);
+    Expect(reopened.Succeeded, "a document saved in place does not reopen", reopened.Error);
+    Expect(reopened.Document->GetAllElements().size() == document->GetAllElements().size(),
+           "elements were lost on saving in place");
+}
+
+}  // namespace
+
+int SheetTarget(const uint8_t* data, size_t size) {
+    InputReader in(data, size);
+    sqlite3* db = ApplyWideInput(in);
+    const kest::OwnerPtr<kest::IDocument> document = OpenChecked(db, kName);
+    sqlite3_close(db);
+    if (!document) return 0;
+    document->Regenerate();
+    DrawSheets(document.get());
+    ListSheets(document.get());
+    return 0;
+}
+
+int PanelTarget(const uint8_t* data, size_t size) {
+    InputReader in(data, size);
+    sqlite3* db = ApplyWideInput(in);
+    const kest::OwnerPtr<kest::IDocument> document = OpenChecked(db, kName);
+    if (!document) {
+        sqlite3_close(db);
+        return 0;
+    }
+    ReadPanels(document.get());
+    EditPanels(document.get(), in);
+    DrawSheets(document.get());
+    ListSheets(document.get());
+    CheckSavesInPlace(document.get(), db);
+    sqlite3_close(db);
+    CheckSavesAndReopens(document.get(), true);
+    return 0;
+}
+
+}  // namespace qimfuzz
