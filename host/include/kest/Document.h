@@ -36,8 +36,8 @@ public:
     // In creation order.
     virtual std::vector<IElement*> GetAllElements() const = 0;
     virtual std::vector<IElement*> GetElementsByCategory(const UniIdentity& categoryUid) const = 0;
-    // In creation order: the elements that report `parent` as a strong
-    // parent (the ones deleting it deletes first). Kept indexed: the cost is
+    // In creation order: the other elements that report `parent` as a strong
+    // parent (the ones deleting it deletes too). Kept indexed: the cost is
     // what depends on `parent`, not the size of the document.
     virtual std::vector<IElement*> GetElementsDependingOn(const ElementId& parent) const;
     // Deletes the element, every element that has it as strong parent (and so

@@ -19,6 +19,7 @@ bool IDocument::IsCreatedWithCurrentData() const { return false; }
 std::vector<IElement*> IDocument::GetElementsDependingOn(const ElementId& parent) const {
     std::vector<IElement*> children;
     for (IElement* element : GetAllElements()) {
+        if (element->GetElementId() == parent) continue;
         ElementParentList parents;
         ReportElementParents(*element, parents);
         if (std::find(parents.Strong.begin(), parents.Strong.end(), parent) != parents.Strong.end())

@@ -78,8 +78,15 @@ public:
         RecordChange();
         MarkViewportsShowing(GetDocument(), GetElementId());
     }
-    RegenDataId GetViewScaleRdId() const override { return Id("ViewScale"); }
-    RegenDataId GetViewDirectionRdId() const override { return Id("ViewDirection"); }
+    // The data indices are made once: every calculator reading a view asks for them.
+    RegenDataId GetViewScaleRdId() const override {
+        static const int s_index = IRegeneratorDataIdCreator::CreateRegenDataId("ViewScale", "ModelView");
+        return Id(s_index);
+    }
+    RegenDataId GetViewDirectionRdId() const override {
+        static const int s_index = IRegeneratorDataIdCreator::CreateRegenDataId("ViewDirection", "ModelView");
+        return Id(s_index);
+    }
 
     IElementVisibilityFilter* GetElementVisibilityFilter() override { return m_filter.get(); }
     const IElementVisibilityFilter* GetElementVisibilityFilter() const override { return m_filter.get(); }
@@ -117,9 +124,7 @@ public:
     }
 
 private:
-    RegenDataId Id(const char* data) const {
-        return {GetElementId().AsInt64(), IRegeneratorDataIdCreator::CreateRegenDataId(data, "ModelView"), -1};
-    }
+    RegenDataId Id(int index) const { return {GetElementId().AsInt64(), index, -1}; }
     void Changed(const RegenDataId& id) {
         RecordChange();
         if (GetDocument()) GetDocument()->GetRegenerator()->MarkRegenDataId(id);
