@@ -92,8 +92,9 @@ void AddOfficeFields(kest::IGraphicsElementShape& shape, const kest::IInstance& 
         AddLine(shape, {x + kFieldLabelWidth, bottom, 0}, {x + kFieldLabelWidth, top, 0});
     }
     for (size_t i = 0; i < fields.size(); ++i) {
+        const size_t row = i / kFieldColumns;
         const double x = left + cell * static_cast<double>(i % kFieldColumns);
-        const double y = top - rowHeight * (static_cast<double>(i / kFieldColumns) + 0.5);
+        const double y = top - rowHeight * (static_cast<double>(row) + 0.5);
         AddText(shape, {x + 2, y, 0}, fields[i]->GetName());
         AddText(shape, {x + kFieldLabelWidth + 2, y, 0}, FieldValue(instance, *fields[i]));
     }

@@ -34,6 +34,7 @@ constexpr std::array<FieldText, 8> kTitleBlockFields = {{
 
 std::vector<OwnerPtr<IParameterDefinition>> MakeTitleBlockFields() {
     std::vector<OwnerPtr<IParameterDefinition>> made;
+    made.reserve(kTitleBlockFields.size());
     for (const FieldText& field : kTitleBlockFields)
         made.push_back(IParameterDefinition::CreateByHost(
             UniIdentity::Create(GuidUtils::FromString(field.guid), field.uidName), field.name, kTitleBlockGroup,
@@ -49,6 +50,7 @@ const std::vector<OwnerPtr<IParameterDefinition>>& TitleBlockFields() {
 const std::vector<const IParameterDefinition*>& FrameFields() {
     static const std::vector<const IParameterDefinition*> s_list = [] {
         std::vector<const IParameterDefinition*> list;
+        list.reserve(TitleBlockFields().size());
         for (const auto& field : TitleBlockFields()) list.push_back(field.get());
         return list;
     }();
