@@ -1,8 +1,11 @@
 // The title block of a sheet's frame: the family's drawing, which this
-// application supplies. Its texts come from the frame data; it hangs from the
+// application supplies. Its texts come from the frame data and the frame's
+// office fields; it hangs from the
 // frame's position, the block's lower-right corner, and it is drawn again
 // when the frame's values change.
 #include "FrameBlock.h"
+
+#include <vector>
 
 #include "QimDrawingLayoutBuiltInParameterDefinitions.h"
 #include "QimDrawingLayoutFrame.h"
@@ -11,10 +14,12 @@
 #include "kest/ElementModelShape.h"
 #include "kest/ElementParameters.h"
 #include "kest/ElementPosition.h"
+#include "kest/FamilyParameters.h"
 #include "kest/GenericElement.h"
 #include "kest/GraphicsNode.h"
 #include "kest/GraphicsText.h"
 #include "kest/Parameter.h"
+#include "kest/ParameterDefinition.h"
 #include "qim/BuiltInCategoryUniIdentities.h"
 
 namespace qimsheet {
@@ -58,6 +63,43 @@ bool SetFrameNumber(kest::IInstance* instance, const std::wstring& number) {
 }
 
 namespace {
+
+constexpr double kFieldLabelWidth = 16.0;
+constexpr double kFieldValueWidth = 40.0;
+constexpr int kFieldColumns = 2;
+
+std::wstring FieldValue(const kest::IInstance& instance, const kest::IParameterDefinition& field) {
+    const kest::IElementParameters* parameters = instance.GetElementParameters();
+    const kest::OwnerPtr<kest::IParameter> value = parameters ? parameters->GetParameterByUid(field.GetUid()) : nullptr;
+    return value ? value->GetValueAsString() : std::wstring();
+}
+
+// The office's fields in cells left of the frame data, two to a row, from
+// the top; `right` and `bottom` are the frame data's lower-left corner.
+void AddOfficeFields(kest::IGraphicsElementShape& shape, const kest::IInstance& instance, double right, double bottom,
+                     double top) {
+    const std::vector<const kest::IParameterDefinition*>& fields = kest::FamilyParameters::OfElement(&instance);
+    if (fields.empty()) return;
+    const double cell = kFieldLabelWidth + kFieldValueWidth;
+    const double left = right - cell * kFieldColumns;
+    const int rows = static_cast<int>((fields.size() + kFieldColumns - 1) / kFieldColumns);
+    const double rowHeight = (top - bottom) / rows;
+    for (int i = 0; i <= rows; ++i)
+        AddLine(shape, {left, bottom + rowHeight * i, 0}, {right, bottom + rowHeight * i, 0});
+    for (int c = 0; c < kFieldColumns; ++c) {
+        const double x = left + cell * c;
+        AddLine(shape, {x, bottom, 0}, {x, top, 0});
+        AddLine(shape, {x + kFieldLabelWidth, bottom, 0}, {x + kFieldLabelWidth, top, 0});
+    }
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const size_t row = i / kFieldColumns;
+        const double x = left + cell * static_cast<double>(i % kFieldColumns);
+        const double y = top - rowHeight * (static_cast<double>(row) + 0.5);
+        AddText(shape, {x + 2, y, 0}, fields[i]->GetName());
+        AddText(shape, {x + kFieldLabelWidth + 2, y, 0}, FieldValue(instance, *fields[i]));
+    }
+}
+
 // The instance's frame data; null, without a warning, for an instance that is no frame.
 const qim::IDrawingLayoutFrame* FrameOf(const kest::IInstance* instance) {
     const kest::IExternalDataComponent* data = instance ? instance->GetExternalDataComponent() : nullptr;
@@ -96,6 +138,7 @@ bool DrawTitleBlock(kest::IInstance* instance) {
         AddText(*shape, {left + kLabelWidth + 2, rowMiddle, 0}, row.value);
         rowMiddle -= kRowHeight;
     }
+    AddOfficeFields(*shape, *instance, left, bottom, top);
     modelShape->SetGraphicsElementShape(std::move(shape));
     return true;
 }

@@ -10,9 +10,9 @@ class IInstance;
 
 namespace qimsheet {
 
-// Draws the frame's title block (sheet name, number, code and scale) into
-// the instance's model shape, which the sheet's view shows; false for an
-// instance without frame data or position.
+// Draws the frame's title block (sheet name, number, code, scale and the
+// office fields) into the instance's model shape, which the sheet's view
+// shows; false for an instance without frame data or position.
 bool DrawTitleBlock(kest::IInstance* instance);
 
 // The frame of the sheet element, or null.

@@ -20,9 +20,11 @@
 #include "kest/ElementParameters.h"
 #include "kest/ElementPosition.h"
 #include "kest/ElementTransformation.h"
+#include "kest/FamilyParameters.h"
 #include "kest/GenericElement.h"
 #include "kest/ModelView.h"
 #include "kest/Parameter.h"
+#include "kest/ParameterDefinition.h"
 #include "kest/ParameterPanel.h"
 #include "qim/BuiltInCategoryUniIdentities.h"
 #include "qim/TextStyle.h"
@@ -83,6 +85,24 @@ template <class T>
 T* ExternalObjectOf(kest::IElement* element) {
     auto* generic = kest::ObjectCast<kest::IGenericElement>(element);
     return generic ? kest::ObjectCast<T>(generic->GetExternalObject()) : nullptr;
+}
+
+// Which project value fills which office field of a frame.
+const std::pair<kest::TitleBlockField, std::wstring ProjectSpec::*> kProjectFields[] = {
+    {kest::TitleBlockField::Project, &ProjectSpec::Name},
+    {kest::TitleBlockField::Stage, &ProjectSpec::Stage},
+    {kest::TitleBlockField::DesignedBy, &ProjectSpec::DesignedBy},
+    {kest::TitleBlockField::DrawnBy, &ProjectSpec::DrawnBy},
+    {kest::TitleBlockField::CheckedBy, &ProjectSpec::CheckedBy},
+    {kest::TitleBlockField::ApprovedBy, &ProjectSpec::ApprovedBy},
+    {kest::TitleBlockField::Date, &ProjectSpec::Date},
+    {kest::TitleBlockField::Revision, &ProjectSpec::Revision},
+};
+
+std::wstring FieldText(const kest::IInstance* frame, const kest::IParameterDefinition& field) {
+    const kest::IElementParameters* parameters = frame ? frame->GetElementParameters() : nullptr;
+    const kest::OwnerPtr<kest::IParameter> value = parameters ? parameters->GetParameterByUid(field.GetUid()) : nullptr;
+    return value ? value->GetValueAsString() : std::wstring();
 }
 
 qim::IDrawingLayoutFrame* FrameData(kest::IInstance* instance) {
@@ -385,7 +405,11 @@ private:
             Record(key + "number", Utf8(number));
             Record(key + "scale", Utf8(scale));
             Record(key + "paper", spec.Paper.Name + (spec.Paper.Landscape ? " landscape" : " portrait"));
-            return true;
+            bool redraw = false;
+            m_quiet = true;
+            const bool filled = BuildFields(key, "", frame, redraw);
+            m_quiet = false;
+            return filled && (!redraw || DrawTitleBlock(frame));
         }
         const std::string what = "sheet " + Utf8(sheet.GetName()) + ": frame ";
         bool redraw = false;
@@ -411,8 +435,29 @@ private:
                                  if (changed) position->Translate(corner - position->GetPoint());
                                  return true;
                              });
+        const bool filled = papered && BuildFields(key, what, frame, redraw);
         if (redraw) DrawTitleBlock(frame);
-        return papered;
+        return filled;
+    }
+
+    // The project's values in the frame's office fields, written as the panel
+    // writes them; a field the user edited stays while the description keeps its value.
+    bool BuildFields(const std::string& key, const std::string& what, kest::IInstance* frame, bool& redraw) {
+        for (const auto& [field, member] : kProjectFields) {
+            const kest::IParameterDefinition* definition = kest::GetParamDef_TitleBlockField(field);
+            const std::wstring& value = m_set.Project.*member;
+            const std::string& uidName = definition->GetUid().GetName();
+            const bool done =
+                Update(key + "field/" + uidName, Utf8(value), what + Utf8(definition->GetName()), [&](bool& changed) {
+                    std::string error;
+                    changed = FieldText(frame, *definition) != value;
+                    redraw |= changed;
+                    return !changed || EditParameter(frame, kest::FromUtf8(uidName), value, error) ||
+                           Fail("cannot fill in the frame: " + error);
+                });
+            if (!done) return false;
+        }
+        return true;
     }
 
     // The frame's title block sits in the paper's lower-right corner, inside the margin.

@@ -8,10 +8,18 @@
 
 namespace qimsheet {
 
+// The project's values every sheet's title block shows: its name, stage and
+// the office's signatures, date and revision.
 struct ProjectSpec {
     std::wstring Name;
     std::wstring Stage;
     std::wstring Office;
+    std::wstring DesignedBy;
+    std::wstring DrawnBy;
+    std::wstring CheckedBy;
+    std::wstring ApprovedBy;
+    std::wstring Date;
+    std::wstring Revision;
 };
 
 struct TitleTypeSpec {

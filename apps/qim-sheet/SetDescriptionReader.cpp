@@ -131,9 +131,23 @@ bool ReadProject(Reader& reader, const toml::table& root, ProjectSpec& project) 
     if (!node) return true;
     const toml::table* table = node->as_table();
     if (!table) return reader.Fail(node->source(), "\"project\" must be a table written [project]");
-    return reader.Keys(*table, {"name", "stage", "office"}, "[project]") &&
-           reader.Text(*table, "name", false, project.Name) && reader.Text(*table, "stage", false, project.Stage) &&
-           reader.Text(*table, "office", false, project.Office);
+    const std::pair<const char*, std::wstring*> texts[] = {
+        {"name", &project.Name},
+        {"stage", &project.Stage},
+        {"office", &project.Office},
+        {"designed_by", &project.DesignedBy},
+        {"drawn_by", &project.DrawnBy},
+        {"checked_by", &project.CheckedBy},
+        {"approved_by", &project.ApprovedBy},
+        {"date", &project.Date},
+        {"revision", &project.Revision},
+    };
+    std::set<std::string> keys;
+    for (const auto& [key, text] : texts) keys.insert(key);
+    if (!reader.Keys(*table, keys, "[project]")) return false;
+    for (const auto& [key, text] : texts)
+        if (!reader.Text(*table, key, false, *text)) return false;
+    return true;
 }
 
 bool ReadTitleType(Reader& reader, const toml::table& table, TitleTypeSpec& type) {

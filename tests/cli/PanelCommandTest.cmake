@@ -92,7 +92,7 @@ endforeach()
 set(found
   "the sheet by its code|A1|^A1 \\(element [0-9]+\\): [0-9]+ parameters?\n"
   "the sheet by its name|建施-02|^建施-02 \\(element [0-9]+\\): "
-  "the frame|A1/frame|^A1/frame \\(element ${frame}\\): 3 parameters\n[^=]*= 1/3\t"
+  "the frame|A1/frame|^A1/frame \\(element ${frame}\\): 11 parameters\n[^=]*= 1/3\t"
   "a viewport|A1/1|^A1/1 \\(element ${viewport}\\): 4 parameters\n.*视图比例\t[^\n]*= 1:100\t.*标题显示\t[^\n]*= 是\t"
   "a title|A1/1/title|^A1/1/title \\(element ${title}\\): 5 parameters\n.*图名文字样式\t[^\n]*= 黑体_[0-9.]+_黑\t.*位置\t[^\n]*= 居中\t"
   "the type by its id|${type}|^element ${type}: 1 parameter\n  标题样式\t[^\n]*= 样式1\t"

@@ -32,7 +32,10 @@ PX_PER_MM = 5  # a 5 mm name is 25 pixels high
 INK = 128  # a pixel darker than this is ink
 SLACK_PX = 1  # anti-aliasing may reach one pixel past a box's edge
 DIFFERENT = 64  # two pixels differ when their grey levels are further apart
-MAX_DIFFERENT = 0.0005  # the largest share of a sheet's pixels that may differ (0.05%)
+# The largest share of a sheet's pixels that may differ (0.1%): the renderers
+# smooth glyph edges apart, so the share grows with the text a sheet holds
+# (0.02% with the frame data alone, 0.06% with the office fields).
+MAX_DIFFERENT = 0.001
 ZOOM_PX_PER_MM = 16
 
 ET.register_namespace("", SVG[1:-1])

@@ -9,10 +9,14 @@
 #include "SetDescription.h"
 #include "kest/Document.h"
 #include "kest/DrawingLayout.h"
+#include "kest/ElementParameters.h"
 #include "kest/ElementPosition.h"
 #include "kest/ElementStatus.h"
+#include "kest/FamilyParameters.h"
 #include "kest/GenericElement.h"
 #include "kest/ModelView.h"
+#include "kest/ParameterDefinition.h"
+#include "kest/ParameterPanel.h"
 #include "qim/TextStyle.h"
 
 namespace {
@@ -191,6 +195,97 @@ TEST_F(SetBuilderTest, AnotherPaperTakesTheTitleBlockToItsCornerAndLeavesTheView
     Build(With(kSet, "number = 1\n", "number = 1\npaper = \"A2\"\n"));
     EXPECT_EQ(frame->GetElementPosition()->GetPoint(), kest::Vector3d(594 - 10, 10, 0));
     EXPECT_EQ(Viewport(0, 0)->GetLeftDownPoint(), kest::Vector3d(20, 30, 0));
+}
+
+// The project's values as every sheet's frame carries them.
+const char* const kProject = R"([project]
+name = "示例住宅楼"
+stage = "施工图"
+designed_by = "王工"
+drawn_by = "李工"
+checked_by = "赵工"
+approved_by = "陈工"
+date = "2026-12"
+revision = "A"
+)";
+
+const struct {
+    kest::TitleBlockField Field;
+    const char* Line;  // as the description writes it
+    const wchar_t* Value;
+} kProjectFields[] = {
+    {kest::TitleBlockField::Project, "name = \"示例住宅楼\"", L"示例住宅楼"},
+    {kest::TitleBlockField::Stage, "stage = \"施工图\"", L"施工图"},
+    {kest::TitleBlockField::DesignedBy, "designed_by = \"王工\"", L"王工"},
+    {kest::TitleBlockField::DrawnBy, "drawn_by = \"李工\"", L"李工"},
+    {kest::TitleBlockField::CheckedBy, "checked_by = \"赵工\"", L"赵工"},
+    {kest::TitleBlockField::ApprovedBy, "approved_by = \"陈工\"", L"陈工"},
+    {kest::TitleBlockField::Date, "date = \"2026-12\"", L"2026-12"},
+    {kest::TitleBlockField::Revision, "revision = \"A\"", L"A"},
+};
+
+class FieldBuildTest : public SetBuilderTest {
+protected:
+    void SetUp() override { Build(std::string(kProject) + kSet); }
+
+    kest::IInstance* Frame(size_t sheet) const {
+        return qimsheet::FindFrame(m_document.get(), Sheets().at(sheet)->GetOwnerElement()->GetElementId());
+    }
+
+    std::wstring Field(size_t sheet, kest::TitleBlockField field) const {
+        const kest::OwnerPtr<kest::IParameter> value =
+            Frame(sheet)->GetElementParameters()->GetParameterByUid(kest::GetParamDef_TitleBlockField(field)->GetUid());
+        return value ? value->GetValueAsString() : L"<none>";
+    }
+
+    // As `qim-sheet set` edits it.
+    void EditField(size_t sheet, kest::TitleBlockField field, const std::wstring& value) {
+        kest::ParameterPanel panel(Frame(sheet));
+        kest::ParameterPanelEntry entry;
+        ASSERT_TRUE(panel.FindEntry(kest::GetParamDef_TitleBlockField(field)->GetName(), entry));
+        ASSERT_TRUE(panel.Edit(entry.ParameterId, value).Succeeded);
+    }
+};
+
+TEST_F(FieldBuildTest, EverySheetsFrameTakesEachProjectField) {
+    for (size_t sheet = 0; sheet < Sheets().size(); ++sheet)
+        for (const auto& field : kProjectFields) EXPECT_EQ(Field(sheet, field.Field), field.Value) << field.Line;
+}
+
+TEST_F(FieldBuildTest, ARebuildLeavesTheFieldsAsTheyAre) {
+    m_document->ClearChangeRecords();
+    const qimsheet::BuildReport report = Build(std::string(kProject) + kSet);
+    EXPECT_TRUE(report.Updated.empty());
+    EXPECT_TRUE(m_document->GetChangedElementIds().empty());
+}
+
+// For each field: the user's edit on one sheet stays through a build that
+// changes another field, and gives way when the description changes it.
+TEST_F(FieldBuildTest, AFieldTheUserEditedStaysUntilTheDescriptionChangesIt) {
+    const std::string set = std::string(kProject) + kSet;
+    for (const auto& field : kProjectFields) {
+        SCOPED_TRACE(field.Line);
+        EditField(1, field.Field, L"用户");
+        const auto& other = &field == &kProjectFields[0] ? kProjectFields[1] : kProjectFields[0];
+        const std::string otherChanged = std::string(other.Line).insert(std::string(other.Line).size() - 1, "2");
+        Build(With(set, other.Line, otherChanged));
+        EXPECT_EQ(Field(1, field.Field), L"用户");
+        EXPECT_EQ(Field(0, field.Field), field.Value);
+        EXPECT_EQ(Field(1, other.Field), std::wstring(other.Value) + L"2");
+        const std::string changed = std::string(field.Line).insert(std::string(field.Line).size() - 1, "9");
+        const qimsheet::BuildReport report = Build(With(set, field.Line, changed));
+        EXPECT_EQ(Field(1, field.Field), std::wstring(field.Value) + L"9");
+        EXPECT_EQ(Field(0, field.Field), std::wstring(field.Value) + L"9");
+        // Both sheets take the field's change and the other field back.
+        EXPECT_EQ(report.Updated.size(), 4U);
+        Build(set);
+    }
+}
+
+TEST_F(FieldBuildTest, AFieldTheDescriptionDropsIsEmptied) {
+    Build(With(std::string(kProject) + kSet, "revision = \"A\"\n", ""));
+    EXPECT_EQ(Field(0, kest::TitleBlockField::Revision), L"");
+    EXPECT_EQ(Field(1, kest::TitleBlockField::Revision), L"");
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ public:
     virtual bool SetParameter(const IParameter* parameter, bool addIfMissing) = 0;
 
     // Every id the element has, without repeats: the customizer's, the
-    // external data's, the native ones, then the stored ones.
+    // external data's, the native ones, its family's fields (FamilyParameters),
+    // then the stored ones.
     virtual std::vector<int> ReportParameterDefinitions() const = 0;
     // The answer of whoever supplies the id; a host parameter by its attributes.
     virtual bool IsParameterModifiable(int parameterId) const = 0;

@@ -7,6 +7,7 @@
 #include "kest/Document.h"
 #include "kest/Element.h"
 #include "kest/ExternalData.h"
+#include "kest/FamilyParameters.h"
 #include "kest/NdbObject.h"
 #include "kest/OwnerCast.h"
 #include "kest/ParameterDefinition.h"
@@ -256,7 +257,22 @@ OwnerPtr<IParameter> ElementParameters::GetParameterById(int parameterId) const 
     if (native != m_native.end()) return native->second.Get();
     for (const auto& p : m_stored)
         if (p->GetParameterDefinitionId() == parameterId) return p->Clone();
+    return UnsetFamilyField(parameterId);
+}
+
+const IParameterDefinition* ElementParameters::FamilyFieldOf(int parameterId) const {
+    for (const IParameterDefinition* field : FamilyParameters::OfElement(m_owner))
+        if (IdOf(field->GetUid()) == parameterId) return field;
     return nullptr;
+}
+
+// A field the instance was never given: empty text, visible and editable.
+OwnerPtr<IParameter> ElementParameters::UnsetFamilyField(int parameterId) const {
+    const IParameterDefinition* field = FamilyFieldOf(parameterId);
+    if (!field) return nullptr;
+    return IParameter::CreateParameter(m_owner->GetDocument(), ParameterStorageType::String,
+                                       ParameterAttributes(true, false, true), field->GetUid(),
+                                       ParameterProcessType::GeneralParameter);
 }
 
 OwnerPtr<IParameter> ElementParameters::GetParameterByUid(const UniIdentity& uid) const {
@@ -267,7 +283,7 @@ bool ElementParameters::SetParameter(const IParameter* parameter, bool addIfMiss
     if (!IParameter::IsValidParameter(parameter)) return false;
     const int id = parameter->GetParameterDefinitionId();
     if (CustomizerOf(id) || ExternalDataOf(id)) return SetParameterWithMessage(parameter, nullptr);
-    return SetHostParameter(parameter, addIfMissing);
+    return SetHostParameter(parameter, addIfMissing, nullptr);
 }
 
 bool ElementParameters::SetParameterWithMessage(const IParameter* parameter, std::wstring* message) {
@@ -278,11 +294,33 @@ bool ElementParameters::SetParameterWithMessage(const IParameter* parameter, std
     if (IElementParametersCustomizer* customizer = CustomizerOf(id))
         return customizer->SetNativeParameter(parameter, reason);
     if (IExternalData* data = ExternalDataOf(id)) return data->SetNativeParameter(parameter, reason);
-    return SetHostParameter(parameter, false);
+    return SetHostParameter(parameter, false, reason);
 }
 
-bool ElementParameters::SetHostParameter(const IParameter* parameter, bool addIfMissing) {
+// A field keeps its text as a stored parameter once it has one; a field is
+// always text, visible and editable, whatever the caller's copy says.
+bool ElementParameters::SetFamilyField(const IParameter& parameter, std::wstring* message) {
+    if (parameter.GetStorageType() != ParameterStorageType::String) {
+        if (message) *message = L"a title block field is text";
+        return false;
+    }
+    const std::wstring text = parameter.GetValueAsString();
+    std::wstring refusal = FamilyParameters::CheckText(text);
+    if (!refusal.empty()) {
+        if (message) *message = std::move(refusal);
+        return false;
+    }
+    OwnerPtr<IParameter> field = UnsetFamilyField(parameter.GetParameterDefinitionId());
+    if (!field || !field->SetValueAsString(text)) return false;
+    for (auto& p : m_stored)
+        if (p->GetParameterDefinitionId() == parameter.GetParameterDefinitionId() && p->GetValueAsString() == text)
+            return true;
+    return AddParameter(std::move(field));
+}
+
+bool ElementParameters::SetHostParameter(const IParameter* parameter, bool addIfMissing, std::wstring* message) {
     const int id = parameter->GetParameterDefinitionId();
+    if (FamilyFieldOf(id)) return SetFamilyField(*parameter, message);
     auto native = m_native.find(id);
     if (native != m_native.end()) return native->second.Set(*parameter);
     for (auto& p : m_stored)
@@ -308,6 +346,7 @@ std::vector<int> ElementParameters::ReportParameterDefinitions() const {
                 data->ReportParameterDefinitions(&reported);
     for (int id : reported) add(id);
     for (const auto& [id, native] : m_native) add(id);
+    for (const IParameterDefinition* field : FamilyParameters::OfElement(m_owner)) add(IdOf(field->GetUid()));
     for (const auto& p : m_stored) add(p->GetParameterDefinitionId());
     return ids;
 }

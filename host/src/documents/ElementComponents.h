@@ -12,6 +12,7 @@
 #include "kest/ElementPosition.h"
 #include "kest/ElementStatus.h"
 #include "kest/GraphicsNode.h"
+#include "kest/ParameterDefinition.h"
 
 namespace kest {
 
@@ -177,7 +178,11 @@ private:
     // Who supplies the id, in routing order; null when none of them does.
     IElementParametersCustomizer* CustomizerOf(int parameterId) const;
     IExternalData* ExternalDataOf(int parameterId) const;
-    bool SetHostParameter(const IParameter* parameter, bool addIfMissing);
+    bool SetHostParameter(const IParameter* parameter, bool addIfMissing, std::wstring* message);
+    // The family field of the owner with that id, or null.
+    const IParameterDefinition* FamilyFieldOf(int parameterId) const;
+    OwnerPtr<IParameter> UnsetFamilyField(int parameterId) const;
+    bool SetFamilyField(const IParameter& parameter, std::wstring* message);
     std::vector<OwnerPtr<IParameter>> m_stored;
     std::vector<OwnerPtr<IParameterOverride>> m_overrides;
     std::map<int, NativeParameter> m_native;

@@ -7,6 +7,7 @@
 #include "kest/Document.h"
 #include "kest/Element.h"
 #include "kest/ElementParameters.h"
+#include "kest/FamilyParameters.h"
 #include "kest/ModelView.h"
 #include "kest/ParameterDefinition.h"
 #include "kest/ParameterPresentation.h"
@@ -19,6 +20,7 @@ namespace {
 const IParameterDefinition* FindDefinition(IParameterDefinitionLibrary* library, const UniIdentity& uid) {
     const IParameterDefinition* definition = library ? library->GetParameterDefinitionByUid(uid) : nullptr;
     if (definition) return definition;
+    if (const IParameterDefinition* field = FamilyParameters::Find(uid)) return field;
     const IParameterDefinition* viewScale = GetParamDef_ViewScaleBuiltInParameter();
     return viewScale->GetUid().GetGuid() == uid.GetGuid() ? viewScale : nullptr;
 }
