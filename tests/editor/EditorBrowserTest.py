@@ -155,7 +155,8 @@ def synced(driver, api, what):
 
 
 def sheet_svg(driver):
-    return driver.find_element(By.CSS_SELECTOR, "#sheet svg").get_attribute("outerHTML")
+    # Read in one script: a redraw between finding the element and reading it would leave it stale.
+    return driver.execute_script("const s = document.querySelector('#sheet svg'); return s ? s.outerHTML : '';")
 
 
 def mm_per_pixel(driver):
