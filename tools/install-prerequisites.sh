@@ -11,6 +11,9 @@ packages=(
   python3-pil
   # The sheet editor's server and its browser test.
   pkg-config libcpp-httplib-dev nlohmann-json3-dev chromium-driver python3-selenium
+  # DXF read and written with dxflib, checked by ezdxf; librecad-data's sheet
+  # templates and symbols are the reader's test files.
+  libdxflib-dev python3-ezdxf librecad-data
 )
 missing=()
 for p in "${packages[@]}"; do
