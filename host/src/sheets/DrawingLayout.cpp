@@ -20,6 +20,10 @@ void IDrawingViewport::UpdateSize() {}
 
 KEST_DEFINE_INTERFACE(IDrawingLayout, "kest::IDrawingLayout", IExternalObject)
 
+void IDrawingLayout::GetPaperSize(double& width, double& height) const { width = height = 0.0; }
+
+void IDrawingLayout::SetPaperSize(double /*width*/, double /*height*/) {}
+
 IDrawingLayoutManager::~IDrawingLayoutManager() = default;
 
 namespace {
@@ -228,17 +232,34 @@ public:
         return raw;
     }
 
+    void GetPaperSize(double& width, double& height) const override {
+        width = m_paperWidth;
+        height = m_paperHeight;
+    }
+    void SetPaperSize(double width, double height) override {
+        const bool fits = !(width > 0 && height > 0);
+        m_paperWidth = fits ? 0.0 : width;
+        m_paperHeight = fits ? 0.0 : height;
+        RecordChange();
+    }
+
     void ReportParents(IElementParentReporter& reporter) const override { reporter.ReportStrong(m_modelViewId); }
 
+    // Files written before sheets had paper hold no paper size: those sheets fit their content.
     static const HostSchema<DrawingLayout>& Schema() {
-        static const HostSchema<DrawingLayout> s_schema =
-            HostSchema<DrawingLayout>(IDrawingLayout::ClassType()).Member("ModelViewId", &DrawingLayout::m_modelViewId);
+        using L = DrawingLayout;
+        static const HostSchema<L> s_schema = HostSchema<L>(IDrawingLayout::ClassType())
+                                                  .Member("ModelViewId", &L::m_modelViewId)
+                                                  .Member("PaperWidth", &L::m_paperWidth)
+                                                  .Member("PaperHeight", &L::m_paperHeight);
         return s_schema;
     }
     static OwnerPtr<DrawingLayout> Fresh() { return OwnerPtr<DrawingLayout>(new DrawingLayout(ElementId::InvalidID)); }
 
 private:
     ElementId m_modelViewId;
+    double m_paperWidth = 0.0;
+    double m_paperHeight = 0.0;
 };
 
 // Sheets and viewports are stored as host objects: every external object
