@@ -31,7 +31,8 @@ namespace fs = std::filesystem;
 // A new file beside `path` that no other program has (O_EXCL; a link at the
 // name is not followed), or -1 with errno.
 int CreateNewFile(const fs::path& path, fs::path& created) {
-    static std::mt19937_64 s_random{std::random_device{}()};
+    // One generator per thread: publish writes from several.
+    thread_local std::mt19937_64 s_random{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
         created = path.parent_path() /
                   ("." + path.filename().string() + "." + std::to_string(s_random() % 1000000000) + ".tmp");
@@ -74,16 +75,16 @@ void RemoveWritten(std::vector<fs::path>& written) {
 
 // The folder, made when missing; a symbolic link is refused, so that a link
 // planted beside a document cannot send its pictures elsewhere.
-bool PrepareFolder(const fs::path& folder, const char* prefix) {
+bool PrepareFolder(const fs::path& folder, std::string& reason) {
     std::error_code error;
     if (fs::is_symlink(fs::symlink_status(folder, error))) {
-        std::cerr << prefix << folder.string() << " is a symbolic link (to " << fs::read_symlink(folder, error).string()
-                  << "); name the folder itself\n";
+        reason = folder.string() + " is a symbolic link (to " + fs::read_symlink(folder, error).string() +
+                 "); name the folder itself";
         return false;
     }
     fs::create_directories(folder, error);
     if (error) {
-        std::cerr << prefix << "cannot create " << folder.string() << ": " << error.message() << "\n";
+        reason = "cannot create " + folder.string() + ": " + error.message();
         return false;
     }
     return true;
@@ -93,28 +94,39 @@ bool PrepareFolder(const fs::path& folder, const char* prefix) {
 
 // Every picture is written before the first is renamed into place, so that a
 // full disk or a write error leaves the folder as it was.
-bool WritePictureFiles(const std::string& folderName, const std::vector<PictureFile>& pictures, const char* prefix) {
+bool WritePictureFilesQuietly(const std::string& folderName, const std::vector<PictureFile>& pictures,
+                              std::string& error) {
     const fs::path folder(folderName);
-    if (!PrepareFolder(folder, prefix)) return false;
+    if (!PrepareFolder(folder, error)) return false;
     std::vector<fs::path> written(pictures.size());
     std::string reason;
     for (size_t i = 0; i < pictures.size(); ++i) {
         const fs::path path = folder / pictures[i].FileName;
         if (WriteNewFile(path, pictures[i].Svg, written[i], reason)) continue;
-        std::cerr << prefix << "cannot write " << path.string() << ": " << reason << "\n";
+        error = "cannot write " + path.string() + ": " + reason;
         RemoveWritten(written);
         return false;
     }
     for (size_t i = 0; i < pictures.size(); ++i) {
         const fs::path path = folder / pictures[i].FileName;
         if (::rename(written[i].c_str(), path.c_str()) != 0) {
-            std::cerr << prefix << "cannot write " << path.string() << ": " << std::strerror(errno) << "\n";
+            error = "cannot write " + path.string() + ": " + std::strerror(errno);
             RemoveWritten(written);
             return false;
         }
         written[i].clear();
-        std::cout << "wrote " << path.string() << "\n";
     }
+    return true;
+}
+
+bool WritePictureFiles(const std::string& folder, const std::vector<PictureFile>& pictures, const char* prefix) {
+    std::string error;
+    if (!WritePictureFilesQuietly(folder, pictures, error)) {
+        std::cerr << prefix << error << "\n";
+        return false;
+    }
+    for (const PictureFile& picture : pictures)
+        std::cout << "wrote " << (fs::path(folder) / picture.FileName).string() << "\n";
     return true;
 }
 

@@ -21,6 +21,10 @@ const std::vector<Command>& AllCommands() {
          &RunParams},
         {"set", "set <file> <element> <parameter> <value>: edit a parameter through the panel and save", &RunSet},
         {"render", "render <document> [<folder>]: draw every sheet as an SVG file", &RunRender},
+        {"publish",
+         "publish <document>... --out <folder> [--format svg|dxf] [--jobs N]: draw the sheets of many documents at "
+         "once, each document in its own folder",
+         &RunPublish},
         {"list", "list <document> [--csv]: the sheet register with the element ids, as a table or CSV", &RunList},
         {"serve", "serve <document> [--port N] [--host H]: edit the sheets in a browser at the printed address",
          &RunServe},

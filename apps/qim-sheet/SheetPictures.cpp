@@ -1,0 +1,42 @@
+#include "SheetPictures.h"
+
+#include <set>
+
+#include "DxfSheetPainter.h"
+#include "kest/Diagnostics.h"
+#include "kest/DrawingLayout.h"
+#include "kest/StringUtil.h"
+#include "kest/SvgDrawing.h"
+
+namespace qimsheet {
+
+bool IsSheetPictureFormat(const std::string& format) { return format == "svg" || format == "dxf"; }
+
+bool DrawSheetPictures(kest::IDocument* document, const std::string& format, std::vector<PictureFile>& pictures,
+                       std::string& reason) {
+    kest::IDrawingLayoutManager* sheets = kest::IDrawingLayoutManager::Get(document, nullptr);
+    std::set<std::string> taken;
+    int index = 0;
+    for (const kest::IDrawingLayout* sheet :
+         sheets ? sheets->GetAllDrawingLayouts() : std::vector<kest::IDrawingLayout*>{}) {
+        const std::string shown = kest::ToUtf8(sheet->GetName());
+        std::string name = SafeFileName(shown);
+        for (int n = 2; taken.count(name); ++n) name = SafeFileName(shown) + "-" + std::to_string(n);
+        taken.insert(name);
+        if (!sheet->GetModelView()) {
+            reason = "sheet \"" + kest::StringUtil::TerminalText(shown) + "\" has no view of its own (its view " +
+                     std::to_string(sheet->GetModelViewId().AsInt64()) + " is missing or not a view)";
+            return false;
+        }
+        std::string bytes = format == "dxf" ? qimdxf::DrawSheetDxf(*sheet, index) : kest::SvgDrawing::DrawSheet(sheet);
+        if (bytes.empty()) {
+            reason = "sheet \"" + kest::StringUtil::TerminalText(shown) + "\" could not be drawn as " + format;
+            return false;
+        }
+        pictures.push_back({name + "." + format, std::move(bytes)});
+        ++index;
+    }
+    return true;
+}
+
+}  // namespace qimsheet
