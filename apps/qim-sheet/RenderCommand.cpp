@@ -1,5 +1,6 @@
-// render <document> [<folder>]: opens (and upgrades) a document and draws
-// every sheet to <folder>/<sheet name>.svg (default: "sheets" beside the document).
+// render <document> [<folder>] [--format svg|dxf]: opens (and upgrades) a
+// document and draws every sheet to <folder>/<sheet name>.svg or .dxf
+// (default: "sheets" beside the document).
 // Each picture is written whole to a new file in the folder, then renamed
 // over the name: an existing file or symbolic link there is replaced, never
 // written through.
@@ -16,6 +17,7 @@
 
 #include "CommandLine.h"
 #include "Commands.h"
+#include "SheetPictures.h"
 #include "kest/Diagnostics.h"
 #include "kest/DocumentFile.h"
 #include "kest/DrawingLayout.h"
@@ -145,10 +147,22 @@ std::string SafeFileName(const std::string& name) {
     return out.empty() ? "_" : out;
 }
 
-int RunRender(const Arguments& arguments) {
-    const char* const usage = "<document> [<folder>]";
-    for (const std::string& argument : arguments)
-        if (IsOption(argument)) return WrongCommandLine("render", "unknown option \"" + argument + "\"", usage);
+int RunRender(const Arguments& commandLine) {
+    const char* const usage = "<document> [<folder>] [--format svg|dxf]";
+    Arguments arguments;
+    std::string format = "svg";
+    for (size_t i = 0; i < commandLine.size(); ++i) {
+        if (commandLine[i] == "--format") {
+            if (i + 1 == commandLine.size()) return WrongCommandLine("render", "--format needs a value", usage);
+            format = commandLine[++i];
+        } else if (IsOption(commandLine[i])) {
+            return WrongCommandLine("render", "unknown option \"" + commandLine[i] + "\"", usage);
+        } else {
+            arguments.push_back(commandLine[i]);
+        }
+    }
+    if (!IsSheetPictureFormat(format))
+        return WrongCommandLine("render", "unknown format \"" + format + "\" (svg or dxf)", usage);
     if (arguments.empty()) return WrongCommandLine("render", "no document given", usage);
     if (arguments.size() > 2) return WrongCommandLine("render", "too many arguments", usage);
     const std::string& file = arguments[0];
@@ -158,24 +172,12 @@ int RunRender(const Arguments& arguments) {
         return 1;
     }
     const fs::path folder = arguments.size() == 2 ? fs::path(arguments[1]) : fs::path(file).parent_path() / "sheets";
-    kest::IDrawingLayoutManager* sheets = kest::IDrawingLayoutManager::Get(opened.Document.get(), nullptr);
     std::vector<PictureFile> pictures;
-    std::set<std::string> taken;
-    for (const kest::IDrawingLayout* sheet :
-         sheets ? sheets->GetAllDrawingLayouts() : std::vector<kest::IDrawingLayout*>{}) {
-        std::string name = SafeFileName(kest::ToUtf8(sheet->GetName()));
-        for (int n = 2; taken.count(name); ++n)
-            name = SafeFileName(kest::ToUtf8(sheet->GetName())) + "-" + std::to_string(n);
-        taken.insert(name);
-        // Without its own view a sheet has nothing to draw: no empty picture stands for it.
-        if (!sheet->GetModelView()) {
-            std::cerr << "qim-sheet render: " << file << ": sheet \""
-                      << kest::StringUtil::TerminalText(kest::ToUtf8(sheet->GetName()))
-                      << "\" has no view of its own (its view " << sheet->GetModelViewId().AsInt64()
-                      << " is missing or not a view); nothing was written\n";
-            return 1;
-        }
-        pictures.push_back({name + ".svg", kest::SvgDrawing::DrawSheet(sheet)});
+    std::string reason;
+    // Without its own view a sheet has nothing to draw: no empty picture stands for it.
+    if (!DrawSheetPictures(opened.Document.get(), format, pictures, reason)) {
+        Error("render") << file << ": " << reason << "; nothing was written\n";
+        return 1;
     }
     // Everything is drawn before the first file is written.
     if (!WritePictureFiles(folder.string(), pictures, "qim-sheet render: ")) return 1;

@@ -20,7 +20,8 @@ const std::vector<Command>& AllCommands() {
          "type (A1/2/title/type)",
          &RunParams},
         {"set", "set <file> <element> <parameter> <value>: edit a parameter through the panel and save", &RunSet},
-        {"render", "render <document> [<folder>]: draw every sheet as an SVG file", &RunRender},
+        {"render", "render <document> [<folder>] [--format svg|dxf]: draw every sheet as an SVG or DXF file",
+         &RunRender},
         {"publish",
          "publish <document>... --out <folder> [--format svg|dxf] [--jobs N]: draw the sheets of many documents at "
          "once, each document in its own folder",
