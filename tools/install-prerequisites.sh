@@ -11,6 +11,8 @@ packages=(
   python3-pil
   # The sheet editor's server and its browser test.
   pkg-config libcpp-httplib-dev nlohmann-json3-dev chromium-driver python3-selenium
+  # Sheet sets as PDF (cairo, pango), read back with poppler in the tests.
+  libcairo2-dev libpango1.0-dev poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

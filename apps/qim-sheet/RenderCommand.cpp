@@ -1,5 +1,7 @@
-// render <document> [<folder>]: opens (and upgrades) a document and draws
-// every sheet to <folder>/<sheet name>.svg (default: "sheets" beside the document).
+// render <document> [<folder>] [--format svg|pdf]: opens (and upgrades) a
+// document and draws every sheet to <folder>/<sheet name>.svg (default:
+// "sheets" beside the document), or the whole set, a page per sheet, to
+// <folder>/<document name>.pdf.
 // Each picture is written whole to a new file in the folder, then renamed
 // over the name: an existing file or symbolic link there is replaced, never
 // written through.
@@ -16,6 +18,7 @@
 
 #include "CommandLine.h"
 #include "Commands.h"
+#include "PdfSet.h"
 #include "kest/Diagnostics.h"
 #include "kest/DocumentFile.h"
 #include "kest/DrawingLayout.h"
@@ -133,12 +136,51 @@ std::string SafeFileName(const std::string& name) {
     return out.empty() ? "_" : out;
 }
 
-int RunRender(const Arguments& arguments) {
-    const char* const usage = "<document> [<folder>]";
-    for (const std::string& argument : arguments)
-        if (IsOption(argument)) return WrongCommandLine("render", "unknown option \"" + argument + "\"", usage);
-    if (arguments.empty()) return WrongCommandLine("render", "no document given", usage);
-    if (arguments.size() > 2) return WrongCommandLine("render", "too many arguments", usage);
+namespace {
+
+// The positional arguments and the format ("svg" unless --format gives one); 0, or the exit code of a wrong line.
+int ReadRenderLine(const Arguments& arguments, Arguments& positional, std::string& format) {
+    const char* const usage = "<document> [<folder>] [--format svg|pdf]";
+    format = "svg";
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument.rfind("--format=", 0) == 0) {
+            format = argument.substr(9);
+        } else if (argument == "--format") {
+            if (i + 1 == arguments.size()) return WrongCommandLine("render", "--format needs a value", usage);
+            format = arguments[++i];
+        } else if (IsOption(argument)) {
+            return WrongCommandLine("render", "unknown option \"" + argument + "\"", usage);
+        } else {
+            positional.push_back(argument);
+        }
+    }
+    if (format != "svg" && format != "pdf")
+        return WrongCommandLine("render", "unknown format \"" + format + "\" (svg or pdf)", usage);
+    if (positional.empty()) return WrongCommandLine("render", "no document given", usage);
+    if (positional.size() > 2) return WrongCommandLine("render", "too many arguments", usage);
+    return 0;
+}
+
+int RenderPdf(kest::IDocument* document, const std::string& file, const fs::path& folder) {
+    const std::string title = fs::path(file).stem().string();
+    std::string pdf, reason;
+    if (!DrawPdfSet(document, title, pdf, reason)) {
+        Error("render") << file << ": " << reason << "; nothing was written\n";
+        return 1;
+    }
+    if (!WritePictureFiles(folder.string(), {{SafeFileName(title) + ".pdf", pdf}}, "qim-sheet render: ")) return 1;
+    std::cout << "the sheet set of " << file << " drawn in " << (folder / (SafeFileName(title) + ".pdf")).string()
+              << "\n";
+    return 0;
+}
+
+}  // namespace
+
+int RunRender(const Arguments& commandLine) {
+    Arguments arguments;
+    std::string format;
+    if (const int wrong = ReadRenderLine(commandLine, arguments, format)) return wrong;
     const std::string& file = arguments[0];
     const kest::DocumentFileResult opened = kest::DocumentFile::Open(file);
     if (!opened.Succeeded) {
@@ -146,6 +188,7 @@ int RunRender(const Arguments& arguments) {
         return 1;
     }
     const fs::path folder = arguments.size() == 2 ? fs::path(arguments[1]) : fs::path(file).parent_path() / "sheets";
+    if (format == "pdf") return RenderPdf(opened.Document.get(), file, folder);
     kest::IDrawingLayoutManager* sheets = kest::IDrawingLayoutManager::Get(opened.Document.get(), nullptr);
     std::vector<PictureFile> pictures;
     std::set<std::string> taken;

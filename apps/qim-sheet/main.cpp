@@ -20,7 +20,10 @@ const std::vector<Command>& AllCommands() {
          "type (A1/2/title/type)",
          &RunParams},
         {"set", "set <file> <element> <parameter> <value>: edit a parameter through the panel and save", &RunSet},
-        {"render", "render <document> [<folder>]: draw every sheet as an SVG file", &RunRender},
+        {"render",
+         "render <document> [<folder>] [--format svg|pdf]: draw every sheet as an SVG file, or the set as one PDF "
+         "of a page per sheet",
+         &RunRender},
         {"list", "list <document> [--csv]: the sheet register with the element ids, as a table or CSV", &RunList},
         {"serve", "serve <document> [--port N] [--host H]: edit the sheets in a browser at the printed address",
          &RunServe},

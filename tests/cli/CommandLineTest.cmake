@@ -5,7 +5,7 @@
 cmake_minimum_required(VERSION 3.25)
 set(missing "${CMAKE_CURRENT_BINARY_DIR}/no-such-folder/missing.qimdoc")
 set(usage_open "usage: qim-sheet open <file> \\[--save\\]\n$")
-set(usage_render "usage: qim-sheet render <document> \\[<folder>\\]\n$")
+set(usage_render "usage: qim-sheet render <document> \\[<folder>\\] \\[--format svg.pdf\\]\n$")
 set(usage_old "usage: make-old-documents <folder>\n")
 # Each case: name|tool|arguments (a list, ',' between them)|exit code|stdout regex|stderr regex.
 # An empty regex means the stream must stay empty.
@@ -26,6 +26,8 @@ set(cases
   "render without a document|qim-sheet|render|2||^qim-sheet render: no document given\n${usage_render}"
   "render to an option|qim-sheet|render,${missing},--out|2||^qim-sheet render: unknown option \"--out\"\n${usage_render}"
   "render of three|qim-sheet|render,a,b,c|2||^qim-sheet render: too many arguments\n${usage_render}"
+  "render in an unknown format|qim-sheet|render,${missing},--format,png|2||^qim-sheet render: unknown format \"png\" \\(svg or pdf\\)\n${usage_render}"
+  "render without a format|qim-sheet|render,${missing},--format|2||^qim-sheet render: --format needs a value\n${usage_render}"
   "render of a missing file|qim-sheet|render,${missing}|1||^qim-sheet render: [^\n]*missing.qimdoc[^\n]*\n$"
   "registry with an argument|qim-sheet|registry,extra|2||^qim-sheet registry: unexpected argument \"extra\"\nusage: qim-sheet registry\n$"
   "demo with an option|qim-sheet|demo,--fast|2||^qim-sheet demo: unknown option \"--fast\"\nusage: qim-sheet demo\n$"
