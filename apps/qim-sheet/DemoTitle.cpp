@@ -13,6 +13,7 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "FrameBlock.h"
+#include "PaperSize.h"
 #include "QimDrawingLayoutFrame.h"
 #include "QimDrawingLayoutUtils.h"
 #include "QimDrawingLayoutVisibilityFilter.h"
@@ -50,23 +51,28 @@ struct ViewPlan {
     bool Indexed;
 };
 
+// A sheet of the set: its name, its standard paper (landscape) and its views.
 struct SheetPlan {
     std::wstring Name;
+    const char* Paper;
     std::vector<ViewPlan> Views;
 };
 
 std::vector<SheetPlan> SheetSet() {
     return {
         {L"建施-01",
-         {{L"一层平面图", L"PlanViewType", 0.01, 24000, 15000, {20, 30, 0}, false},
-          {L"二层平面图", L"PlanViewType", 0.01, 24000, 15000, {290, 30, 0}, false}}},
+         "A1",
+         {{L"一层平面图", L"PlanViewType", 0.01, 24000, 15000, {80, 230, 0}, false},
+          {L"二层平面图", L"PlanViewType", 0.01, 24000, 15000, {460, 230, 0}, false}}},
         {L"建施-02",
-         {{L"三层平面图", L"PlanViewType", 0.01, 24000, 15000, {20, 30, 0}, false},
-          {L"1-1剖面图", L"SectionViewType", 0.02, 12000, 7500, {290, 30, 0}, true}}},
+         "A2",
+         {{L"三层平面图", L"PlanViewType", 0.01, 24000, 15000, {40, 160, 0}, false},
+          {L"1-1剖面图", L"SectionViewType", 0.02, 12000, 7500, {310, 160, 0}, true}}},
         {L"建施-03",
-         {{L"2-2剖面图", L"SectionViewType", 0.02, 10000, 6000, {20, 30, 0}, true},
-          {L"", L"DetailViewType", 0.05, 3000, 2400, {250, 30, 0}, true},
-          {L"", L"DetailViewType", 0.05, 2000, 2400, {430, 30, 0}, false}}},
+         "A2+1/4",
+         {{L"2-2剖面图", L"SectionViewType", 0.02, 10000, 6000, {40, 160, 0}, true},
+          {L"", L"DetailViewType", 0.05, 3000, 2400, {290, 160, 0}, true},
+          {L"", L"DetailViewType", 0.05, 2000, 2400, {490, 160, 0}, false}}},
     };
 }
 
@@ -158,8 +164,15 @@ bool PresetSmallerNames(kest::IDocument* document, qim::ViewportTitle* title) {
     return true;
 }
 
-// The sheet's title block in its lower-right corner, under the titles.
+// The sheet's title block in its lower-right corner: inside the frame's
+// border on paper, else under the titles.
 kest::Vector3d FrameCorner(const kest::IDrawingLayout& sheet) {
+    double paperWidth = 0.0, paperHeight = 0.0;
+    sheet.GetPaperSize(paperWidth, paperHeight);
+    if (paperWidth > 0 && paperHeight > 0) {
+        const kest::Box3d border = qimdraw::FrameBorder(paperWidth, paperHeight);
+        return {border.GetMaxPoint().X(), border.GetMinPoint().Y(), 0.0};
+    }
     double right = 0.0;
     double bottom = 0.0;
     bool first = true;
@@ -285,6 +298,8 @@ int RunTitleDemo(kest::IDocument* document, const kest::ElementId& /*typeId*/) {
             return 1;
         }
         ++sheetCount;
+        qimdraw::PaperSize paper;
+        if (qimdraw::FindPaper(plan.Paper, false, paper)) sheet->SetPaperSize(paper.Width, paper.Height);
         // The sheet's view shows only what belongs on a sheet.
         sheet->GetModelView()->SetElementVisibilityFilter(
             kest::OwnerPtr<kest::IElementVisibilityFilter>(new qim::DrawingLayoutVisibilityFilter()));

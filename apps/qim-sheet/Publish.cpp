@@ -26,13 +26,14 @@ void PublishOne(const std::string& format, PublishedDocument& result) {
     std::string reason;
     if (!opened.Succeeded) {
         result.Error = kest::ToUtf8(opened.Error);
-    } else if (!DrawSheetPictures(opened.Document.get(), format, pictures, reason)) {
+    } else if (!DrawDocumentPictures(opened.Document.get(), fs::path(result.File).stem().string(), format, pictures,
+                                     reason)) {
         result.Error = result.File + ": " + reason + "; nothing was written";
     } else if (!WritePictureFilesQuietly(result.Folder, pictures, reason)) {
         result.Error = result.File + ": " + reason;
     } else {
         result.Succeeded = true;
-        result.Sheets = static_cast<int>(pictures.size());
+        result.Files = static_cast<int>(pictures.size());
         for (const PictureFile& picture : pictures) result.Bytes += picture.Svg.size();
     }
     result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -1,4 +1,4 @@
-// publish <document>... --out <folder> [--format svg|dxf] [--jobs N]: the
+// publish <document>... --out <folder> [--format svg|pdf|dxf] [--jobs N]: the
 // sheets of many documents drawn at once, each document in its own folder
 // under <folder>; a bar shows progress on a terminal, a line per document
 // elsewhere; a table sums up. Exit 1 when any document failed.
@@ -21,7 +21,7 @@ namespace qimsheet {
 
 namespace {
 
-const char* const kUsage = "<document>... --out <folder> [--format svg|dxf] [--jobs N]";
+const char* const kUsage = "<document>... --out <folder> [--format svg|pdf|dxf] [--jobs N]";
 constexpr int kMaxJobs = 256;
 
 int DefaultJobs() { return static_cast<int>(std::max(1U, std::thread::hardware_concurrency())); }
@@ -58,8 +58,8 @@ int ReadPublishLine(const Arguments& arguments, PublishRequest& request) {
     }
     if (request.Files.empty()) return WrongCommandLine("publish", "no document given", kUsage);
     if (request.Out.empty()) return WrongCommandLine("publish", "no --out folder given", kUsage);
-    if (!IsSheetPictureFormat(request.Format))
-        return WrongCommandLine("publish", "unknown format \"" + request.Format + "\" (svg or dxf)", kUsage);
+    if (request.Format != "pdf" && !IsSheetPictureFormat(request.Format))
+        return WrongCommandLine("publish", "unknown format \"" + request.Format + "\" (svg, pdf or dxf)", kUsage);
     if (!jobs.empty()) {
         char* end = nullptr;
         const long n = std::strtol(jobs.c_str(), &end, 10);
@@ -87,8 +87,7 @@ void ShowProgress(const PublishedDocument& document, size_t done, size_t total, 
     if (!terminal) {
         if (document.Succeeded)
             std::cout << "[" << done << "/" << total << "] " << Shown(document.File) << ": "
-                      << Count(static_cast<size_t>(document.Sheets), "sheet") << " in " << Shown(document.Folder)
-                      << "\n";
+                      << Count(static_cast<size_t>(document.Files), "file") << " in " << Shown(document.Folder) << "\n";
         else
             std::cout << "[" << done << "/" << total << "] " << Shown(document.File) << ": failed\n";
         return;
@@ -104,19 +103,19 @@ void PrintSummary(const std::vector<PublishedDocument>& results, const PublishRe
     size_t width = 8;
     for (const PublishedDocument& r : results) width = std::max(width, Shown(r.File).size());
     std::cout << std::left << std::setw(static_cast<int>(width)) << "document"
-              << "  " << std::right << std::setw(6) << "sheets"
+              << "  " << std::right << std::setw(6) << " files"
               << "  " << std::setw(12) << "bytes"
               << "  " << std::setw(8) << "time"
               << "  result\n";
-    size_t sheets = 0, failed = 0;
+    size_t files = 0, failed = 0;
     for (const PublishedDocument& r : results) {
         std::cout << std::left << std::setw(static_cast<int>(width)) << Shown(r.File) << "  " << std::right
-                  << std::setw(6) << r.Sheets << "  " << std::setw(12) << r.Bytes << "  " << std::setw(8)
+                  << std::setw(6) << r.Files << "  " << std::setw(12) << r.Bytes << "  " << std::setw(8)
                   << Seconds(r.Seconds) << "  " << (r.Succeeded ? "ok" : "failed") << "\n";
-        sheets += static_cast<size_t>(r.Sheets);
+        files += static_cast<size_t>(r.Files);
         failed += r.Succeeded ? 0 : 1;
     }
-    std::cout << Count(results.size(), "document") << ", " << Count(sheets, "sheet") << " drawn as " << request.Format
+    std::cout << Count(results.size(), "document") << ", " << Count(files, "file") << " drawn as " << request.Format
               << " in " << Shown(request.Out) << " in " << Seconds(seconds) << " with "
               << Count(static_cast<size_t>(std::min<int>(request.Jobs, static_cast<int>(results.size()))), "job");
     std::cout << (failed ? "; " + std::to_string(failed) + " failed" : std::string()) << "\n";

@@ -1,6 +1,7 @@
-// render <document> [<folder>] [--format svg|dxf]: opens (and upgrades) a
-// document and draws every sheet to <folder>/<sheet name>.svg or .dxf
-// (default: "sheets" beside the document).
+// render <document> [<folder>] [--format svg|pdf|dxf]: opens (and upgrades)
+// a document and draws every sheet to <folder>/<sheet name>.svg or .dxf
+// (default: "sheets" beside the document), or the whole set, a page per
+// sheet, to <folder>/<document name>.pdf.
 // Each picture is written whole to a new file in the folder, then renamed
 // over the name: an existing file or symbolic link there is replaced, never
 // written through.
@@ -17,6 +18,7 @@
 
 #include "CommandLine.h"
 #include "Commands.h"
+#include "PdfSet.h"
 #include "SheetPictures.h"
 #include "kest/Diagnostics.h"
 #include "kest/DocumentFile.h"
@@ -147,24 +149,51 @@ std::string SafeFileName(const std::string& name) {
     return out.empty() ? "_" : out;
 }
 
-int RunRender(const Arguments& commandLine) {
-    const char* const usage = "<document> [<folder>] [--format svg|dxf]";
-    Arguments arguments;
-    std::string format = "svg";
-    for (size_t i = 0; i < commandLine.size(); ++i) {
-        if (commandLine[i] == "--format") {
-            if (i + 1 == commandLine.size()) return WrongCommandLine("render", "--format needs a value", usage);
-            format = commandLine[++i];
-        } else if (IsOption(commandLine[i])) {
-            return WrongCommandLine("render", "unknown option \"" + commandLine[i] + "\"", usage);
+namespace {
+
+// The positional arguments and the format ("svg" unless --format gives one); 0, or the exit code of a wrong line.
+int ReadRenderLine(const Arguments& arguments, Arguments& positional, std::string& format) {
+    const char* const usage = "<document> [<folder>] [--format svg|pdf|dxf]";
+    format = "svg";
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument.rfind("--format=", 0) == 0) {
+            format = argument.substr(9);
+        } else if (argument == "--format") {
+            if (i + 1 == arguments.size()) return WrongCommandLine("render", "--format needs a value", usage);
+            format = arguments[++i];
+        } else if (IsOption(argument)) {
+            return WrongCommandLine("render", "unknown option \"" + argument + "\"", usage);
         } else {
-            arguments.push_back(commandLine[i]);
+            positional.push_back(argument);
         }
     }
-    if (!IsSheetPictureFormat(format))
-        return WrongCommandLine("render", "unknown format \"" + format + "\" (svg or dxf)", usage);
-    if (arguments.empty()) return WrongCommandLine("render", "no document given", usage);
-    if (arguments.size() > 2) return WrongCommandLine("render", "too many arguments", usage);
+    if (format != "pdf" && !IsSheetPictureFormat(format))
+        return WrongCommandLine("render", "unknown format \"" + format + "\" (svg, pdf or dxf)", usage);
+    if (positional.empty()) return WrongCommandLine("render", "no document given", usage);
+    if (positional.size() > 2) return WrongCommandLine("render", "too many arguments", usage);
+    return 0;
+}
+
+int RenderPdf(kest::IDocument* document, const std::string& file, const fs::path& folder) {
+    const std::string title = fs::path(file).stem().string();
+    std::string pdf, reason;
+    if (!DrawPdfSet(document, title, pdf, reason)) {
+        Error("render") << file << ": " << reason << "; nothing was written\n";
+        return 1;
+    }
+    if (!WritePictureFiles(folder.string(), {{SafeFileName(title) + ".pdf", pdf}}, "qim-sheet render: ")) return 1;
+    std::cout << "the sheet set of " << file << " drawn in " << (folder / (SafeFileName(title) + ".pdf")).string()
+              << "\n";
+    return 0;
+}
+
+}  // namespace
+
+int RunRender(const Arguments& commandLine) {
+    Arguments arguments;
+    std::string format;
+    if (const int wrong = ReadRenderLine(commandLine, arguments, format)) return wrong;
     const std::string& file = arguments[0];
     const kest::DocumentFileResult opened = kest::DocumentFile::Open(file);
     if (!opened.Succeeded) {
@@ -172,6 +201,7 @@ int RunRender(const Arguments& commandLine) {
         return 1;
     }
     const fs::path folder = arguments.size() == 2 ? fs::path(arguments[1]) : fs::path(file).parent_path() / "sheets";
+    if (format == "pdf") return RenderPdf(opened.Document.get(), file, folder);
     std::vector<PictureFile> pictures;
     std::string reason;
     // Without its own view a sheet has nothing to draw: no empty picture stands for it.

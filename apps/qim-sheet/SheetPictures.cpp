@@ -3,6 +3,7 @@
 #include <set>
 
 #include "DxfSheetPainter.h"
+#include "PdfSet.h"
 #include "kest/Diagnostics.h"
 #include "kest/DrawingLayout.h"
 #include "kest/StringUtil.h"
@@ -36,6 +37,15 @@ bool DrawSheetPictures(kest::IDocument* document, const std::string& format, std
         pictures.push_back({name + "." + format, std::move(bytes)});
         ++index;
     }
+    return true;
+}
+
+bool DrawDocumentPictures(kest::IDocument* document, const std::string& title, const std::string& format,
+                          std::vector<PictureFile>& pictures, std::string& reason) {
+    if (format != "pdf") return DrawSheetPictures(document, format, pictures, reason);
+    std::string pdf;
+    if (!DrawPdfSet(document, title, pdf, reason)) return false;
+    pictures.push_back({SafeFileName(title) + ".pdf", std::move(pdf)});
     return true;
 }
 

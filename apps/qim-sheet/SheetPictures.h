@@ -20,4 +20,9 @@ bool IsSheetPictureFormat(const std::string& format);
 bool DrawSheetPictures(kest::IDocument* document, const std::string& format, std::vector<PictureFile>& pictures,
                        std::string& reason);
 
+// The document's files in any format: "pdf" gives the whole set as one file
+// named after `title`, a page per sheet; the others a file per sheet.
+bool DrawDocumentPictures(kest::IDocument* document, const std::string& title, const std::string& format,
+                          std::vector<PictureFile>& pictures, std::string& reason);
+
 }  // namespace qimsheet

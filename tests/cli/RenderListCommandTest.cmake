@@ -22,7 +22,7 @@ foreach(folder sheets out)
     string(APPEND failures "a failed render made ${folder}\n")
   endif()
 endforeach()
-run("render usage" 2 "" "^qim-sheet render: no document given\nusage: qim-sheet render <document> \\[<folder>\\] \\[--format svg.dxf\\]\n$" render)
+run("render usage" 2 "" "^qim-sheet render: no document given\nusage: qim-sheet render <document> \\[<folder>\\] \\[--format svg.pdf.dxf\\]\n$" render)
 run("list usage" 2 "" "^usage: qim-sheet list <document> \\[--csv\\]\n$" list a b)
 
 # The demonstration's document with a viewport code that CSV must quote.

@@ -172,7 +172,7 @@ def check_sheet(name, svg_path, dxf_path):
         if not found:
             failures.append(f"{name}: no text {shown['text']!r} at x {shown['x']}")
             continue
-        t = found[0]
+        t = min(found, key=lambda t: abs(t["y"] - shown["bottom"]))
         check(abs(t["end"] - t["x"] - shown["width"]) < TOLERANCE, f"{name}: {shown['text']!r} is not as long")
         check(abs(t["height"] - shown["height"]) < TOLERANCE, f"{name}: {shown['text']!r} is not as high")
         check(shown["bottom"] - TOLERANCE <= t["y"] <= shown["bottom"] + shown["height"],
@@ -197,7 +197,7 @@ def check_publish(qim_sheet, work, dxf_folder):
               f"publish says no plain line of {document}:\n{done.stdout}")
         check(re.search("^" + re.escape(document) + r"\s+\d+\s+\d+\s+[\d.]+ s\s+(ok|failed)$", done.stdout, re.M),
               f"the summary has no row of {document}:\n{done.stdout}")
-    check("3 documents, 6 sheets drawn as dxf" in done.stdout and "1 failed" in done.stdout,
+    check("3 documents, 6 files drawn as dxf" in done.stdout and "1 failed" in done.stdout,
           f"publish's summary:\n{done.stdout}")
     for folder in ("demo", "copy"):
         published = sorted(os.listdir(os.path.join(work, "published", folder)))
