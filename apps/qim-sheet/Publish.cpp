@@ -1,3 +1,7 @@
+// Work is handed out in shares: a document alone, or, when there are fewer
+// documents than jobs, a document split into shares of its sheets that
+// workers draw from copies of their own, opened from the file. The worker
+// that draws a document's last share writes its files, all or none.
 #include "Publish.h"
 
 #include <algorithm>
@@ -19,24 +23,62 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void PublishOne(const std::string& format, PublishedDocument& result) {
-    const auto start = std::chrono::steady_clock::now();
-    const kest::DocumentFileResult opened = kest::DocumentFile::Open(result.File);
-    std::vector<PictureFile> pictures;
-    std::string reason;
+struct Task {
+    size_t Document;
+    SheetShare Share;
+};
+
+// A document's shares as they come in.
+struct Parts {
+    std::mutex Mutex;
+    std::vector<std::vector<PictureFile>> Pictures;
+    int Left = 0;
+};
+
+// The share's pictures, or false with the error, naming the file.
+bool DrawShare(const std::string& file, const std::string& format, const SheetShare& share,
+               std::vector<PictureFile>& pictures, std::string& error) {
+    const kest::DocumentFileResult opened = kest::DocumentFile::Open(file);
     if (!opened.Succeeded) {
-        result.Error = kest::ToUtf8(opened.Error);
-    } else if (!DrawDocumentPictures(opened.Document.get(), fs::path(result.File).stem().string(), format, pictures,
-                                     reason)) {
-        result.Error = result.File + ": " + reason + "; nothing was written";
-    } else if (!WritePictureFilesQuietly(result.Folder, pictures, reason)) {
-        result.Error = result.File + ": " + reason;
-    } else {
-        result.Succeeded = true;
-        result.Files = static_cast<int>(pictures.size());
-        for (const PictureFile& picture : pictures) result.Bytes += picture.Svg.size();
+        error = kest::ToUtf8(opened.Error);
+        return false;
     }
-    result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::string reason;
+    if (DrawDocumentPictures(opened.Document.get(), fs::path(file).stem().string(), format, pictures, reason, share))
+        return true;
+    error = file + ": " + reason + "; nothing was written";
+    return false;
+}
+
+// Share k of m holds sheets k, k + m, ...: dealt back in the set's order.
+std::vector<PictureFile> InSheetOrder(std::vector<std::vector<PictureFile>>& parts) {
+    std::vector<PictureFile> all;
+    const size_t shares = parts.size();
+    for (size_t i = 0;; ++i) {
+        std::vector<PictureFile>& part = parts[i % shares];
+        if (i / shares >= part.size()) break;
+        all.push_back(std::move(part[i / shares]));
+    }
+    return all;
+}
+
+void Finish(PublishedDocument& result, std::vector<PictureFile> pictures) {
+    if (!result.Error.empty()) return;
+    std::string reason;
+    if (!WritePictureFilesQuietly(result.Folder, pictures, reason)) {
+        result.Error = result.File + ": " + reason;
+        return;
+    }
+    result.Succeeded = true;
+    result.Files = static_cast<int>(pictures.size());
+    for (const PictureFile& picture : pictures) result.Bytes += picture.Svg.size();
+}
+
+// Shares per document: the jobs spread over the documents; a PDF set is one file, drawn whole.
+int SharesPerDocument(const PublishRequest& request) {
+    if (request.Format == "pdf") return 1;
+    const auto documents = static_cast<int>(request.Files.size());
+    return std::max(1, (request.Jobs + documents - 1) / documents);
 }
 
 }  // namespace
@@ -58,22 +100,42 @@ std::vector<PublishedDocument> Publish(const PublishRequest& request) {
     std::vector<PublishedDocument> results(request.Files.size());
     if (results.empty()) return results;
     const std::vector<std::string> folders = PublishFolders(request.Files, request.Out);
+    const int shares = SharesPerDocument(request);
+    std::vector<Parts> parts(results.size());
+    std::vector<Task> tasks;
     for (size_t i = 0; i < results.size(); ++i) {
         results[i].File = request.Files[i];
         results[i].Folder = folders[i];
+        parts[i].Pictures.resize(static_cast<size_t>(shares));
+        parts[i].Left = shares;
+        for (int k = 0; k < shares; ++k) tasks.push_back({i, {k, shares}});
     }
     std::atomic<size_t> next{0};
     std::mutex progress;
     size_t done = 0;
     const auto work = [&] {
-        for (size_t i = next++; i < results.size(); i = next++) {
-            PublishOne(request.Format, results[i]);
-            const std::lock_guard<std::mutex> lock(progress);
+        for (size_t t = next++; t < tasks.size(); t = next++) {
+            const Task& task = tasks[t];
+            PublishedDocument& result = results[task.Document];
+            Parts& part = parts[task.Document];
+            const auto start = std::chrono::steady_clock::now();
+            std::vector<PictureFile> pictures;
+            std::string error;
+            const bool drawn = DrawShare(result.File, request.Format, task.Share, pictures, error);
+            std::unique_lock<std::mutex> lock(part.Mutex);
+            if (!drawn && result.Error.empty()) result.Error = error;
+            part.Pictures[static_cast<size_t>(task.Share.Index)] = std::move(pictures);
+            const bool last = --part.Left == 0;
+            if (last) Finish(result, InSheetOrder(part.Pictures));
+            result.Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            lock.unlock();
+            if (!last) continue;
+            const std::lock_guard<std::mutex> shown(progress);
             ++done;
-            if (request.Progress) request.Progress(results[i], done);
+            if (request.Progress) request.Progress(result, done);
         }
     };
-    const size_t jobs = std::clamp<size_t>(static_cast<size_t>(std::max(request.Jobs, 1)), 1, results.size());
+    const size_t jobs = std::clamp<size_t>(static_cast<size_t>(std::max(request.Jobs, 1)), 1, tasks.size());
     std::vector<std::thread> workers;
     for (size_t j = 1; j < jobs; ++j) workers.emplace_back(work);
     work();

@@ -1,7 +1,8 @@
 #pragma once
-// Many documents drawn at once: a pool of worker threads, each opening one
-// document at a time on its own (a document is never shared between
-// threads) and writing its sheets to the document's own folder.
+// Many documents drawn at once: a pool of worker threads, each opening the
+// document it works on itself (a document in memory is never shared between
+// threads; the file is only read) and writing its sheets to the document's
+// own folder.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -16,7 +17,7 @@ struct PublishedDocument {
     std::string Error;  // on failure: why, naming the file
     int Files = 0;  // a file per sheet, or one PDF of the set
     uint64_t Bytes = 0;
-    double Seconds = 0;
+    double Seconds = 0;  // the workers' time on it, summed over its shares
 };
 
 struct PublishRequest {

@@ -117,7 +117,7 @@ void PrintSummary(const std::vector<PublishedDocument>& results, const PublishRe
     }
     std::cout << Count(results.size(), "document") << ", " << Count(files, "file") << " drawn as " << request.Format
               << " in " << Shown(request.Out) << " in " << Seconds(seconds) << " with "
-              << Count(static_cast<size_t>(std::min<int>(request.Jobs, static_cast<int>(results.size()))), "job");
+              << Count(static_cast<size_t>(request.Jobs), "job");
     std::cout << (failed ? "; " + std::to_string(failed) + " failed" : std::string()) << "\n";
 }
 

@@ -14,7 +14,7 @@ namespace qimsheet {
 bool IsSheetPictureFormat(const std::string& format) { return format == "svg" || format == "dxf"; }
 
 bool DrawSheetPictures(kest::IDocument* document, const std::string& format, std::vector<PictureFile>& pictures,
-                       std::string& reason) {
+                       std::string& reason, const SheetShare& share) {
     kest::IDrawingLayoutManager* sheets = kest::IDrawingLayoutManager::Get(document, nullptr);
     std::set<std::string> taken;
     int index = 0;
@@ -29,20 +29,22 @@ bool DrawSheetPictures(kest::IDocument* document, const std::string& format, std
                      std::to_string(sheet->GetModelViewId().AsInt64()) + " is missing or not a view)";
             return false;
         }
-        std::string bytes = format == "dxf" ? qimdxf::DrawSheetDxf(*sheet, index) : kest::SvgDrawing::DrawSheet(sheet);
+        if (index++ % share.Count != share.Index) continue;
+        std::string bytes =
+            format == "dxf" ? qimdxf::DrawSheetDxf(*sheet, index - 1) : kest::SvgDrawing::DrawSheet(sheet);
         if (bytes.empty()) {
             reason = "sheet \"" + kest::StringUtil::TerminalText(shown) + "\" could not be drawn as " + format;
             return false;
         }
         pictures.push_back({name + "." + format, std::move(bytes)});
-        ++index;
     }
     return true;
 }
 
 bool DrawDocumentPictures(kest::IDocument* document, const std::string& title, const std::string& format,
-                          std::vector<PictureFile>& pictures, std::string& reason) {
-    if (format != "pdf") return DrawSheetPictures(document, format, pictures, reason);
+                          std::vector<PictureFile>& pictures, std::string& reason, const SheetShare& share) {
+    if (format != "pdf") return DrawSheetPictures(document, format, pictures, reason, share);
+    if (share.Index != 0) return true;
     std::string pdf;
     if (!DrawPdfSet(document, title, pdf, reason)) return false;
     pictures.push_back({SafeFileName(title) + ".pdf", std::move(pdf)});

@@ -207,6 +207,13 @@ def check_publish(qim_sheet, work, dxf_folder):
                     open(os.path.join(dxf_folder, file), "rb") as b:
                 check(a.read() == b.read(), f"published/{folder}/{file} is not the render's")
     check(not os.path.exists(os.path.join(work, "published", "damaged")), "the damaged file got a folder")
+    # One document, three jobs: its sheets drawn in shares by three workers, written together.
+    run(qim_sheet, work, "publish", "demo.qimdoc", "--out", "shared", "--format", "dxf", "--jobs", "3")
+    shared = sorted(os.listdir(os.path.join(work, "shared", "demo")))
+    check(shared == sorted(os.listdir(dxf_folder)), f"shared/demo holds {shared}")
+    for file in shared:
+        with open(os.path.join(work, "shared", "demo", file), "rb") as a, open(os.path.join(dxf_folder, file), "rb") as b:
+            check(a.read() == b.read(), f"shared/demo/{file} is not the render's")
 
 
 def main():
