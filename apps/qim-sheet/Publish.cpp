@@ -1,7 +1,9 @@
 // Work is handed out in shares: a document alone, or, when there are fewer
 // documents than jobs, a document split into shares of its sheets that
-// workers draw from copies of their own, opened from the file. The worker
-// that draws a document's last share writes its files, all or none.
+// workers draw from copies of their own, opened from the file. Each share
+// writes its own files, all or none, so that the writes run in parallel
+// too; a share that fails leaves the others' files, and its document is
+// reported failed.
 #include "Publish.h"
 
 #include <algorithm>
@@ -28,10 +30,9 @@ struct Task {
     SheetShare Share;
 };
 
-// A document's shares as they come in.
+// A document's shares still to come in.
 struct Parts {
     std::mutex Mutex;
-    std::vector<std::vector<PictureFile>> Pictures;
     int Left = 0;
 };
 
@@ -50,28 +51,14 @@ bool DrawShare(const std::string& file, const std::string& format, const SheetSh
     return false;
 }
 
-// Share k of m holds sheets k, k + m, ...: dealt back in the set's order.
-std::vector<PictureFile> InSheetOrder(std::vector<std::vector<PictureFile>>& parts) {
-    std::vector<PictureFile> all;
-    const size_t shares = parts.size();
-    for (size_t i = 0;; ++i) {
-        std::vector<PictureFile>& part = parts[i % shares];
-        if (i / shares >= part.size()) break;
-        all.push_back(std::move(part[i / shares]));
-    }
-    return all;
-}
-
-void Finish(PublishedDocument& result, std::vector<PictureFile> pictures) {
-    if (!result.Error.empty()) return;
+// The share drawn and written; false with the error.
+bool PublishShare(const PublishedDocument& document, const std::string& format, const SheetShare& share,
+                  std::vector<PictureFile>& pictures, std::string& error) {
+    if (!DrawShare(document.File, format, share, pictures, error)) return false;
     std::string reason;
-    if (!WritePictureFilesQuietly(result.Folder, pictures, reason)) {
-        result.Error = result.File + ": " + reason;
-        return;
-    }
-    result.Succeeded = true;
-    result.Files = static_cast<int>(pictures.size());
-    for (const PictureFile& picture : pictures) result.Bytes += picture.Svg.size();
+    if (WritePictureFilesQuietly(document.Folder, pictures, reason)) return true;
+    error = document.File + ": " + reason;
+    return false;
 }
 
 // Shares per document: the jobs spread over the documents; a PDF set is one file, drawn whole.
@@ -106,7 +93,6 @@ std::vector<PublishedDocument> Publish(const PublishRequest& request) {
     for (size_t i = 0; i < results.size(); ++i) {
         results[i].File = request.Files[i];
         results[i].Folder = folders[i];
-        parts[i].Pictures.resize(static_cast<size_t>(shares));
         parts[i].Left = shares;
         for (int k = 0; k < shares; ++k) tasks.push_back({i, {k, shares}});
     }
@@ -121,12 +107,15 @@ std::vector<PublishedDocument> Publish(const PublishRequest& request) {
             const auto start = std::chrono::steady_clock::now();
             std::vector<PictureFile> pictures;
             std::string error;
-            const bool drawn = DrawShare(result.File, request.Format, task.Share, pictures, error);
+            const bool written = PublishShare(result, request.Format, task.Share, pictures, error);
             std::unique_lock<std::mutex> lock(part.Mutex);
-            if (!drawn && result.Error.empty()) result.Error = error;
-            part.Pictures[static_cast<size_t>(task.Share.Index)] = std::move(pictures);
+            if (!written && result.Error.empty()) result.Error = error;
+            if (written) {
+                result.Files += static_cast<int>(pictures.size());
+                for (const PictureFile& picture : pictures) result.Bytes += picture.Svg.size();
+            }
             const bool last = --part.Left == 0;
-            if (last) Finish(result, InSheetOrder(part.Pictures));
+            result.Succeeded = last && result.Error.empty();
             result.Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             lock.unlock();
             if (!last) continue;

@@ -15,7 +15,7 @@ struct PublishedDocument {
     std::string Folder;  // where its sheets went
     bool Succeeded = false;
     std::string Error;  // on failure: why, naming the file
-    int Files = 0;  // a file per sheet, or one PDF of the set
+    int Files = 0;      // a file per sheet, or one PDF of the set
     uint64_t Bytes = 0;
     double Seconds = 0;  // the workers' time on it, summed over its shares
 };
