@@ -17,9 +17,8 @@ set as SVG and as PDF, and checks:
     left out: the paper's edge line lies half off the page, where the two
     clip differently.
 
-    PdfSetTest.py <qim-sheet> <work folder> [--picture <png>]
+    PdfSetTest.py <qim-sheet> <work folder>
 
-With --picture it also writes the first page as a PNG (the README's picture).
 Needs /usr/bin/python3 with PIL (python3-pil), poppler-utils and rsvg-convert.
 """
 
@@ -158,10 +157,9 @@ def check_scale(image, name, svg_path, failures):
 
 
 def main():
-    if len(sys.argv) not in (3, 5):
+    if len(sys.argv) != 3:
         sys.exit(__doc__)
     qim_sheet, work = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    picture = sys.argv[4] if len(sys.argv) == 5 and sys.argv[3] == "--picture" else None
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     run([qim_sheet, "demo"], work)
@@ -181,8 +179,6 @@ def main():
     check_texts(pdf, svgs, failures)
     check_rasters(pdf, svgs, work, failures, figures)
     print("\n".join(figures))
-    if picture:
-        shutil.copyfile(os.path.join(work, "page-1.png"), picture)
     if failures:
         sys.exit("PdfSetTest:\n  " + "\n  ".join(failures))
     return 0
