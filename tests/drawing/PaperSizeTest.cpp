@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -77,7 +78,8 @@ TEST_F(SheetPaper, IsSavedWithTheSheetAndDrawsThePageAtItsSize) {
     read->GetDrawingLayout(L"建施-02")->GetPaperSize(width, height);
     EXPECT_EQ(width, 0);
     EXPECT_EQ(height, 0);
-    for (const auto& [w, h] : {std::pair{0.0, 100.0}, {100.0, -1.0}}) {
+    for (const auto& [w, h] :
+         {std::pair{0.0, 100.0}, {100.0, -1.0}, {std::nan(""), 100.0}, {100.0, HUGE_VAL}, {100001.0, 100.0}}) {
         onPaper->SetPaperSize(w, h);
         onPaper->GetPaperSize(width, height);
         EXPECT_EQ(width, 0) << w << "x" << h;

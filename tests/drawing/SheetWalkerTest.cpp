@@ -117,9 +117,11 @@ TEST_F(SheetWalk, TextsComeAsTheHostMeasuredThem) {
         const double depth = text.Baseline.Y() - text.Origin.Y();
         EXPECT_EQ(text.Baseline.X(), text.Origin.X());
         if (text.Family.empty()) {
+            EXPECT_TRUE(text.FontFile.empty());
             EXPECT_EQ(text.FontSize, text.Height);
             EXPECT_EQ(depth, 0);
         } else {
+            EXPECT_NE(text.FontFile.find("wqy-zenhei"), std::string::npos) << text.FontFile;
             EXPECT_GT(depth, 0);
             EXPECT_LT(depth, text.Height / 2) << "the descent is the smaller part";
             EXPECT_GT(text.FontSize, text.Height / 2);
