@@ -42,7 +42,8 @@ struct PdfPainter::State {
     PangoFontMap* FontMap = nullptr;
     PangoContext* Context = nullptr;
 
-    State() {
+    // With the first page: a set without pages loads no fonts.
+    void LoadFonts() {
         Config = FcInitLoadConfigAndFonts();
         FontMap = pango_cairo_font_map_new();
         if (Config) pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(FontMap), Config);
@@ -57,10 +58,11 @@ struct PdfPainter::State {
     ~State() {
         if (Cr) cairo_destroy(Cr);
         if (Surface) cairo_surface_destroy(Surface);
-        g_object_unref(Context);
-        g_object_unref(FontMap);
+        if (Context) g_object_unref(Context);
+        if (FontMap) g_object_unref(FontMap);
         if (Config) FcConfigDestroy(Config);
     }
+    State() = default;
     State(const State&) = delete;
     State& operator=(const State&) = delete;
 };
@@ -79,6 +81,7 @@ void PdfPainter::BeginSheet(const SheetPage& page) {
         cairo_pdf_surface_set_metadata(s.Surface, CAIRO_PDF_METADATA_TITLE, s.Title.c_str());
         cairo_pdf_surface_set_metadata(s.Surface, CAIRO_PDF_METADATA_CREATOR, "qim-sheet");
         s.Cr = cairo_create(s.Surface);
+        s.LoadFonts();
     }
     cairo_pdf_surface_set_size(s.Surface, width, height);
     ++s.Pages;
