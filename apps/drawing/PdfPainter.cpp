@@ -2,7 +2,9 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
 
 namespace qimdraw {
 
@@ -27,17 +29,42 @@ void SetPen(cairo_t* cr, const Pen& pen) {
 
 }  // namespace
 
+// The painter's own fonts: a font map on a fontconfig configuration of its
+// own, freed with the painter (pango's default map lives, and holds its
+// fonts, until the process ends) and used by one thread only.
 struct PdfPainter::State {
     std::string Title;
     std::string Bytes;
     cairo_surface_t* Surface = nullptr;
     cairo_t* Cr = nullptr;
     int Pages = 0;
+    FcConfig* Config = nullptr;
+    PangoFontMap* FontMap = nullptr;
+    PangoContext* Context = nullptr;
 
+    // With the first page: a set without pages loads no fonts.
+    void LoadFonts() {
+        Config = FcInitLoadConfigAndFonts();
+        FontMap = pango_cairo_font_map_new();
+        if (Config) pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(FontMap), Config);
+        Context = pango_font_map_create_context(FontMap);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        pango_cairo_context_set_font_options(Context, options);
+        cairo_font_options_destroy(options);
+        pango_context_set_round_glyph_positions(Context, FALSE);
+    }
     ~State() {
         if (Cr) cairo_destroy(Cr);
         if (Surface) cairo_surface_destroy(Surface);
+        if (Context) g_object_unref(Context);
+        if (FontMap) g_object_unref(FontMap);
+        if (Config) FcConfigDestroy(Config);
     }
+    State() = default;
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
 };
 
 PdfPainter::PdfPainter(const std::string& title) : m_state(std::make_unique<State>()) { m_state->Title = title; }
@@ -54,6 +81,7 @@ void PdfPainter::BeginSheet(const SheetPage& page) {
         cairo_pdf_surface_set_metadata(s.Surface, CAIRO_PDF_METADATA_TITLE, s.Title.c_str());
         cairo_pdf_surface_set_metadata(s.Surface, CAIRO_PDF_METADATA_CREATOR, "qim-sheet");
         s.Cr = cairo_create(s.Surface);
+        s.LoadFonts();
     }
     cairo_pdf_surface_set_size(s.Surface, width, height);
     ++s.Pages;
@@ -105,14 +133,7 @@ void PdfPainter::Text(SheetLayer /*layer*/, const SheetText& text) {
     if (text.Content.empty() || text.FontSize <= 0) return;
     cairo_t* cr = m_state->Cr;
     cairo_save(cr);
-    PangoLayout* layout = pango_cairo_create_layout(cr);
-    PangoContext* context = pango_layout_get_context(layout);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    pango_cairo_context_set_font_options(context, options);
-    cairo_font_options_destroy(options);
-    pango_context_set_round_glyph_positions(context, FALSE);
+    PangoLayout* layout = pango_layout_new(m_state->Context);
     PangoFontDescription* font =
         pango_font_description_from_string(text.Family.empty() ? kFallbackFamily : text.Family.c_str());
     pango_font_description_set_family(font, text.Family.empty() ? kFallbackFamily : text.Family.c_str());

@@ -1,13 +1,13 @@
 // The title block of a sheet's frame: the family's drawing, which this
 // application supplies. Its texts come from the frame data; it hangs from the
 // frame's position, the block's lower-right corner, and it is drawn again
-// when the frame's values change.
+// when the frame's values change. On a sheet with paper the drawing frame's
+// border comes with it.
 #include "FrameBlock.h"
 
 #include <vector>
 
 #include "PaperSize.h"
-
 #include "QimDrawingLayoutBuiltInParameterDefinitions.h"
 #include "QimDrawingLayoutFrame.h"
 #include "kest/Curve3d.h"
@@ -107,9 +107,6 @@ const qim::IDrawingLayoutFrame* FrameOf(const kest::IInstance* instance) {
     if (!data || !data->GetExternalData(L"QvEntityExternalDataId")) return nullptr;
     return qim::IDrawingLayoutFrame::Get(instance);
 }
-}  // namespace
-
-namespace {
 
 struct Row {
     std::wstring label;

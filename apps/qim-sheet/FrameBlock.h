@@ -11,8 +11,9 @@ class IInstance;
 
 namespace qimsheet {
 
-// Draws the frame's title block (sheet name, number, code and scale) into
-// the instance's model shape, which the sheet's view shows; false for an
+// Draws the frame's title block (sheet name, number, code, the paper when the
+// sheet has one, and scale) and, on paper, the frame's border into the
+// instance's model shape, which the sheet's view shows; false for an
 // instance without frame data or position.
 bool DrawTitleBlock(kest::IInstance* instance);
 

@@ -49,8 +49,10 @@ std::vector<const kest::IDrawingLayout*> SheetsInNumberOrder(kest::IDocument* do
         const kest::IDrawingLayout* Sheet;
         std::wstring Number;
     };
+    const std::vector<kest::IDrawingLayout*> all = manager->GetAllDrawingLayouts();
     std::vector<Numbered> sheets;
-    for (const kest::IDrawingLayout* sheet : manager->GetAllDrawingLayouts()) {
+    sheets.reserve(all.size());
+    for (const kest::IDrawingLayout* sheet : all) {
         const kest::IElement* owner = sheet->GetOwnerElement();
         const kest::IInstance* frame = owner ? FindFrame(document, owner->GetElementId()) : nullptr;
         sheets.push_back({sheet, frame ? FrameNumber(frame) : std::wstring()});
@@ -60,6 +62,7 @@ std::vector<const kest::IDrawingLayout*> SheetsInNumberOrder(kest::IDocument* do
         return NumberBefore(a.Number, b.Number);
     });
     std::vector<const kest::IDrawingLayout*> ordered;
+    ordered.reserve(sheets.size());
     for (const Numbered& numbered : sheets) ordered.push_back(numbered.Sheet);
     return ordered;
 }

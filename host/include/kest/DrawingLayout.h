@@ -62,7 +62,8 @@ public:
     // at the sheet's origin; 0 × 0 (as every sheet of older files) draws it on
     // paper that fits what it holds. A sheet of another implementation fits.
     virtual void GetPaperSize(double& width, double& height) const;
-    // A size that is not positive in both directions goes back to fitting.
+    // A size that is not positive in both directions, or longer than 100 m
+    // (so also one that is not a number), goes back to fitting.
     virtual void SetPaperSize(double width, double height);
     // Places the model view on the sheet at `leftDownPoint`. Null, with a
     // reason in errorText (when given), if the id names no model view.

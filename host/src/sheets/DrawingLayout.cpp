@@ -189,6 +189,11 @@ private:
     double m_height = 0.0;
 };
 
+// The longest paper a sheet may have, in millimetres: well past any plotter's roll.
+constexpr double kLongestPaper = 100000.0;
+
+bool IsPaperSide(double length) { return length > 0 && length <= kLongestPaper; }
+
 class DrawingLayout final : public HostExternalObject<IDrawingLayout> {
 public:
     explicit DrawingLayout(const ElementId& modelViewId) : m_modelViewId(modelViewId) {}
@@ -232,14 +237,16 @@ public:
         return raw;
     }
 
+    // A file's values are checked as a caller's are: no paper of no or endless size.
     void GetPaperSize(double& width, double& height) const override {
-        width = m_paperWidth;
-        height = m_paperHeight;
+        const bool usable = IsPaperSide(m_paperWidth) && IsPaperSide(m_paperHeight);
+        width = usable ? m_paperWidth : 0.0;
+        height = usable ? m_paperHeight : 0.0;
     }
     void SetPaperSize(double width, double height) override {
-        const bool fits = !(width > 0 && height > 0);
-        m_paperWidth = fits ? 0.0 : width;
-        m_paperHeight = fits ? 0.0 : height;
+        const bool usable = IsPaperSide(width) && IsPaperSide(height);
+        m_paperWidth = usable ? width : 0.0;
+        m_paperHeight = usable ? height : 0.0;
         RecordChange();
     }
 
