@@ -3,6 +3,7 @@
 #include <string>
 
 namespace kest {
+class Box3d;
 class ElementId;
 class IDocument;
 class IInstance;
@@ -10,10 +11,15 @@ class IInstance;
 
 namespace qimsheet {
 
-// Draws the frame's title block (sheet name, number, code, scale and the
-// office fields) into the instance's model shape, which the sheet's view
-// shows; false for an instance without frame data or position.
+// Draws the frame's title block (sheet name, number, code, the paper when the
+// sheet has one, scale and the office fields) and, on paper, the frame's
+// border into the instance's model shape, which the sheet's view shows; false
+// for an instance without frame data or position.
 bool DrawTitleBlock(kest::IInstance* instance);
+
+// The title block's extent on the sheet (without the frame's border); false
+// for an instance without frame data or position.
+bool TitleBlockBox(const kest::IInstance* instance, kest::Box3d& box);
 
 // The frame of the sheet element, or null.
 kest::IInstance* FindFrame(kest::IDocument* document, const kest::ElementId& sheetId);
