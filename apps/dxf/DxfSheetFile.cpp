@@ -25,6 +25,7 @@ constexpr const char* kBlockName = "title-block";
 constexpr const char* kStandardStyle = "Standard";
 constexpr int kWhite = 7;  // ACI 7 draws black on white paper, white on a dark screen
 constexpr int kFitAlignment = 5;
+constexpr double kSameX = 0.01;  // mm: rules this close are one
 
 const SheetLayer kLayers[] = {SheetLayer::Frame,  SheetLayer::TitleBlock, SheetLayer::Viewports,
                               SheetLayer::Titles, SheetLayer::Text,       SheetLayer::Content};
@@ -196,8 +197,12 @@ private:
 
     bool HasBlock() const { return !m_block.Strokes.empty() || !m_block.Labels.empty(); }
 
-    // Rows of the block by baseline, top down: a row's first text is its
-    // label, kept in the block; the texts after it are values, attributes.
+    // Rows of the block by baseline, top down. The block's upright rules part
+    // a row into cells that alternate label and value from the left (the
+    // frame data's one pair, the office fields' two): a label stays in the
+    // block, a value becomes an attribute prompted by the label of the cell
+    // before it. A row no rule parts reads as one pair: its first text the
+    // label, the rest values.
     void SplitTitleBlock() {
         Box3dOfBlock();
         std::map<long long, std::vector<const DxfSheetPainter::Label*>, std::greater<>> rows;
@@ -206,10 +211,45 @@ private:
         for (auto& [y, row] : rows) {
             std::sort(row.begin(), row.end(),
                       [](const auto* a, const auto* b) { return a->Text.Baseline.X() < b->Text.Baseline.X(); });
-            m_fixedTexts.push_back(row.front());
-            for (size_t i = 1; i < row.size(); ++i)
-                m_fields.push_back({"FIELD" + std::to_string(m_fields.size() + 1), row[i], row.front()->Text.Content});
+            const std::vector<double> rules = RulesAcross(row.front()->Text.Baseline.Y());
+            const DxfSheetPainter::Label* label = nullptr;
+            size_t labelCell = 0;
+            for (size_t i = 0; i < row.size(); ++i) {
+                const size_t cell = rules.empty() ? std::min<size_t>(i, 1) : CellOf(rules, row[i]->Text.Baseline.X());
+                if (cell % 2 == 0) {
+                    m_fixedTexts.push_back(row[i]);
+                    label = row[i];
+                    labelCell = cell;
+                    continue;
+                }
+                const bool ownLabel = label && labelCell + 1 == cell;
+                m_fields.push_back(
+                    {"FIELD" + std::to_string(m_fields.size() + 1), row[i], ownLabel ? label->Text.Content : ""});
+            }
         }
+    }
+
+    // The x of the block's upright lines that cross the height, left to right, each once.
+    std::vector<double> RulesAcross(double y) const {
+        std::vector<double> rules;
+        for (const DxfSheetPainter::Stroke& s : m_block.Strokes) {
+            if (s.Radius > 0 || s.Points.size() != 2) continue;
+            const Vector3d& a = s.Points[0];
+            const Vector3d& b = s.Points[1];
+            if (std::fabs(a.X() - b.X()) > kSameX || y < std::min(a.Y(), b.Y()) || y > std::max(a.Y(), b.Y())) continue;
+            rules.push_back(a.X());
+        }
+        std::sort(rules.begin(), rules.end());
+        rules.erase(std::unique(rules.begin(), rules.end(), [](double l, double r) { return r - l < kSameX; }),
+                    rules.end());
+        return rules;
+    }
+
+    // The cell a text starting at x stands in: 0 for the one right of the first rule (or left of all).
+    static size_t CellOf(const std::vector<double>& rules, double x) {
+        const auto right = std::upper_bound(rules.begin(), rules.end(), x);
+        const auto crossed = static_cast<size_t>(right - rules.begin());
+        return crossed == 0 ? 0 : crossed - 1;
     }
 
     void Box3dOfBlock() {

@@ -178,17 +178,23 @@ std::vector<Row> RowsOf(const kest::IInstance* instance, const qim::IDrawingLayo
 
 }  // namespace
 
+kest::Box3d TitleBlockBoxAt(const kest::Vector3d& corner, bool onPaper, bool withFields) {
+    // Name, number, code and scale; on paper the paper's row too.
+    const double height = kRowHeight * (onPaper ? 5.0 : 4.0);
+    // The office fields' cells stand left of the frame data.
+    const double fields = withFields ? (kFieldLabelWidth + kFieldValueWidth) * kFieldColumns : 0.0;
+    return kest::Box3d::Create({corner.X() - kBlockWidth - fields, corner.Y(), 0},
+                               {corner.X(), corner.Y() + height, 0});
+}
+
 bool TitleBlockBox(const kest::IInstance* instance, kest::Box3d& box) {
     const qim::IDrawingLayoutFrame* frame = FrameOf(instance);
     const kest::IElementPosition* position = instance ? instance->GetElementPosition() : nullptr;
     if (!frame || !position) return false;
-    const kest::Vector3d corner = position->GetPoint();
-    const double height = kRowHeight * static_cast<double>(RowsOf(instance, *frame).size());
-    // The office fields' cells stand left of the frame data.
-    const double fields = kest::FamilyParameters::OfElement(instance).empty()
-                              ? 0.0
-                              : (kFieldLabelWidth + kFieldValueWidth) * kFieldColumns;
-    box = kest::Box3d::Create({corner.X() - kBlockWidth - fields, corner.Y(), 0}, {corner.X(), corner.Y() + height, 0});
+    double paperWidth = 0, paperHeight = 0;
+    PaperOf(instance, *frame, paperWidth, paperHeight);
+    box = TitleBlockBoxAt(position->GetPoint(), paperWidth > 0 && paperHeight > 0,
+                          !kest::FamilyParameters::OfElement(instance).empty());
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 namespace kest {
 class Box3d;
+class Vector3d;
 class ElementId;
 class IDocument;
 class IInstance;
@@ -20,6 +21,10 @@ bool DrawTitleBlock(kest::IInstance* instance);
 // The title block's extent on the sheet (without the frame's border); false
 // for an instance without frame data or position.
 bool TitleBlockBox(const kest::IInstance* instance, kest::Box3d& box);
+
+// The extent of a block with its lower-right corner there, on paper or not,
+// with the office fields' cells or without.
+kest::Box3d TitleBlockBoxAt(const kest::Vector3d& corner, bool onPaper, bool withFields);
 
 // The frame of the sheet element, or null.
 kest::IInstance* FindFrame(kest::IDocument* document, const kest::ElementId& sheetId);

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "SetDescription.h"
+#include "SheetArrangement.h"
 
 namespace {
 
@@ -159,7 +160,10 @@ TEST(SetDescriptionTest, ViewsThatDoNotShareARowGoOnTheNextShelfAboveTheTitleBlo
     const auto& views = result.Description.Sheets[0].Views;
     EXPECT_DOUBLE_EQ(views[0].X, views[1].X);
     EXPECT_LT(views[1].Y + 150.0, views[0].Y - 10.0);  // the first title's band between them
-    EXPECT_GE(views[1].Y, qimsheet::kPaperMargin + qimsheet::kTitleBlockHeight);
+    // Above the title block with its office fields, inside the frame's border.
+    const qimsheet::SheetArea area = qimsheet::AreaOf(result.Description.Sheets[0].Paper);
+    EXPECT_GE(views[1].Y, area.Block.GetMaxPoint().Y());
+    EXPECT_GE(views[0].X, area.Border.GetMinPoint().X());
 }
 
 TEST(SetDescriptionTest, AContentFileIsFoundBesideTheDescription) {

@@ -146,6 +146,19 @@ def check_title_block(name, doc):
     prompts = [decode_dxf_unicode(d.dxf.prompt) for d in definitions.values()]
     check(sorted(prompts) == sorted(labels), f"{name}: prompts {prompts} are not the labels {labels}")
     check(any(v.startswith("建施") for v in attributes.values()), f"{name}: no sheet name among {attributes}")
+    # Each value prompted by its own label: the nearest label left of it on its row
+    # (the frame data's rows hold one pair, the office fields' rows two).
+    label_texts = [e for e in block if e.dxftype() == "TEXT"]
+    for tag, definition in definitions.items():
+        at = definition.dxf.insert
+        left = [t for t in label_texts if abs(t.dxf.insert.y - at.y) < TOLERANCE and t.dxf.insert.x < at.x]
+        own = max(left, key=lambda t: t.dxf.insert.x, default=None)
+        prompt = decode_dxf_unicode(definition.dxf.prompt)
+        check(own is not None and decode_dxf_unicode(own.dxf.text) == prompt,
+              f"{name}: {tag} ({attributes.get(tag)!r}) is prompted by {prompt!r}, not the label left of it")
+    by_prompt = {decode_dxf_unicode(d.dxf.prompt): attributes.get(tag) for tag, d in definitions.items()}
+    for label, value in (("图纸名称", name), ("设计", "王工"), ("日期", "2026-12")):
+        check(by_prompt.get(label) == value, f"{name}: the attribute of {label} is {by_prompt.get(label)!r}, not {value!r}")
 
 
 def check_sheet(name, svg_path, dxf_path):
