@@ -201,6 +201,18 @@ TEST_F(SetBuilderTest, AnotherPaperTakesTheTitleBlockToItsCornerAndLeavesTheView
     EXPECT_EQ(Viewport(0, 0)->GetLeftDownPoint(), kest::Vector3d(40, 60, 0));
 }
 
+TEST_F(SetBuilderTest, ASheetFromBeforePapersTakesTheDescriptionsPaperAndItsFrameTheBordersCorner) {
+    kest::IInstance* frame = qimsheet::FindFrame(m_document.get(), Sheets()[0]->GetOwnerElement()->GetElementId());
+    ASSERT_NE(frame, nullptr);
+    Sheets()[0]->SetPaperSize(0, 0);
+    frame->GetElementPosition()->Translate({100, 0, 0});
+    Build(kSet);
+    double width = 0, height = 0;
+    Sheets()[0]->GetPaperSize(width, height);
+    EXPECT_EQ(std::make_pair(width, height), std::make_pair(841.0, 594.0));
+    EXPECT_EQ(frame->GetElementPosition()->GetPoint(), kest::Vector3d(841 - 10, 10, 0));
+}
+
 // The project's values as every sheet's frame carries them.
 const char* const kProject = R"([project]
 name = "示例住宅楼"
