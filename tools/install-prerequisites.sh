@@ -13,6 +13,11 @@ packages=(
   pkg-config libcpp-httplib-dev nlohmann-json3-dev chromium-driver python3-selenium
   # qim-sheet build reads sheet set descriptions written in TOML.
   libtomlplusplus-dev
+  # DXF read and written with dxflib, checked by ezdxf; librecad-data's sheet
+  # templates and symbols are the reader's test files.
+  libdxflib-dev python3-ezdxf librecad-data
+  # Sheet sets as PDF (cairo, pango), read back with poppler in the tests.
+  libcairo2-dev libpango1.0-dev poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -36,6 +36,7 @@ int RunPlace(const Arguments& arguments);
 int RunMove(const Arguments& arguments);
 int RunDelete(const Arguments& arguments);
 int RunRenumber(const Arguments& arguments);
+int RunPublish(const Arguments& arguments);
 // A sheet name as a file name: no path separators, no leading dots; other characters kept.
 std::string SafeFileName(const std::string& name);
 
@@ -50,6 +51,9 @@ struct PictureFile {
 // link; on an error the reason goes to stderr after `prefix` and no file of
 // this call is left.
 bool WritePictureFiles(const std::string& folder, const std::vector<PictureFile>& pictures, const char* prefix);
+// The same, saying nothing: false with the reason in `error`. Safe on several
+// threads at once for different folders.
+bool WritePictureFilesQuietly(const std::string& folder, const std::vector<PictureFile>& pictures, std::string& error);
 }  // namespace qimsheet
 
 namespace kest {

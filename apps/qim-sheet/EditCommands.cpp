@@ -124,7 +124,7 @@ void PrintCreated(const BuildReport& report) {
 
 int RunAddSheet(const Arguments& arguments) {
     const char* command = "add-sheet";
-    const std::string usage = "<document> <sheet name> [--paper A0..A4] [--orientation landscape|portrait]";
+    const std::string usage = "<document> <sheet name> [--paper A0..A4, A2+1/4] [--orientation landscape|portrait]";
     EditLine line;
     int exit = 0;
     if (!ParseLine(command, arguments, {"--paper", "--orientation"}, usage, line, exit)) return exit;
@@ -135,7 +135,7 @@ int RunAddSheet(const Arguments& arguments) {
     const std::string paper = line.Options.count("--paper") ? line.Options["--paper"] : "A1";
     const std::string orientation = line.Options.count("--orientation") ? line.Options["--orientation"] : "landscape";
     if (!ParsePaper(paper, orientation, sheet.Paper))
-        return WrongCommandLine(command, "the paper is A0 to A4, landscape or portrait", usage);
+        return WrongCommandLine(command, "the paper is A0 to A4 or lengthened as A2+1/4, landscape or portrait", usage);
     kest::OwnerPtr<kest::IDocument> document = Open(command, file);
     if (!document) return 1;
     // The new sheet is the last: numbered after the others.

@@ -80,6 +80,14 @@ json TitleJson(int64_t id, qim::ViewportTitle* title) {
             {"viewport", title->GetViewportElementId().AsInt64()}};
 }
 
+// The frame is picked by its title block, not by the border around the whole sheet.
+json FrameJson(int64_t id, const kest::IInstance* frame) {
+    json element = {{"id", id}, {"kind", "frame"}};
+    kest::Box3d box;
+    if (TitleBlockBox(frame, box)) element["box"] = BoxJson(box);
+    return element;
+}
+
 // The ids of the elements the picture drew, in drawing order: what the sheet shows, without scanning the document.
 std::vector<int64_t> DrawnElements(const std::string& svg) {
     static const std::string tag = "data-element=\"";
@@ -163,8 +171,8 @@ EditorReply EditorSession::Sheet(int64_t sheetId) {
         kest::IElement* element = m_document->GetElement(kest::ElementId(id));
         if (qim::ViewportTitle* title = TitleOf(element))
             elements.push_back(TitleJson(id, title));
-        else if (FrameOf(element))
-            elements.push_back({{"id", id}, {"kind", "frame"}});
+        else if (kest::IInstance* frame = FrameOf(element))
+            elements.push_back(FrameJson(id, frame));
     }
     body["elements"] = elements;
     return {200, body};

@@ -2,24 +2,29 @@
 // application supplies. Its texts come from the frame data and the frame's
 // office fields; it hangs from the
 // frame's position, the block's lower-right corner, and it is drawn again
-// when the frame's values change.
+// when the frame's values change. On a sheet with paper the drawing frame's
+// border comes with it.
 #include "FrameBlock.h"
 
 #include <vector>
 
+#include "PaperSize.h"
 #include "QimDrawingLayoutBuiltInParameterDefinitions.h"
 #include "QimDrawingLayoutFrame.h"
 #include "kest/Curve3d.h"
 #include "kest/Document.h"
+#include "kest/DrawingLayout.h"
 #include "kest/ElementModelShape.h"
 #include "kest/ElementParameters.h"
 #include "kest/ElementPosition.h"
 #include "kest/FamilyParameters.h"
 #include "kest/GenericElement.h"
 #include "kest/GraphicsNode.h"
+#include "kest/GraphicsStyle.h"
 #include "kest/GraphicsText.h"
 #include "kest/Parameter.h"
 #include "kest/ParameterDefinition.h"
+#include "kest/StringUtil.h"
 #include "qim/BuiltInCategoryUniIdentities.h"
 
 namespace qimsheet {
@@ -31,10 +36,40 @@ constexpr double kLabelWidth = 30.0;
 constexpr double kRowHeight = 8.0;
 constexpr float kTextHeight = 3.5F;
 const wchar_t* const kFont = L"黑体";
+// The border as the drafting standard draws a frame line of A2 to A4 paper.
+constexpr double kBorderWidth = 1.0;
+const wchar_t* const kCodeLabel = L"图纸代号";
+const wchar_t* const kPaperLabel = L"图纸规格";
 
 void AddLine(kest::IGraphicsElementShape& shape, const kest::Vector3d& from, const kest::Vector3d& to) {
     const kest::OwnerPtr<kest::ILine3d> line = kest::ILine3d::Create(from, to);
     shape.AddChild(kest::IGraphicsCurve3d::Create(line.get()));
+}
+
+// The style of frame borders, made with the first one.
+kest::ElementId BorderStyle(kest::IDocument* document) {
+    kest::IGraphicsStyleManager* styles = kest::IGraphicsStyleManager::Get(document);
+    if (!styles) return kest::ElementId::InvalidID;
+    const kest::ElementId found = styles->GetGraphicsStyleIdByName(qimdraw::kFrameBorderStyle);
+    if (found.IsValid()) return found;
+    kest::IGraphicsStyle* style =
+        styles->CreateGraphicsStyle(qimdraw::kFrameBorderStyle, kest::UniIdentity::InvalidUid);
+    if (!style) return kest::ElementId::InvalidID;
+    style->SetLineWidth(kBorderWidth);
+    return style->GetElementId();
+}
+
+void AddBorder(kest::IGraphicsElementShape& shape, kest::IDocument* document, double width, double height) {
+    const kest::Box3d border = qimdraw::FrameBorder(width, height);
+    const kest::Vector3d lo = border.GetMinPoint(), hi = border.GetMaxPoint();
+    const kest::Vector3d corners[] = {lo, {hi.X(), lo.Y(), 0}, hi, {lo.X(), hi.Y(), 0}, lo};
+    const kest::ElementId style = BorderStyle(document);
+    for (int i = 0; i < 4; ++i) {
+        const kest::OwnerPtr<kest::ILine3d> line = kest::ILine3d::Create(corners[i], corners[i + 1]);
+        kest::OwnerPtr<kest::IGraphicsCurve3d> node = kest::IGraphicsCurve3d::Create(line.get());
+        node->SetGraphicsStyleId(style);
+        shape.AddChild(std::move(node));
+    }
 }
 
 void AddText(kest::IGraphicsElementShape& shape, const kest::Vector3d& at, const std::wstring& text) {
@@ -100,33 +135,84 @@ void AddOfficeFields(kest::IGraphicsElementShape& shape, const kest::IInstance& 
     }
 }
 
+// The sheet of the frame, or null.
+const kest::IDrawingLayout* SheetOf(const kest::IInstance* instance, const qim::IDrawingLayoutFrame& frame) {
+    auto* element = kest::ObjectCast<kest::IGenericElement>(instance->GetDocument()->GetElement(frame.GetLayoutId()));
+    return element ? kest::ObjectCast<kest::IDrawingLayout>(element->GetExternalObject()) : nullptr;
+}
+
 // The instance's frame data; null, without a warning, for an instance that is no frame.
 const qim::IDrawingLayoutFrame* FrameOf(const kest::IInstance* instance) {
     const kest::IExternalDataComponent* data = instance ? instance->GetExternalDataComponent() : nullptr;
     if (!data || !data->GetExternalData(L"QvEntityExternalDataId")) return nullptr;
     return qim::IDrawingLayoutFrame::Get(instance);
 }
+
+struct Row {
+    std::wstring label;
+    std::wstring value;
+};
+
+// The paper of the frame's sheet; 0 × 0 when it fits its content.
+void PaperOf(const kest::IInstance* instance, const qim::IDrawingLayoutFrame& frame, double& width, double& height) {
+    width = height = 0;
+    if (const kest::IDrawingLayout* sheet = SheetOf(instance, frame)) sheet->GetPaperSize(width, height);
+}
+
+// On paper the block gives the paper's size its own row; without paper
+// (older documents) it reads as before.
+std::vector<Row> RowsOf(const kest::IInstance* instance, const qim::IDrawingLayoutFrame& frame) {
+    double paperWidth = 0, paperHeight = 0;
+    PaperOf(instance, frame, paperWidth, paperHeight);
+    const bool onPaper = paperWidth > 0 && paperHeight > 0;
+    std::vector<Row> rows = {
+        {GetParamDef_DrawingLayoutNameBuiltInParameter()->GetName(), frame.GetLayoutName()},
+        {GetParamDef_DrawingLayoutNumberBuiltInParameter()->GetName(), FrameNumber(instance)},
+        {onPaper ? kCodeLabel : GetParamDef_DrawingLayoutCodeBuiltInParameter()->GetName(), frame.GetLayoutCode()},
+    };
+    if (onPaper)
+        rows.push_back({kPaperLabel, kest::StringUtil::DecodeUtf8(qimdraw::PaperName(paperWidth, paperHeight))});
+    rows.push_back({GetParamDef_DrawingLayoutScaleBuiltInParameter()->GetName(), frame.GetLayoutScale()});
+    return rows;
+}
+
 }  // namespace
+
+kest::Box3d TitleBlockBoxAt(const kest::Vector3d& corner, bool onPaper, bool withFields) {
+    // Name, number, code and scale; on paper the paper's row too.
+    const double height = kRowHeight * (onPaper ? 5.0 : 4.0);
+    // The office fields' cells stand left of the frame data.
+    const double fields = withFields ? (kFieldLabelWidth + kFieldValueWidth) * kFieldColumns : 0.0;
+    return kest::Box3d::Create({corner.X() - kBlockWidth - fields, corner.Y(), 0},
+                               {corner.X(), corner.Y() + height, 0});
+}
+
+bool TitleBlockBox(const kest::IInstance* instance, kest::Box3d& box) {
+    const qim::IDrawingLayoutFrame* frame = FrameOf(instance);
+    const kest::IElementPosition* position = instance ? instance->GetElementPosition() : nullptr;
+    if (!frame || !position) return false;
+    double paperWidth = 0, paperHeight = 0;
+    PaperOf(instance, *frame, paperWidth, paperHeight);
+    box = TitleBlockBoxAt(position->GetPoint(), paperWidth > 0 && paperHeight > 0,
+                          !kest::FamilyParameters::OfElement(instance).empty());
+    return true;
+}
 
 bool DrawTitleBlock(kest::IInstance* instance) {
     const qim::IDrawingLayoutFrame* frame = FrameOf(instance);
     const kest::IElementPosition* position = instance ? instance->GetElementPosition() : nullptr;
     kest::IElementModelShape* modelShape = instance ? instance->GetElementModelShape() : nullptr;
     if (!frame || !position || !modelShape) return false;
-    const struct {
-        const kest::IParameterDefinition* label;
-        std::wstring value;
-    } rows[] = {
-        {GetParamDef_DrawingLayoutNameBuiltInParameter(), frame->GetLayoutName()},
-        {GetParamDef_DrawingLayoutNumberBuiltInParameter(), FrameNumber(instance)},
-        {GetParamDef_DrawingLayoutCodeBuiltInParameter(), frame->GetLayoutCode()},
-        {GetParamDef_DrawingLayoutScaleBuiltInParameter(), frame->GetLayoutScale()},
-    };
+    const std::vector<Row> rows = RowsOf(instance, *frame);
+    double paperWidth = 0, paperHeight = 0;
+    PaperOf(instance, *frame, paperWidth, paperHeight);
+    const bool onPaper = paperWidth > 0 && paperHeight > 0;
     const kest::Vector3d corner = position->GetPoint();
     const double left = corner.X() - kBlockWidth;
     const double bottom = corner.Y();
     const double top = bottom + kRowHeight * static_cast<double>(std::size(rows));
     kest::OwnerPtr<kest::IGraphicsElementShape> shape = kest::IGraphicsElementShape::Create(0);
+    if (onPaper) AddBorder(*shape, instance->GetDocument(), paperWidth, paperHeight);
     for (int i = 0; i <= static_cast<int>(std::size(rows)); ++i) {
         const double y = bottom + kRowHeight * i;
         AddLine(*shape, {left, y, 0}, {corner.X(), y, 0});
@@ -134,7 +220,7 @@ bool DrawTitleBlock(kest::IInstance* instance) {
     for (const double x : {left, left + kLabelWidth, corner.X()}) AddLine(*shape, {x, bottom, 0}, {x, top, 0});
     double rowMiddle = top - kRowHeight / 2;
     for (const auto& row : rows) {
-        AddText(*shape, {left + 2, rowMiddle, 0}, row.label->GetName());
+        AddText(*shape, {left + 2, rowMiddle, 0}, row.label);
         AddText(*shape, {left + kLabelWidth + 2, rowMiddle, 0}, row.value);
         rowMiddle -= kRowHeight;
     }

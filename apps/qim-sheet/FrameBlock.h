@@ -3,6 +3,8 @@
 #include <string>
 
 namespace kest {
+class Box3d;
+class Vector3d;
 class ElementId;
 class IDocument;
 class IInstance;
@@ -10,10 +12,19 @@ class IInstance;
 
 namespace qimsheet {
 
-// Draws the frame's title block (sheet name, number, code, scale and the
-// office fields) into the instance's model shape, which the sheet's view
-// shows; false for an instance without frame data or position.
+// Draws the frame's title block (sheet name, number, code, the paper when the
+// sheet has one, scale and the office fields) and, on paper, the frame's
+// border into the instance's model shape, which the sheet's view shows; false
+// for an instance without frame data or position.
 bool DrawTitleBlock(kest::IInstance* instance);
+
+// The title block's extent on the sheet (without the frame's border); false
+// for an instance without frame data or position.
+bool TitleBlockBox(const kest::IInstance* instance, kest::Box3d& box);
+
+// The extent of a block with its lower-right corner there, on paper or not,
+// with the office fields' cells or without.
+kest::Box3d TitleBlockBoxAt(const kest::Vector3d& corner, bool onPaper, bool withFields);
 
 // The frame of the sheet element, or null.
 kest::IInstance* FindFrame(kest::IDocument* document, const kest::ElementId& sheetId);

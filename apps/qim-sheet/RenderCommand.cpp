@@ -1,6 +1,7 @@
-// render <document> [<folder>] [--jobs N]: opens (and upgrades) a document and
-// draws every sheet to <folder>/<sheet name>.svg (default: "sheets" beside the
-// document), on N threads (default 1).
+// render <document> [<folder>] [--format svg|pdf|dxf] [--jobs N]: opens (and
+// upgrades) a document and draws every sheet to <folder>/<sheet name>.svg or
+// .dxf (default: "sheets" beside the document; SVG on N threads), or the
+// whole set, a page per sheet, to <folder>/<document name>.pdf.
 // Each picture is written whole to a new file in the folder, then renamed
 // over the name: an existing file or symbolic link there is replaced, never
 // written through.
@@ -18,6 +19,8 @@
 
 #include "CommandLine.h"
 #include "Commands.h"
+#include "PdfSet.h"
+#include "SheetPictures.h"
 #include "kest/Diagnostics.h"
 #include "kest/DocumentFile.h"
 #include "kest/DrawingLayout.h"
@@ -33,7 +36,8 @@ namespace fs = std::filesystem;
 // A new file beside `path` that no other program has (O_EXCL; a link at the
 // name is not followed), or -1 with errno.
 int CreateNewFile(const fs::path& path, fs::path& created) {
-    static std::mt19937_64 s_random{std::random_device{}()};
+    // One generator per thread: publish writes from several.
+    thread_local std::mt19937_64 s_random{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
         created = path.parent_path() /
                   ("." + path.filename().string() + "." + std::to_string(s_random() % 1000000000) + ".tmp");
@@ -76,16 +80,16 @@ void RemoveWritten(std::vector<fs::path>& written) {
 
 // The folder, made when missing; a symbolic link is refused, so that a link
 // planted beside a document cannot send its pictures elsewhere.
-bool PrepareFolder(const fs::path& folder, const char* prefix) {
+bool PrepareFolder(const fs::path& folder, std::string& reason) {
     std::error_code error;
     if (fs::is_symlink(fs::symlink_status(folder, error))) {
-        std::cerr << prefix << folder.string() << " is a symbolic link (to " << fs::read_symlink(folder, error).string()
-                  << "); name the folder itself\n";
+        reason = folder.string() + " is a symbolic link (to " + fs::read_symlink(folder, error).string() +
+                 "); name the folder itself";
         return false;
     }
     fs::create_directories(folder, error);
     if (error) {
-        std::cerr << prefix << "cannot create " << folder.string() << ": " << error.message() << "\n";
+        reason = "cannot create " + folder.string() + ": " + error.message();
         return false;
     }
     return true;
@@ -95,28 +99,39 @@ bool PrepareFolder(const fs::path& folder, const char* prefix) {
 
 // Every picture is written before the first is renamed into place, so that a
 // full disk or a write error leaves the folder as it was.
-bool WritePictureFiles(const std::string& folderName, const std::vector<PictureFile>& pictures, const char* prefix) {
+bool WritePictureFilesQuietly(const std::string& folderName, const std::vector<PictureFile>& pictures,
+                              std::string& error) {
     const fs::path folder(folderName);
-    if (!PrepareFolder(folder, prefix)) return false;
+    if (!PrepareFolder(folder, error)) return false;
     std::vector<fs::path> written(pictures.size());
     std::string reason;
     for (size_t i = 0; i < pictures.size(); ++i) {
         const fs::path path = folder / pictures[i].FileName;
         if (WriteNewFile(path, pictures[i].Svg, written[i], reason)) continue;
-        std::cerr << prefix << "cannot write " << path.string() << ": " << reason << "\n";
+        error = "cannot write " + path.string() + ": " + reason;
         RemoveWritten(written);
         return false;
     }
     for (size_t i = 0; i < pictures.size(); ++i) {
         const fs::path path = folder / pictures[i].FileName;
         if (::rename(written[i].c_str(), path.c_str()) != 0) {
-            std::cerr << prefix << "cannot write " << path.string() << ": " << std::strerror(errno) << "\n";
+            error = "cannot write " + path.string() + ": " + std::strerror(errno);
             RemoveWritten(written);
             return false;
         }
         written[i].clear();
-        std::cout << "wrote " << path.string() << "\n";
     }
+    return true;
+}
+
+bool WritePictureFiles(const std::string& folder, const std::vector<PictureFile>& pictures, const char* prefix) {
+    std::string error;
+    if (!WritePictureFilesQuietly(folder, pictures, error)) {
+        std::cerr << prefix << error << "\n";
+        return false;
+    }
+    for (const PictureFile& picture : pictures)
+        std::cout << "wrote " << (fs::path(folder) / picture.FileName).string() << "\n";
     return true;
 }
 
@@ -135,27 +150,66 @@ std::string SafeFileName(const std::string& name) {
     return out.empty() ? "_" : out;
 }
 
-// Takes "--jobs N" out of the arguments; false for a missing or bad N.
-bool TakeJobs(Arguments& arguments, unsigned& jobs) {
-    auto it = std::find(arguments.begin(), arguments.end(), "--jobs");
-    if (it == arguments.end()) return true;
-    if (it + 1 == arguments.end()) return false;
-    const std::string& count = *(it + 1);
+namespace {
+
+// "N" of --jobs N: 1 to 999.
+bool ReadJobs(const std::string& count, unsigned& jobs) {
     if (count.empty() || count.size() > 3 || count.find_first_not_of("0123456789") != std::string::npos) return false;
     jobs = static_cast<unsigned>(std::stoul(count));
-    arguments.erase(it, it + 2);
     return jobs >= 1;
 }
 
-int RunRender(const Arguments& given) {
-    const char* const usage = "<document> [<folder>] [--jobs N]";
-    Arguments arguments = given;
+// The positional arguments, the format ("svg" unless --format gives one) and
+// the threads to draw on; 0, or the exit code of a wrong line.
+int ReadRenderLine(const Arguments& arguments, Arguments& positional, std::string& format, unsigned& jobs) {
+    const char* const usage = "<document> [<folder>] [--format svg|pdf|dxf] [--jobs N]";
+    format = "svg";
+    jobs = 1;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--jobs") {
+            if (i + 1 == arguments.size() || !ReadJobs(arguments[++i], jobs))
+                return WrongCommandLine("render", "--jobs needs a number from 1 to 999", usage);
+            continue;
+        }
+        if (argument.rfind("--format=", 0) == 0) {
+            format = argument.substr(9);
+        } else if (argument == "--format") {
+            if (i + 1 == arguments.size()) return WrongCommandLine("render", "--format needs a value", usage);
+            format = arguments[++i];
+        } else if (IsOption(argument)) {
+            return WrongCommandLine("render", "unknown option \"" + argument + "\"", usage);
+        } else {
+            positional.push_back(argument);
+        }
+    }
+    if (format != "pdf" && !IsSheetPictureFormat(format))
+        return WrongCommandLine("render", "unknown format \"" + format + "\" (svg, pdf or dxf)", usage);
+    if (positional.empty()) return WrongCommandLine("render", "no document given", usage);
+    if (positional.size() > 2) return WrongCommandLine("render", "too many arguments", usage);
+    return 0;
+}
+
+int RenderPdf(kest::IDocument* document, const std::string& file, const fs::path& folder) {
+    const std::string title = fs::path(file).stem().string();
+    std::string pdf, reason;
+    if (!DrawPdfSet(document, title, pdf, reason)) {
+        Error("render") << file << ": " << reason << "; nothing was written\n";
+        return 1;
+    }
+    if (!WritePictureFiles(folder.string(), {{SafeFileName(title) + ".pdf", pdf}}, "qim-sheet render: ")) return 1;
+    std::cout << "the sheet set of " << file << " drawn in " << (folder / (SafeFileName(title) + ".pdf")).string()
+              << "\n";
+    return 0;
+}
+
+}  // namespace
+
+int RunRender(const Arguments& commandLine) {
+    Arguments arguments;
+    std::string format;
     unsigned jobs = 1;
-    if (!TakeJobs(arguments, jobs)) return WrongCommandLine("render", "--jobs needs a number from 1 to 999", usage);
-    for (const std::string& argument : arguments)
-        if (IsOption(argument)) return WrongCommandLine("render", "unknown option \"" + argument + "\"", usage);
-    if (arguments.empty()) return WrongCommandLine("render", "no document given", usage);
-    if (arguments.size() > 2) return WrongCommandLine("render", "too many arguments", usage);
+    if (const int wrong = ReadRenderLine(commandLine, arguments, format, jobs)) return wrong;
     const std::string& file = arguments[0];
     const kest::DocumentFileResult opened = kest::DocumentFile::Open(file);
     if (!opened.Succeeded) {
@@ -163,28 +217,13 @@ int RunRender(const Arguments& given) {
         return 1;
     }
     const fs::path folder = arguments.size() == 2 ? fs::path(arguments[1]) : fs::path(file).parent_path() / "sheets";
-    kest::IDrawingLayoutManager* sheets = kest::IDrawingLayoutManager::Get(opened.Document.get(), nullptr);
-    const std::vector<kest::IDrawingLayout*> all =
-        sheets ? sheets->GetAllDrawingLayouts() : std::vector<kest::IDrawingLayout*>{};
-    // Without its own view a sheet has nothing to draw: no empty picture stands for it.
-    for (const kest::IDrawingLayout* sheet : all) {
-        if (sheet->GetModelView()) continue;
-        std::cerr << "qim-sheet render: " << file << ": sheet \""
-                  << kest::StringUtil::TerminalText(kest::ToUtf8(sheet->GetName()))
-                  << "\" has no view of its own (its view " << sheet->GetModelViewId().AsInt64()
-                  << " is missing or not a view); nothing was written\n";
-        return 1;
-    }
-    std::vector<std::string> drawn = kest::DrawSheets({all.begin(), all.end()}, jobs);
+    if (format == "pdf") return RenderPdf(opened.Document.get(), file, folder);
     std::vector<PictureFile> pictures;
-    std::set<std::string> taken;
-    for (size_t i = 0; i < all.size(); ++i) {
-        const kest::IDrawingLayout* sheet = all[i];
-        std::string name = SafeFileName(kest::ToUtf8(sheet->GetName()));
-        for (int n = 2; taken.count(name); ++n)
-            name = SafeFileName(kest::ToUtf8(sheet->GetName())) + "-" + std::to_string(n);
-        taken.insert(name);
-        pictures.push_back({name + ".svg", std::move(drawn[i])});
+    std::string reason;
+    // Without its own view a sheet has nothing to draw: no empty picture stands for it.
+    if (!DrawSheetPictures(opened.Document.get(), format, pictures, reason, {}, jobs)) {
+        Error("render") << file << ": " << reason << "; nothing was written\n";
+        return 1;
     }
     // Everything is drawn before the first file is written.
     if (!WritePictureFiles(folder.string(), pictures, "qim-sheet render: ")) return 1;

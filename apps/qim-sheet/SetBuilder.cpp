@@ -13,6 +13,7 @@
 #include "QimDrawingLayoutVisibilityFilter.h"
 #include "QimViewportTitle.h"
 #include "QimViewportTitleType.h"
+#include "SheetArrangement.h"
 #include "kest/Diagnostics.h"
 #include "kest/Document.h"
 #include "kest/DrawingLayout.h"
@@ -111,6 +112,13 @@ qim::IDrawingLayoutFrame* FrameData(kest::IInstance* instance) {
     return external ? kest::ObjectCast<qim::IDrawingLayoutFrame>(external) : nullptr;
 }
 
+std::string PaperText(const SheetPaper& paper) { return paper.Name + (paper.Landscape ? " landscape" : " portrait"); }
+
+kest::Vector3d BlockCorner(const SheetPaper& paper) {
+    const kest::Box3d border = AreaOf(paper).Border;
+    return {border.GetMaxPoint().X(), border.GetMinPoint().Y(), 0.0};
+}
+
 class Builder {
 public:
     Builder(kest::IDocument* document, const SetDescription& set, BuildReport& report)
@@ -134,6 +142,7 @@ public:
         }
         kest::IDrawingLayout* sheet = FindFrameType() ? CreateSheet(*manager, spec.Name) : nullptr;
         if (!sheet) return nullptr;
+        sheet->SetPaperSize(spec.Paper.Width, spec.Paper.Height);
         const kest::ElementId sheetId = sheet->GetOwnerElement()->GetElementId();
         const std::wstring code = NewSheetCode(sheetId);
         m_sheetHeader = "sheet " + Utf8(code) + " " + Utf8(spec.Name);
@@ -322,9 +331,30 @@ private:
         m_headerShown = false;
         if (created) ShowSheetHeader();
         ++m_report.Sheets;
+        bool repapered = false;
+        if (!BuildPaper(spec, *sheet, created, repapered)) return false;
         for (const ViewSpec& view : spec.Views)
             if (!BuildView(spec, *sheet, created, view)) return false;
-        return BuildFrame(spec, *sheet, frame, code) && RenameSheet(spec, *sheet);
+        return BuildFrame(spec, *sheet, frame, code, repapered) && RenameSheet(spec, *sheet);
+    }
+
+    // The sheet's paper, before its views are placed on it; `changed` when an
+    // earlier paper gave way. A sheet from before papers takes the description's.
+    bool BuildPaper(const SheetSpec& spec, kest::IDrawingLayout& sheet, bool created, bool& changed) {
+        const std::string key = "sheet/" + std::to_string(spec.Number) + "/paper";
+        double width = 0, height = 0;
+        sheet.GetPaperSize(width, height);
+        if (width <= 0 || height <= 0) {
+            sheet.SetPaperSize(spec.Paper.Width, spec.Paper.Height);
+            changed = !created;
+        }
+        return Update(key, PaperText(spec.Paper), "sheet " + Utf8(sheet.GetName()) + ": paper", [&](bool& differs) {
+            sheet.GetPaperSize(width, height);
+            differs = width != spec.Paper.Width || height != spec.Paper.Height;
+            if (differs) sheet.SetPaperSize(spec.Paper.Width, spec.Paper.Height);
+            changed |= differs;
+            return true;
+        });
     }
 
     kest::IDrawingLayout* CreateSheet(kest::IDrawingLayoutManager& manager, const std::wstring& name) {
@@ -395,7 +425,7 @@ private:
     }
 
     bool BuildFrame(const SheetSpec& spec, kest::IDrawingLayout& sheet, kest::IInstance* frame,
-                    const std::wstring& code) {
+                    const std::wstring& code, bool repapered) {
         const std::string key = "sheet/" + std::to_string(spec.Number) + "/";
         const std::wstring number = NumberText(spec);
         const std::wstring scale = SheetScale(spec);
@@ -404,7 +434,6 @@ private:
             if (!frame) return false;
             Record(key + "number", Utf8(number));
             Record(key + "scale", Utf8(scale));
-            Record(key + "paper", spec.Paper.Name + (spec.Paper.Landscape ? " landscape" : " portrait"));
             bool redraw = false;
             m_quiet = true;
             const bool filled = BuildFields(key, "", frame, redraw);
@@ -426,16 +455,14 @@ private:
                                 redraw |= changed;
                                 return true;
                             });
-        // Another paper: the title block goes to its corner, the views stay where they are.
-        const std::string paper = spec.Paper.Name + (spec.Paper.Landscape ? " landscape" : " portrait");
-        const bool papered = scaled && Update(key + "paper", paper, what + "paper", [&](bool& changed) {
-                                 kest::IElementPosition* position = frame->GetElementPosition();
-                                 const kest::Vector3d corner(spec.Paper.Width - kPaperMargin, kPaperMargin, 0.0);
-                                 changed = position && !(position->GetPoint() == corner);
-                                 if (changed) position->Translate(corner - position->GetPoint());
-                                 return true;
-                             });
-        const bool filled = papered && BuildFields(key, what, frame, redraw);
+        // Another paper: the title block goes to its border's corner, the views stay where they are.
+        if (repapered) {
+            kest::IElementPosition* position = frame->GetElementPosition();
+            const kest::Vector3d corner = BlockCorner(spec.Paper);
+            if (position && !(position->GetPoint() == corner)) position->Translate(corner - position->GetPoint());
+            redraw = true;
+        }
+        const bool filled = scaled && BuildFields(key, what, frame, redraw);
         if (redraw) DrawTitleBlock(frame);
         return filled;
     }
@@ -460,7 +487,7 @@ private:
         return true;
     }
 
-    // The frame's title block sits in the paper's lower-right corner, inside the margin.
+    // The frame's title block sits in the lower-right corner of the frame's border.
     kest::IInstance* MakeFrame(const SheetSpec& spec, kest::IDrawingLayout& sheet, const std::wstring& code,
                                const std::wstring& number, const std::wstring& scale) {
         qim::DrawingLayoutFrameInput input;
@@ -468,7 +495,7 @@ private:
         input.InstanceTypeId = m_frameType;
         input.AssociatedPlaneId = sheet.GetModelViewId();
         input.CategoryUid = qim::BuiltInCategoryUniIdentities::BICU_QIM_DRWAING_LAYOUT_FRAME;
-        input.Position = {spec.Paper.Width - kPaperMargin, kPaperMargin, 0.0};
+        input.Position = BlockCorner(spec.Paper);
         input.LayoutId = sheet.GetOwnerElement()->GetElementId();
         input.LayoutName = sheet.GetName();
         input.LayoutCode = code;

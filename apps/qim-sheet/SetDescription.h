@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "PaperSize.h"
+
 namespace qimsheet {
 
 // The project's values every sheet's title block shows: its name, stage and
@@ -57,17 +59,15 @@ struct ViewSpec {
     std::string Content;  // a drawing file, checked to exist; not drawn yet
 };
 
-struct PaperSize {
-    std::string Name = "A1";
+// A standard paper (its size as oriented) and which way it lies.
+struct SheetPaper : qimdraw::PaperSize {
     bool Landscape = true;
-    double Width = 841.0;  // as oriented, millimetres
-    double Height = 594.0;
 };
 
 struct SheetSpec {
     std::wstring Name;
     long Number = 0;
-    PaperSize Paper;
+    SheetPaper Paper = {{"A1", 841.0, 594.0}, true};
     std::vector<ViewSpec> Views;
 };
 
@@ -91,15 +91,10 @@ DescriptionResult ReadSetDescription(const std::string& text, const std::string&
 DescriptionResult ReadSetDescriptionFile(const std::string& file);
 
 // The values the description and the command line write as text: "1:100";
-// plan, section, elevation, detail; A0 to A4, landscape or portrait.
+// plan, section, elevation, detail; a standard paper ("A1", "A2+1/4"),
+// landscape or portrait.
 bool ParseScale(const std::string& text, long& denominator);
 bool ParseKind(const std::string& text, ViewKind& kind);
-bool ParsePaper(const std::string& name, const std::string& orientation, PaperSize& paper);
-
-// The margin between the paper's edge and everything on it, and the title
-// block's size in the paper's lower-right corner.
-constexpr double kPaperMargin = 10.0;
-constexpr double kTitleBlockWidth = 130.0;
-constexpr double kTitleBlockHeight = 32.0;
+bool ParsePaper(const std::string& name, const std::string& orientation, SheetPaper& paper);
 
 }  // namespace qimsheet

@@ -243,12 +243,13 @@ bool ReadView(Reader& reader, const toml::table& table, const TitleDefaults& def
     return ReadContent(reader, table, view.Content);
 }
 
-bool ReadPaper(Reader& reader, const toml::table& table, PaperSize& paper) {
+bool ReadPaper(Reader& reader, const toml::table& table, SheetPaper& paper) {
     std::string name = "A1";
     std::string orientation = "landscape";
     if (!reader.Text(table, "paper", name) || !reader.Text(table, "orientation", orientation)) return false;
     if (!ParsePaper(name, "landscape", paper))
-        return reader.Fail(table.get("paper")->source(), "\"paper\" must be A0, A1, A2, A3 or A4");
+        return reader.Fail(table.get("paper")->source(),
+                           "\"paper\" must be A0, A1, A2, A3 or A4, or lengthened as A2+1/4");
     if (!ParsePaper(name, orientation, paper))
         return reader.Fail(table.get("orientation")->source(), "\"orientation\" must be landscape or portrait");
     return true;
@@ -308,30 +309,51 @@ bool CheckReferences(Reader& reader, const toml::table& root, const SetDescripti
     return true;
 }
 
-// Every view within its paper: a placed one where it stands, the others arranged.
+std::string Millimetres(double value) { return std::to_string(static_cast<int>(value)); }
+
+// Whether a view of the footprint fits the area at all: above the title
+// block across the border's width, or left of it down to the border.
+bool Fits(const ViewFootprint& footprint, const SheetArea& area) {
+    const double width = area.Border.GetMaxPoint().X() - area.Border.GetMinPoint().X();
+    const double height = area.Border.GetMaxPoint().Y() - area.Border.GetMinPoint().Y();
+    const double blockWidth = area.Block.GetMaxPoint().X() - area.Block.GetMinPoint().X();
+    const double blockHeight = area.Block.GetMaxPoint().Y() - area.Block.GetMinPoint().Y();
+    return (footprint.Width <= width && footprint.Height <= height - blockHeight) ||
+           (footprint.Width <= width - blockWidth && footprint.Height <= height);
+}
+
+// A placed viewport inside the border and off the title block.
+bool Inside(const ViewSpec& view, const ViewFootprint& footprint, const SheetArea& area) {
+    const kest::Vector3d lo = area.Border.GetMinPoint(), hi = area.Border.GetMaxPoint();
+    const double right = view.X + footprint.ViewportWidth, top = view.Y + footprint.ViewportHeight;
+    if (view.X < lo.X() || view.Y < lo.Y() || right > hi.X() || top > hi.Y()) return false;
+    return right <= area.Block.GetMinPoint().X() || view.Y >= area.Block.GetMaxPoint().Y();
+}
+
+// Every view within its paper's frame: a placed one where it stands, the others arranged.
 bool CheckPaper(Reader& reader, const toml::table& root, SetDescription& set) {
     const std::vector<const toml::table*> sheetTables = reader.Tables(root, "sheet");
     for (size_t s = 0; s < set.Sheets.size(); ++s) {
         SheetSpec& sheet = set.Sheets[s];
         const std::vector<const toml::table*> viewTables = reader.Tables(*sheetTables[s], "view");
         const std::string paper = sheet.Paper.Name + " " + (sheet.Paper.Landscape ? "landscape" : "portrait");
+        const SheetArea area = AreaOf(sheet.Paper);
         for (size_t v = 0; v < sheet.Views.size(); ++v) {
             const ViewSpec& view = sheet.Views[v];
             const ViewFootprint footprint = FootprintOf(view, set);
-            const bool fits = footprint.Width <= sheet.Paper.Width - 2 * kPaperMargin &&
-                              footprint.Height <= sheet.Paper.Height - 2 * kPaperMargin;
-            const bool inside =
-                !view.Placed || (view.X >= 0 && view.Y >= 0 && view.X + footprint.ViewportWidth <= sheet.Paper.Width &&
-                                 view.Y + footprint.ViewportHeight <= sheet.Paper.Height);
-            if (!fits)
+            if (!Fits(footprint, area)) {
+                const double width = area.Border.GetMaxPoint().X() - area.Border.GetMinPoint().X();
+                const double height = area.Border.GetMaxPoint().Y() - area.Block.GetMaxPoint().Y();
+                return reader.Fail(viewTables[v]->get("size")->source(),
+                                   "the view cannot fit its paper (" + paper +
+                                       "): a viewport and title no larger than " + Millimetres(width) + " by " +
+                                       Millimetres(height) +
+                                       " mm at its scale, inside the frame above its title block");
+            }
+            if (view.Placed && !Inside(view, footprint, area))
                 return reader.Fail(
-                    viewTables[v]->get("size")->source(),
-                    "the view cannot fit its paper (" + paper + "): a viewport and title no larger than " +
-                        std::to_string(static_cast<int>(sheet.Paper.Width - 2 * kPaperMargin)) + " by " +
-                        std::to_string(static_cast<int>(sheet.Paper.Height - 2 * kPaperMargin)) + " mm at its scale");
-            if (!inside)
-                return reader.Fail(viewTables[v]->get("at")->source(),
-                                   "the viewport placed here leaves its paper (" + paper + ")");
+                    viewTables[v]->get("at")->source(),
+                    "the viewport placed here leaves its paper's frame or covers its title block (" + paper + ")");
         }
         const int stranded = ArrangeSheet(sheet, set);
         if (stranded >= 0)
@@ -407,15 +429,11 @@ bool ParseKind(const std::string& text, ViewKind& kind) {
     return true;
 }
 
-bool ParsePaper(const std::string& name, const std::string& orientation, PaperSize& paper) {
-    static const std::map<std::string, std::pair<double, double>> sizes = {
-        {"A0", {1189, 841}}, {"A1", {841, 594}}, {"A2", {594, 420}}, {"A3", {420, 297}}, {"A4", {297, 210}}};
-    const auto size = sizes.find(name);
-    if (size == sizes.end() || (orientation != "landscape" && orientation != "portrait")) return false;
-    paper.Name = name;
-    paper.Landscape = orientation == "landscape";
-    paper.Width = paper.Landscape ? size->second.first : size->second.second;
-    paper.Height = paper.Landscape ? size->second.second : size->second.first;
+bool ParsePaper(const std::string& name, const std::string& orientation, SheetPaper& paper) {
+    if (orientation != "landscape" && orientation != "portrait") return false;
+    const bool landscape = orientation == "landscape";
+    if (!qimdraw::FindPaper(name, !landscape, paper)) return false;
+    paper.Landscape = landscape;
     return true;
 }
 

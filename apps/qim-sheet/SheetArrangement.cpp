@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "FrameBlock.h"
+
 namespace qimsheet {
 
 namespace {
@@ -59,12 +61,20 @@ ViewFootprint FootprintOf(const ViewSpec& view, const SetDescription& set) {
     return footprint;
 }
 
+SheetArea AreaOf(const SheetPaper& paper) {
+    SheetArea area;
+    area.Border = qimdraw::FrameBorder(paper.Width, paper.Height);
+    const kest::Vector3d corner(area.Border.GetMaxPoint().X(), area.Border.GetMinPoint().Y(), 0.0);
+    area.Block = TitleBlockBoxAt(corner, true, true);
+    return area;
+}
+
 int ArrangeSheet(SheetSpec& sheet, const SetDescription& set) {
-    const double left = kPaperMargin + kGap;
-    const double right = sheet.Paper.Width - kPaperMargin - kGap;
-    const double bottom = kPaperMargin + kTitleBlockHeight + kGap;
+    const SheetArea area = AreaOf(sheet.Paper);
+    const double left = area.Border.GetMinPoint().X() + kGap;
+    const double right = area.Border.GetMaxPoint().X() - kGap;
     double x = left;
-    double shelfTop = sheet.Paper.Height - kPaperMargin - kGap;
+    double shelfTop = area.Border.GetMaxPoint().Y() - kGap;
     double shelfHeight = 0.0;
     for (size_t i = 0; i < sheet.Views.size(); ++i) {
         ViewSpec& view = sheet.Views[i];
@@ -75,6 +85,10 @@ int ArrangeSheet(SheetSpec& sheet, const SetDescription& set) {
             shelfTop -= shelfHeight + kGap;
             shelfHeight = 0.0;
         }
+        // Left of the title block a view may reach down to the border.
+        const double bottom = x + footprint.Width <= area.Block.GetMinPoint().X() - kGap
+                                  ? area.Border.GetMinPoint().Y() + kGap
+                                  : area.Block.GetMaxPoint().Y() + kGap;
         if (x + footprint.Width > right || shelfTop - footprint.Height < bottom) return static_cast<int>(i);
         // Centred in its footprint, as the title is under it.
         view.X = x + (footprint.Width - footprint.ViewportWidth) / 2.0;

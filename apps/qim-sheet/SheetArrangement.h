@@ -1,11 +1,13 @@
 #pragma once
 // Where the views of a sheet go when the description does not say: shelves
-// filled left to right from the top of the paper, each view with room for its
-// title under it, clear of the title block in the lower-right corner.
+// filled left to right from the top of the frame's border, each view with
+// room for its title under it, clear of the title block in the border's
+// lower-right corner.
 #include <string>
 #include <vector>
 
 #include "SetDescription.h"
+#include "kest/Math.h"
 
 namespace qimsheet {
 
@@ -16,6 +18,14 @@ struct ViewFootprint {
     double ViewportWidth = 0.0;
     double ViewportHeight = 0.0;
 };
+
+// What of the paper views may take: inside the frame's border, and the title
+// block (with its office fields) in the border's lower-right corner.
+struct SheetArea {
+    kest::Box3d Border;
+    kest::Box3d Block;
+};
+SheetArea AreaOf(const SheetPaper& paper);
 
 // The title's text heights and distances as the description gives them.
 ViewFootprint FootprintOf(const ViewSpec& view, const SetDescription& set);

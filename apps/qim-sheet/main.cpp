@@ -20,8 +20,14 @@ const std::vector<Command>& AllCommands() {
          "type (A1/2/title/type)",
          &RunParams},
         {"set", "set <file> <element> <parameter> <value>: edit a parameter through the panel and save", &RunSet},
-        {"render", "render <document> [<folder>] [--jobs N]: draw every sheet as an SVG file, on N threads",
+        {"render",
+         "render <document> [<folder>] [--format svg|pdf|dxf] [--jobs N]: draw every sheet as an SVG or DXF file, or the set "
+         "as one PDF of a page per sheet, on N threads",
          &RunRender},
+        {"publish",
+         "publish <document>... --out <folder> [--format svg|pdf|dxf] [--jobs N]: draw the sheets of many documents "
+         "at once, each document in its own folder",
+         &RunPublish},
         {"list", "list <document> [--csv]: the sheet register with the element ids, as a table or CSV", &RunList},
         {"serve", "serve <document> [--port N] [--host H]: edit the sheets in a browser at the printed address",
          &RunServe},

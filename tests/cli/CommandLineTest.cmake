@@ -5,7 +5,8 @@
 cmake_minimum_required(VERSION 3.25)
 set(missing "${CMAKE_CURRENT_BINARY_DIR}/no-such-folder/missing.qimdoc")
 set(usage_open "usage: qim-sheet open <file> \\[--save\\]\n$")
-set(usage_render "usage: qim-sheet render <document> \\[<folder>\\] \\[--jobs N\\]\n$")
+set(usage_render "usage: qim-sheet render <document> \\[<folder>\\] \\[--format svg.pdf.dxf\\] \\[--jobs N\\]\n$")
+set(usage_publish "usage: qim-sheet publish <document>... --out <folder> \\[--format svg.pdf.dxf\\] \\[--jobs N\\]\n$")
 set(usage_old "usage: make-old-documents <folder>\n")
 # Each case: name|tool|arguments (a list, ',' between them)|exit code|stdout regex|stderr regex.
 # An empty regex means the stream must stay empty.
@@ -27,6 +28,15 @@ set(cases
   "render to an option|qim-sheet|render,${missing},--out|2||^qim-sheet render: unknown option \"--out\"\n${usage_render}"
   "render of three|qim-sheet|render,a,b,c|2||^qim-sheet render: too many arguments\n${usage_render}"
   "render of a missing file|qim-sheet|render,${missing}|1||^qim-sheet render: [^\n]*missing.qimdoc[^\n]*\n$"
+  "render in an unknown format|qim-sheet|render,${missing},--format,png|2||^qim-sheet render: unknown format \"png\" \\(svg, pdf or dxf\\)\n${usage_render}"
+  "render with a format to name|qim-sheet|render,${missing},--format|2||^qim-sheet render: --format needs a value\n${usage_render}"
+  "publish without a document|qim-sheet|publish,--out,${CMAKE_CURRENT_BINARY_DIR}/command-line-cli/out|2||^qim-sheet publish: no document given\n${usage_publish}"
+  "publish without a folder|qim-sheet|publish,${missing}|2||^qim-sheet publish: no --out folder given\n${usage_publish}"
+  "publish in an unknown format|qim-sheet|publish,${missing},--out,x,--format=png|2||^qim-sheet publish: unknown format \"png\" \\(svg, pdf or dxf\\)\n${usage_publish}"
+  "publish with no jobs|qim-sheet|publish,${missing},--out,x,--jobs,0|2||^qim-sheet publish: --jobs takes a number from 1 to 256\n${usage_publish}"
+  "publish with jobs to name|qim-sheet|publish,${missing},--out,x,--jobs|2||^qim-sheet publish: --jobs needs a value\n${usage_publish}"
+  "publish with an unknown option|qim-sheet|publish,${missing},--out,x,--fast|2||^qim-sheet publish: unknown option \"--fast\"\n${usage_publish}"
+  "publish of a missing file|qim-sheet|publish,${missing},--out,${CMAKE_CURRENT_BINARY_DIR}/command-line-cli/out|1|failed|^qim-sheet publish: [^\n]*missing.qimdoc[^\n]*\n$"
   "registry with an argument|qim-sheet|registry,extra|2||^qim-sheet registry: unexpected argument \"extra\"\nusage: qim-sheet registry\n$"
   "demo with an option|qim-sheet|demo,--fast|2||^qim-sheet demo: unknown option \"--fast\"\nusage: qim-sheet demo\n$"
   "old documents help|make-old-documents|--help|0|^${usage_old}[^\n]+\n$|"

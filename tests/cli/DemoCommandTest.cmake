@@ -29,7 +29,7 @@ endif()
 # code, scale) it must show, and whether it holds an indexed (style 3) title.
 foreach(sheet "建施-01|一层平面图,二层平面图,1:100,建施-01,1/3,A1|no"
               "建施-02|三层平面图,1-1剖面图,1:100,1:50,建施-02,2/3,A2,见图|yes"
-              "建施-03|2-2剖面图,门窗大样图,门窗大样图1,1:50,1:20,建施-03,3/3,A3,见图|yes")
+              "建施-03|2-2剖面图,门窗大样图,门窗大样图1,1:50,1:20,建施-03,3/3,A3,A2+1/4,图纸代号,图纸规格,见图|yes")
   string(REPLACE "|" ";" fields "${sheet}")
   list(GET fields 0 name)
   list(GET fields 1 texts)

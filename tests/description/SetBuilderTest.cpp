@@ -40,14 +40,14 @@ name = "一层平面图"
 kind = "plan"
 scale = "1:100"
 size = [24000, 15000]
-at = [20, 30]
+at = [40, 60]
 name_style = "窄"
 [[sheet.view]]
 name = "1-1剖面图"
 kind = "section"
 scale = "1:50"
 size = [12000, 7500]
-at = [290, 30]
+at = [310, 60]
 title_type = "索引"
 
 [[sheet]]
@@ -117,7 +117,7 @@ TEST_F(SetBuilderTest, BuildsTheSheetsViewsAndTitlesTheDescriptionGives) {
     ASSERT_EQ(Sheets()[0]->GetViewports().size(), 2U);
     ASSERT_EQ(Sheets()[1]->GetViewports().size(), 1U);
     const kest::IDrawingViewport* plan = Viewport(0, 0);
-    EXPECT_EQ(plan->GetLeftDownPoint(), kest::Vector3d(20, 30, 0));
+    EXPECT_EQ(plan->GetLeftDownPoint(), kest::Vector3d(40, 60, 0));
     EXPECT_EQ(View(plan)->GetViewType(), L"PlanViewType");
     EXPECT_DOUBLE_EQ(View(plan)->GetViewScale(), 0.01);
     const qim::ViewportTitle* planTitle = Title(plan);
@@ -145,19 +145,19 @@ TEST_F(SetBuilderTest, ASecondBuildOfTheSameDescriptionChangesNothing) {
 
 TEST_F(SetBuilderTest, ARebuildKeepsWhatTheUserEditedAndWritesWhatTheDescriptionChanged) {
     kest::IDrawingViewport* plan = Viewport(0, 0);
-    plan->MoveTo({40, 60, 0});
+    plan->MoveTo({50, 70, 0});
     qim::ViewportTitle* sectionTitle = Title(Viewport(0, 1));
     sectionTitle->SetName(L"剖面");
     std::string changed = With(kSet, "scale = \"1:50\"", "scale = \"1:40\"");
-    changed = With(changed, "at = [290, 30]", "at = [300, 40]");
+    changed = With(changed, "at = [310, 60]", "at = [320, 70]");
     changed += "[[sheet.view]]\nkind = \"detail\"\nscale = \"1:20\"\nsize = [2000, 2400]\n";
     const qimsheet::BuildReport report = Build(changed);
     // The user's move and name stay: the description did not change them.
-    EXPECT_EQ(plan->GetLeftDownPoint(), kest::Vector3d(40, 60, 0));
+    EXPECT_EQ(plan->GetLeftDownPoint(), kest::Vector3d(50, 70, 0));
     EXPECT_EQ(sectionTitle->GetName(), L"剖面");
     // What it changed is written, and the new view added.
     EXPECT_DOUBLE_EQ(View(Viewport(0, 1))->GetViewScale(), 1.0 / 40);
-    EXPECT_EQ(Viewport(0, 1)->GetLeftDownPoint(), kest::Vector3d(300, 40, 0));
+    EXPECT_EQ(Viewport(0, 1)->GetLeftDownPoint(), kest::Vector3d(320, 70, 0));
     ASSERT_EQ(Sheets()[1]->GetViewports().size(), 2U);
     EXPECT_EQ(View(Viewport(1, 1))->GetName(), L"门窗大样图1");
     EXPECT_EQ(report.Updated.size(), 2U);
@@ -165,9 +165,9 @@ TEST_F(SetBuilderTest, ARebuildKeepsWhatTheUserEditedAndWritesWhatTheDescription
 
 TEST_F(SetBuilderTest, AViewTheUserMovedMovesWhenTheDescriptionGivesItANewPlace) {
     kest::IDrawingViewport* plan = Viewport(0, 0);
-    plan->MoveTo({40, 60, 0});
-    Build(With(kSet, "at = [20, 30]", "at = [25, 35]"));
-    EXPECT_EQ(plan->GetLeftDownPoint(), kest::Vector3d(25, 35, 0));
+    plan->MoveTo({50, 70, 0});
+    Build(With(kSet, "at = [40, 60]", "at = [45, 65]"));
+    EXPECT_EQ(plan->GetLeftDownPoint(), kest::Vector3d(45, 65, 0));
 }
 
 TEST_F(SetBuilderTest, SheetsAreMatchedByNumberSoARenamedSheetIsRenamed) {
@@ -191,10 +191,26 @@ TEST_F(SetBuilderTest, AnotherPaperTakesTheTitleBlockToItsCornerAndLeavesTheView
     const kest::IInstance* frame =
         qimsheet::FindFrame(m_document.get(), Sheets()[0]->GetOwnerElement()->GetElementId());
     ASSERT_NE(frame, nullptr);
+    // The border's lower-right corner: 10 mm in from the right and lower edges of A1 and A2.
     EXPECT_EQ(frame->GetElementPosition()->GetPoint(), kest::Vector3d(841 - 10, 10, 0));
     Build(With(kSet, "number = 1\n", "number = 1\npaper = \"A2\"\n"));
+    double width = 0, height = 0;
+    Sheets()[0]->GetPaperSize(width, height);
+    EXPECT_EQ(std::make_pair(width, height), std::make_pair(594.0, 420.0));
     EXPECT_EQ(frame->GetElementPosition()->GetPoint(), kest::Vector3d(594 - 10, 10, 0));
-    EXPECT_EQ(Viewport(0, 0)->GetLeftDownPoint(), kest::Vector3d(20, 30, 0));
+    EXPECT_EQ(Viewport(0, 0)->GetLeftDownPoint(), kest::Vector3d(40, 60, 0));
+}
+
+TEST_F(SetBuilderTest, ASheetFromBeforePapersTakesTheDescriptionsPaperAndItsFrameTheBordersCorner) {
+    kest::IInstance* frame = qimsheet::FindFrame(m_document.get(), Sheets()[0]->GetOwnerElement()->GetElementId());
+    ASSERT_NE(frame, nullptr);
+    Sheets()[0]->SetPaperSize(0, 0);
+    frame->GetElementPosition()->Translate({100, 0, 0});
+    Build(kSet);
+    double width = 0, height = 0;
+    Sheets()[0]->GetPaperSize(width, height);
+    EXPECT_EQ(std::make_pair(width, height), std::make_pair(841.0, 594.0));
+    EXPECT_EQ(frame->GetElementPosition()->GetPoint(), kest::Vector3d(841 - 10, 10, 0));
 }
 
 // The project's values as every sheet's frame carries them.

@@ -3,8 +3,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "SetDescription.h"
+#include "SheetArrangement.h"
 
 namespace {
 
@@ -79,6 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "the view cannot fit its paper (A3 landscape)"},
         BadCase{"a placed view off its paper", Replace(kPlaced, "[20, 30]", "[300, 30]"), 11, 6,
                 "the viewport placed here leaves its paper"},
+        BadCase{"a placed view left of the frame's border", kPlaced, 11, 6,
+                "the viewport placed here leaves its paper"},
+        BadCase{"a placed view on the title block", Replace(kPlaced, "[20, 30]", "[170, 30]"), 11, 6,
+                "covers its title block (A3 landscape)"},
         BadCase{"views that leave no room",
                 kSheet + Replace(kSheet.substr(kSheet.find("[[sheet.view]]")), "一层", "二层"), 11, 1,
                 "no room left on the paper (A3 landscape)"},
@@ -151,6 +157,19 @@ TEST(SetDescriptionTest, GivesTheSetWithDefaultsAndArrangesUnplacedViews) {
     EXPECT_LE(detail.X + 150.0, 594.0 - 20.0);
 }
 
+TEST(SetDescriptionTest, APaperNameIsAStandardSizeLengthenedOrNot) {
+    for (const auto& [line, width, height] :
+         {std::tuple{"paper = \"A2+1/4\"", 743.0, 420.0},
+          std::tuple{"paper = \"A2+1/4\"\norientation = \"portrait\"", 420.0, 743.0},
+          std::tuple{"paper = \"A0\"", 1189.0, 841.0}}) {
+        const qimsheet::DescriptionResult result =
+            ReadSetDescription(Replace(kSheet, "paper = \"A3\"", line), "set.toml");
+        ASSERT_TRUE(result.Succeeded) << line << ": " << result.Error;
+        const qimsheet::SheetPaper& paper = result.Description.Sheets[0].Paper;
+        EXPECT_EQ(std::make_pair(paper.Width, paper.Height), std::make_pair(width, height)) << line;
+    }
+}
+
 TEST(SetDescriptionTest, ViewsThatDoNotShareARowGoOnTheNextShelfAboveTheTitleBlock) {
     std::string text = Replace(kSheet, "\"A3\"", "\"A2\"\norientation = \"portrait\"");
     text += Replace(kSheet.substr(kSheet.find("[[sheet.view]]")), "一层", "二层");
@@ -159,7 +178,10 @@ TEST(SetDescriptionTest, ViewsThatDoNotShareARowGoOnTheNextShelfAboveTheTitleBlo
     const auto& views = result.Description.Sheets[0].Views;
     EXPECT_DOUBLE_EQ(views[0].X, views[1].X);
     EXPECT_LT(views[1].Y + 150.0, views[0].Y - 10.0);  // the first title's band between them
-    EXPECT_GE(views[1].Y, qimsheet::kPaperMargin + qimsheet::kTitleBlockHeight);
+    // Above the title block with its office fields, inside the frame's border.
+    const qimsheet::SheetArea area = qimsheet::AreaOf(result.Description.Sheets[0].Paper);
+    EXPECT_GE(views[1].Y, area.Block.GetMaxPoint().Y());
+    EXPECT_GE(views[0].X, area.Border.GetMinPoint().X());
 }
 
 TEST(SetDescriptionTest, AContentFileIsFoundBesideTheDescription) {

@@ -59,4 +59,21 @@ TEST_F(RenderFiles, EverySheetIsDrawnInsideTheFolderUnderADistinctName) {
     fs::remove_all(work);
 }
 
+// A PDF set needs a page: a document without sheets is refused and nothing is written.
+TEST_F(RenderFiles, APdfOfNoSheetsIsRefused) {
+    const fs::path work = fs::temp_directory_path() / ("qim-render-pdf-" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const std::string file = (work / "empty.qimdoc").string();
+    ASSERT_TRUE(kest::DocumentFile::Save(m_document.get(), file).Succeeded);
+    std::ostringstream said;
+    std::streambuf* saved = std::cerr.rdbuf(said.rdbuf());
+    const int code = qimsheet::RunRender({file, (work / "out").string(), "--format", "pdf"});
+    std::cerr.rdbuf(saved);
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(said.str().find("there is no sheet to draw; nothing was written"), std::string::npos) << said.str();
+    EXPECT_FALSE(fs::exists(work / "out"));
+    fs::remove_all(work);
+}
+
 }  // namespace

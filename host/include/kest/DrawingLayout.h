@@ -58,6 +58,13 @@ public:
     virtual IModelView* GetModelView() const = 0;
     // In creation order.
     virtual std::vector<IDrawingViewport*> GetViewports() const = 0;
+    // The paper the sheet is drawn on, in millimetres, its lower-left corner
+    // at the sheet's origin; 0 × 0 (as every sheet of older files) draws it on
+    // paper that fits what it holds. A sheet of another implementation fits.
+    virtual void GetPaperSize(double& width, double& height) const;
+    // A size that is not positive in both directions, or longer than 100 m
+    // (so also one that is not a number), goes back to fitting.
+    virtual void SetPaperSize(double width, double height);
     // Places the model view on the sheet at `leftDownPoint`. Null, with a
     // reason in errorText (when given), if the id names no model view.
     virtual IDrawingViewport* CreateViewport(const ElementId& modelViewId, const std::wstring& code,

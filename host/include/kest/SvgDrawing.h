@@ -23,7 +23,8 @@ public:
     // An empty paper is the extent of the graphics and borders plus the margin.
     static std::string DrawView(const IModelView* view, const std::vector<Box3d>& borders, const Box3d& paper);
 
-    // A sheet's view with its viewports' borders on its paper; empty for a sheet without view.
+    // A sheet's view with its viewports' borders on its paper (its paper size,
+    // else fitting what it holds); empty for a sheet without view.
     static std::string DrawSheet(const IDrawingLayout* sheet);
 
     // The text with &, <, >, " and ' replaced by entities, and what XML does

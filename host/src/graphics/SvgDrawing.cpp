@@ -251,7 +251,10 @@ std::string SvgDrawing::DrawSheet(const IDrawingLayout* sheet) {
         const Vector3d lo = viewport->GetLeftDownPoint();
         borders.push_back(Box3d::Create(lo, lo + Vector3d(width, height, 0)));
     }
-    return DrawView(sheet->GetModelView(), borders, Box3d());
+    double width = 0, height = 0;
+    sheet->GetPaperSize(width, height);
+    const Box3d paper = width > 0 && height > 0 ? Box3d::Create(Vector3d::Zero, {width, height, 0}) : Box3d();
+    return DrawView(sheet->GetModelView(), borders, paper);
 }
 
 }  // namespace kest

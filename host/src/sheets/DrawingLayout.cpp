@@ -21,6 +21,10 @@ void IDrawingViewport::UpdateSize() {}
 
 KEST_DEFINE_INTERFACE(IDrawingLayout, "kest::IDrawingLayout", IExternalObject)
 
+void IDrawingLayout::GetPaperSize(double& width, double& height) const { width = height = 0.0; }
+
+void IDrawingLayout::SetPaperSize(double /*width*/, double /*height*/) {}
+
 IDrawingLayoutManager::~IDrawingLayoutManager() = default;
 
 namespace {
@@ -205,6 +209,11 @@ private:
     double m_height = 0.0;
 };
 
+// The longest paper a sheet may have, in millimetres: well past any plotter's roll.
+constexpr double kLongestPaper = 100000.0;
+
+bool IsPaperSide(double length) { return length > 0 && length <= kLongestPaper; }
+
 class DrawingLayout final : public HostExternalObject<IDrawingLayout> {
 public:
     explicit DrawingLayout(const ElementId& modelViewId) : m_modelViewId(modelViewId) {}
@@ -242,17 +251,36 @@ public:
         return raw;
     }
 
+    // A file's values are checked as a caller's are: no paper of no or endless size.
+    void GetPaperSize(double& width, double& height) const override {
+        const bool usable = IsPaperSide(m_paperWidth) && IsPaperSide(m_paperHeight);
+        width = usable ? m_paperWidth : 0.0;
+        height = usable ? m_paperHeight : 0.0;
+    }
+    void SetPaperSize(double width, double height) override {
+        const bool usable = IsPaperSide(width) && IsPaperSide(height);
+        m_paperWidth = usable ? width : 0.0;
+        m_paperHeight = usable ? height : 0.0;
+        RecordChange();
+    }
+
     void ReportParents(IElementParentReporter& reporter) const override { reporter.ReportStrong(m_modelViewId); }
 
+    // Files written before sheets had paper hold no paper size: those sheets fit their content.
     static const HostSchema<DrawingLayout>& Schema() {
-        static const HostSchema<DrawingLayout> s_schema =
-            HostSchema<DrawingLayout>(IDrawingLayout::ClassType()).Member("ModelViewId", &DrawingLayout::m_modelViewId);
+        using L = DrawingLayout;
+        static const HostSchema<L> s_schema = HostSchema<L>(IDrawingLayout::ClassType())
+                                                  .Member("ModelViewId", &L::m_modelViewId)
+                                                  .Member("PaperWidth", &L::m_paperWidth)
+                                                  .Member("PaperHeight", &L::m_paperHeight);
         return s_schema;
     }
     static OwnerPtr<DrawingLayout> Fresh() { return OwnerPtr<DrawingLayout>(new DrawingLayout(ElementId::InvalidID)); }
 
 private:
     ElementId m_modelViewId;
+    double m_paperWidth = 0.0;
+    double m_paperHeight = 0.0;
 };
 
 // Sheets and viewports are stored as host objects: every external object

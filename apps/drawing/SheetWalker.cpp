@@ -1,0 +1,215 @@
+// A sheet walked as the host's SVG writer draws it: graphics styles as pens,
+// texts filling their measured boxes, viewports' borders, the paper's edge.
+#include "SheetWalker.h"
+
+#include <cmath>
+
+#include "FontFile.h"
+#include "PaperSize.h"
+#include "kest/Curve3d.h"
+#include "kest/Diagnostics.h"
+#include "kest/Document.h"
+#include "kest/DrawingLayout.h"
+#include "kest/Element.h"
+#include "kest/GraphicsStyle.h"
+#include "kest/GraphicsText.h"
+#include "kest/ModelView.h"
+#include "kest/SvgDrawing.h"
+#include "kest/TextPlacement.h"
+#include "kest/ViewGraphics.h"
+#include "qim/BuiltInCategoryUniIdentities.h"
+
+namespace qimdraw {
+
+namespace {
+
+using kest::Vector3d;
+using Categories = qim::BuiltInCategoryUniIdentities;
+
+constexpr double kDefaultLineWidth = 0.25;
+constexpr double kPaperLineWidth = 0.5;
+
+Pen PenOf(const kest::IGraphicsStyle* style, const Pen& inherited) {
+    if (!style) return inherited;
+    return {style->GetColor(), style->GetLineWidth() > 0 ? style->GetLineWidth() : kDefaultLineWidth};
+}
+
+Pen NamedPen(kest::IDocument* document, const wchar_t* name) {
+    kest::IGraphicsStyleManager* styles = document ? kest::IGraphicsStyleManager::Get(document) : nullptr;
+    if (!styles) return {};
+    return PenOf(kest::ObjectCast<kest::IGraphicsStyle>(document->GetElement(styles->GetGraphicsStyleIdByName(name))),
+                 {});
+}
+
+SheetLayer LayerOfElement(const kest::IElement* element) {
+    const kest::IElementBasicInformation* info = element ? element->GetBasicInformation() : nullptr;
+    if (!info) return SheetLayer::Content;
+    const kest::UniIdentity& category = info->GetCategoryUid();
+    if (category == Categories::BICU_QIM_DRWAING_LAYOUT_FRAME) return SheetLayer::TitleBlock;
+    if (category == Categories::BICU_VIEWPORT_TITLE) return SheetLayer::Titles;
+    return SheetLayer::Content;
+}
+
+class Walker {
+public:
+    Walker(kest::IDocument* document, SheetPainter& painter) : m_document(document), m_painter(painter) {}
+
+    void Shape(const kest::IGraphicsElementShape& shape, SheetLayer layer, const Pen& inherited) {
+        const Pen pen = StyleOf(shape, inherited);
+        for (const kest::IGraphicsNode* child : shape.GetChildren()) Node(*child, layer, pen);
+    }
+
+private:
+    const kest::IGraphicsStyle* Style(const kest::IGraphicsNode& node) const {
+        if (!m_document || !node.GetGraphicsStyleId().IsValid()) return nullptr;
+        return kest::ObjectCast<kest::IGraphicsStyle>(m_document->GetElement(node.GetGraphicsStyleId()));
+    }
+    Pen StyleOf(const kest::IGraphicsNode& node, const Pen& inherited) const { return PenOf(Style(node), inherited); }
+
+    // The frame's border is drawn in the title block's element with its own style.
+    SheetLayer LayerOfNode(const kest::IGraphicsNode& node, SheetLayer layer) const {
+        if (layer != SheetLayer::TitleBlock) return layer;
+        const kest::IGraphicsStyle* style = Style(node);
+        return style && style->GetName() == kFrameBorderStyle ? SheetLayer::Frame : layer;
+    }
+
+    void Node(const kest::IGraphicsNode& node, SheetLayer layer, const Pen& inherited) {
+        const Pen pen = StyleOf(node, inherited);
+        if (const auto* shape = kest::ObjectCast<kest::IGraphicsElementShape>(&node))
+            return Shape(*shape, layer, inherited);
+        const SheetLayer own = LayerOfNode(node, layer);
+        if (const auto* curve = kest::ObjectCast<kest::IGraphicsCurve3d>(&node))
+            return Curve(curve->GetCurve(), own, pen);
+        const SheetLayer textLayer = own == SheetLayer::Content ? SheetLayer::Text : own;
+        if (const auto* rich = kest::ObjectCast<kest::IGraphicsRichText>(&node))
+            return Text(node, rich->GetText(), rich->GetFont(), textLayer, pen);
+        if (const auto* text = kest::ObjectCast<kest::IGraphicsText>(&node))
+            return Text(node, text->GetContent(), text->GetFont(), textLayer, pen);
+    }
+
+    void Curve(const kest::ICurve3d& curve, SheetLayer layer, const Pen& pen) {
+        if (const auto* arc = dynamic_cast<const kest::IArc3d*>(&curve)) return Arc(*arc, layer, pen);
+        m_painter.Line(layer, curve.GetStartPoint(), curve.GetEndPoint(), pen);
+    }
+
+    // The arc's frame is read back from its points at 0 and a quarter turn;
+    // the sweep runs the way the arc passes its middle.
+    void Arc(const kest::IArc3d& arc, SheetLayer layer, const Pen& pen) {
+        const double r = arc.GetRadius();
+        if (r <= 0) return;
+        constexpr double kTurn = 2 * kest::Constants::MATH_PI;
+        const Vector3d c = arc.GetCenter();
+        const Vector3d xDir = (arc.PointAt(0) - c) * (1.0 / r);
+        const Vector3d yDir = (arc.PointAt(kest::Constants::MATH_PI / 2) - c) * (1.0 / r);
+        const auto frameAngle = [&](const Vector3d& p) { return std::atan2((p - c).Dot(yDir), (p - c).Dot(xDir)); };
+        const double a0 = frameAngle(arc.GetStartPoint());
+        double span = std::remainder(frameAngle(arc.GetEndPoint()) - a0, kTurn);
+        if (span < 0) span += kTurn;
+        const bool anticlockwise = arc.ContainsAngle(a0 + span / 2);
+        if (!anticlockwise) span = kTurn - span;
+        if (span < 1e-9) span = kTurn;
+        const bool frameUp = xDir.Cross(yDir).Z() >= 0;
+        const Vector3d start = arc.GetStartPoint() - c;
+        const double sheetStart = std::atan2(start.Y(), start.X());
+        m_painter.Arc(layer, c, r, sheetStart, anticlockwise == frameUp ? span : -span, pen);
+    }
+
+    void Text(const kest::IGraphicsNode& node, const std::wstring& content, const std::wstring& font, SheetLayer layer,
+              const Pen& pen) {
+        kest::TextPlacement placement;
+        if (!kest::PlaceText(node, placement)) return;
+        SheetText text;
+        text.Content = kest::ToUtf8(content);
+        text.Direction = placement.Direction;
+        text.Up = placement.Up;
+        text.Origin = placement.Origin;
+        text.Width = placement.Width;
+        text.Height = placement.Height;
+        text.Rgb = pen.Rgb;
+        const kest::TextMetric::Drawing drawing = kest::TextMetric::DrawingOf(font);
+        text.Family = drawing.Family;
+        text.FontFile = FontFileOf(drawing.Family);
+        if (drawing.Family.empty()) {
+            text.FontSize = placement.Height;
+            text.Baseline = placement.Origin;
+            return m_painter.Text(layer, text);
+        }
+        const double natural = kest::TextMetric::TextWidth(content, placement.Height, 1.0, font);
+        text.Stretch = natural > 0 ? placement.Width / natural : 1.0;
+        text.FontSize = drawing.FontSizePerHeight * placement.Height;
+        text.Baseline = placement.Origin + placement.Up * ((1.0 - drawing.AscentPerHeight) * placement.Height);
+        m_painter.Text(layer, text);
+    }
+
+    kest::IDocument* m_document;
+    SheetPainter& m_painter;
+};
+
+}  // namespace
+
+const char* LayerName(SheetLayer layer) {
+    switch (layer) {
+        case SheetLayer::Frame: return "frame";
+        case SheetLayer::TitleBlock: return "title-block";
+        case SheetLayer::Viewports: return "viewports";
+        case SheetLayer::Titles: return "titles";
+        case SheetLayer::Text: return "text";
+        case SheetLayer::Content: return "content";
+    }
+    return "content";
+}
+
+kest::Box3d PaperOf(const kest::IDrawingLayout& sheet) {
+    double width = 0, height = 0;
+    sheet.GetPaperSize(width, height);
+    if (width > 0 && height > 0) return kest::Box3d::Create(Vector3d::Zero, {width, height, 0});
+    kest::Box3d extent;
+    for (const kest::ViewElementGraphics& graphics : kest::CollectViewGraphics(sheet.GetModelView())) {
+        if (!graphics.Shape) continue;
+        for (const kest::IGraphicsNode* child : graphics.Shape->GetChildren()) extent.MergeBox(child->GetBox());
+    }
+    for (const kest::IDrawingViewport* viewport : sheet.GetViewports()) {
+        double w = 0, h = 0;
+        viewport->GetWidthAndHeight(w, h);
+        const Vector3d lo = viewport->GetLeftDownPoint();
+        extent.MergeBox(kest::Box3d::Create(lo, lo + Vector3d(w, h, 0)));
+    }
+    if (extent.IsEmpty()) extent = kest::Box3d::Create(Vector3d::Zero, Vector3d::Zero);
+    const Vector3d margin(kest::SvgDrawing::PaperMargin, kest::SvgDrawing::PaperMargin, 0);
+    return kest::Box3d::Create(extent.GetMinPoint() - margin, extent.GetMaxPoint() + margin);
+}
+
+bool WalkSheet(const kest::IDrawingLayout& sheet, int index, SheetPainter& painter) {
+    const kest::IModelView* view = sheet.GetModelView();
+    if (!view) return false;
+    kest::IDocument* document = view->GetDocument();
+    SheetPage page;
+    page.Name = kest::ToUtf8(sheet.GetName());
+    page.Index = index;
+    page.Paper = PaperOf(sheet);
+    double width = 0, height = 0;
+    sheet.GetPaperSize(width, height);
+    if (width > 0 && height > 0) page.PaperName = PaperName(width, height);
+    painter.BeginSheet(page);
+    painter.Rectangle(SheetLayer::Frame, page.Paper, {0, kPaperLineWidth});
+    Walker walker(document, painter);
+    const Pen plain = NamedPen(document, L"qimDefault");
+    for (const kest::ViewElementGraphics& graphics : kest::CollectViewGraphics(view)) {
+        if (!graphics.Shape) continue;
+        const SheetLayer layer = LayerOfElement(document ? document->GetElement(graphics.Element) : nullptr);
+        painter.BeginElement(layer, graphics.Element.AsInt64());
+        walker.Shape(*graphics.Shape, layer, plain);
+        painter.EndElement();
+    }
+    const Pen viewportPen = NamedPen(document, L"qimDrawingViewport");
+    for (const kest::IDrawingViewport* viewport : sheet.GetViewports()) {
+        double w = 0, h = 0;
+        viewport->GetWidthAndHeight(w, h);
+        const Vector3d lo = viewport->GetLeftDownPoint();
+        painter.Rectangle(SheetLayer::Viewports, kest::Box3d::Create(lo, lo + Vector3d(w, h, 0)), viewportPen);
+    }
+    painter.EndSheet();
+    return true;
+}
+
+}  // namespace qimdraw
