@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -64,7 +66,8 @@ TEST_F(SheetPaper, IsSavedWithTheSheetAndDrawsThePageAtItsSize) {
     kest::IDrawingLayout* fitting = sheets->CreateDrawingLayout(L"建施-02", nullptr);
     ASSERT_TRUE(onPaper && fitting);
     onPaper->SetPaperSize(841, 594);
-    const std::string file = testing::TempDir() + "sheet-paper.qimdoc";
+    // The drawing tests also run a second time at once, without fonts: a file of this process's own.
+    const std::string file = testing::TempDir() + "sheet-paper-" + std::to_string(::getpid()) + ".qimdoc";
     ASSERT_TRUE(kest::DocumentFile::Save(m_document.get(), file).Succeeded);
     const kest::DocumentFileResult opened = kest::DocumentFile::Open(file);
     ASSERT_TRUE(opened.Succeeded) << kest::ToUtf8(opened.Error);

@@ -169,10 +169,21 @@ def hit(driver, element_id):
 
 
 def select(driver, element_id):
-    hit(driver, element_id).click()
-    wait_for(driver, lambda: driver.find_elements(By.CSS_SELECTOR, "#outline") and
-             driver.find_element(By.CSS_SELECTOR, "#panel h2").text.endswith(" %d" % element_id),
-             "element %d selected" % element_id)
+    def selected():
+        return driver.execute_script(
+            "const h = document.querySelector('#panel h2');"
+            "return !!document.querySelector('#outline') && !!h && h.textContent.endsWith(arguments[0]);",
+            " %d" % element_id)
+    # A redraw that replaces the sheet between finding the element and the click
+    # loses the click: click again, a few times, before calling it a fault.
+    for _ in range(3):
+        try:
+            hit(driver, element_id).click()
+            WebDriverWait(driver, 10).until(lambda d: selected())
+            return
+        except Exception:  # stale element or the wait's own timeout
+            pass
+    wait_for(driver, selected, "element %d selected" % element_id)
 
 
 def drag(driver, api, element_id, dx_px, dy_px):
