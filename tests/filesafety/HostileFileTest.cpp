@@ -161,6 +161,21 @@ TEST_F(HostileFile, AnElementWithTheLargestIdWorks) {
     EXPECT_NE(hash({9223372036854775805, 7, 1}), hash({9223372036854775805, 7, 2}));
 }
 
+// A layout numbered at the top of the id range leaves no number for another:
+// a save in place says so, where counting on would overflow.
+TEST_F(HostileFile, ALayoutAtTheLargestIdRefusesASaveInPlace) {
+    const std::string top = "9223372036854775807", last = "(SELECT max(id) FROM layout)";
+    Build("UPDATE element SET layout = " + top + " WHERE layout = " + last + "; UPDATE object SET layout = " + top +
+          " WHERE layout = " + last + "; UPDATE layout SET id = " + top + " WHERE id = " + last + ";");
+    kest::DocumentFileResult opened = Open(m_file);
+    ASSERT_TRUE(opened.Succeeded) << kest::ToUtf8(opened.Error);
+    const kest::DocumentFileResult saved = Save(opened.Document.get(), m_file);
+    EXPECT_FALSE(saved.Succeeded);
+    EXPECT_NE(kest::ToUtf8(saved.Error).find("no further layout can be numbered"), std::string::npos)
+        << kest::ToUtf8(saved.Error);
+    EXPECT_EQ(Opened(), "");
+}
+
 // Stored texts reach a terminal and a picture: neither gets what it cannot take.
 TEST_F(HostileFile, TextsThatReachATerminalOrAPictureAreMadeSafe) {
     using kest::StringUtil;

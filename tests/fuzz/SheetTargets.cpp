@@ -25,15 +25,10 @@ bool Holds(sqlite3* db, const char* sql) {
     return found;
 }
 
-// Files a save in place is known to mishandle: triggers stored in the file run
-// during the save, a layout id at the top of its range overflows when the next
-// one is counted, and a damaged b-tree takes rows it then gives twice. Until
-// the reader or the writer refuses them, they are not saved back.
-bool KnownWriterFault(sqlite3* db) {
-    return Holds(db, "SELECT 1 FROM sqlite_master WHERE type = 'trigger'") ||
-           Holds(db, "SELECT 1 FROM layout WHERE id = 9223372036854775807") ||
-           !Holds(db, "SELECT 1 FROM pragma_quick_check WHERE quick_check = 'ok'");
-}
+// Files a save in place is known to mishandle: a damaged b-tree takes rows it
+// then gives twice. Until the reader or the writer refuses them, they are not
+// saved back.
+bool KnownWriterFault(sqlite3* db) { return !Holds(db, "SELECT 1 FROM pragma_quick_check WHERE quick_check = 'ok'"); }
 
 // A save back to the file it was opened from must succeed or say why (an
 // edit may leave a value the format does not hold), and what it wrote must

@@ -62,15 +62,6 @@ std::string Escaped(const std::string& text) {
     return out;
 }
 
-// Control characters in names reach the picture unescaped (a known fault of
-// the drawing); until they are escaped or refused, such pictures are not checked.
-bool HoldsControlCharacters(const std::string& svg) {
-    return std::any_of(svg.begin(), svg.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u < 0x20 && u != '\t' && u != '\n' && u != '\r';
-    });
-}
-
 // Empty for a well-formed picture, else the parser's complaint.
 std::wstring XmlError(const std::string& svg) {
     xmlResetLastError();
@@ -178,7 +169,7 @@ void MoveElement(kest::IDocument* document, kest::IElement* element, InputReader
 void DrawSheets(kest::IDocument* document) {
     for (const kest::IDrawingLayout* sheet : Sheets(document)) {
         const std::string svg = kest::SvgDrawing::DrawSheet(sheet);
-        if (svg.empty() || HoldsControlCharacters(svg)) continue;
+        if (svg.empty()) continue;
         const std::wstring error = XmlError(svg);
         Expect(error.empty(), "a sheet's picture is not well-formed XML", sheet->GetName() + L": " + error);
     }

@@ -2,6 +2,7 @@
 // in one transaction.
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <random>
 #include <unordered_map>
 
@@ -116,7 +117,11 @@ private:
         std::vector<std::string> names, types;
         int rc;
         while ((rc = s.Step()) == SQLITE_ROW) {
-            m_nextLayout = std::max(m_nextLayout, s.ColumnInt(0) + 1);
+            const int64_t layoutId = s.ColumnInt(0);
+            // The next layout is numbered after the largest; past the top there is no number left.
+            if (layoutId == std::numeric_limits<int64_t>::max())
+                return Fail(L"the layout table holds the largest id; no further layout can be numbered");
+            m_nextLayout = std::max(m_nextLayout, layoutId + 1);
             if (!ParseJsonStrings(s.ColumnView(4), names) || !ParseJsonStrings(s.ColumnView(5), types) ||
                 names.size() != types.size())
                 continue;
