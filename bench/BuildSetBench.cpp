@@ -15,11 +15,11 @@ qimsheet::SetDescription Describe(int sheets) {
     qimsheet::SetDescription set;
     set.TitleTypes.push_back({L"视口标题类型", 1});
     for (int s = 0; s < sheets; ++s) {
-        qimsheet::SheetSpec sheet;
+        qimsheet::SheetPlan sheet;
         sheet.Name = L"建施-" + std::to_wstring(s + 1);
         sheet.Number = s + 1;
         for (int v = 0; v < kViewsPerSheet; ++v) {
-            qimsheet::ViewSpec view;
+            qimsheet::ViewPlan view;
             view.Name = L"平面图" + std::to_wstring(v + 1);
             view.Key = "平面图" + std::to_string(v + 1);
             view.Width = 6000;

@@ -130,7 +130,7 @@ int RunAddSheet(const Arguments& arguments) {
     if (!ParseLine(command, arguments, {"--paper", "--orientation"}, usage, line, exit)) return exit;
     if (line.Words.size() != 2) return WrongCommandLine(command, "a document and a sheet name are needed", usage);
     const std::string& file = line.Words[0];
-    SheetSpec sheet;
+    SheetPlan sheet;
     sheet.Name = kest::FromUtf8(line.Words[1]);
     const std::string paper = line.Options.count("--paper") ? line.Options["--paper"] : "A1";
     const std::string orientation = line.Options.count("--orientation") ? line.Options["--orientation"] : "landscape";
@@ -161,7 +161,7 @@ int RunPlace(const Arguments& arguments) {
         return exit;
     if (line.Words.size() != 3)
         return WrongCommandLine(command, "a document, a sheet and a view name are needed", usage);
-    ViewSpec view;
+    ViewPlan view;
     view.Name = kest::FromUtf8(line.Words[2]);
     view.TitleType = kest::FromUtf8(line.Options["--title-type"]);
     if (!ParseKind(line.Options["--kind"], view.Kind))

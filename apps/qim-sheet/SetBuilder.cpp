@@ -61,9 +61,9 @@ qim::ViewportTitleStyle StyleOf(int style) {
 }
 
 // "1:100" when all views of the sheet share the scale, else "见图" (as drawn).
-std::wstring SheetScale(const SheetSpec& sheet) {
+std::wstring SheetScale(const SheetPlan& sheet) {
     std::set<long> denominators;
-    for (const ViewSpec& view : sheet.Views) denominators.insert(view.ScaleDenominator);
+    for (const ViewPlan& view : sheet.Views) denominators.insert(view.ScaleDenominator);
     if (denominators.size() != 1) return L"见图";
     return L"1:" + std::to_wstring(*denominators.begin());
 }
@@ -89,15 +89,15 @@ T* ExternalObjectOf(kest::IElement* element) {
 }
 
 // Which project value fills which office field of a frame.
-const std::pair<kest::TitleBlockField, std::wstring ProjectSpec::*> kProjectFields[] = {
-    {kest::TitleBlockField::Project, &ProjectSpec::Name},
-    {kest::TitleBlockField::Stage, &ProjectSpec::Stage},
-    {kest::TitleBlockField::DesignedBy, &ProjectSpec::DesignedBy},
-    {kest::TitleBlockField::DrawnBy, &ProjectSpec::DrawnBy},
-    {kest::TitleBlockField::CheckedBy, &ProjectSpec::CheckedBy},
-    {kest::TitleBlockField::ApprovedBy, &ProjectSpec::ApprovedBy},
-    {kest::TitleBlockField::Date, &ProjectSpec::Date},
-    {kest::TitleBlockField::Revision, &ProjectSpec::Revision},
+const std::pair<kest::TitleBlockField, std::wstring ProjectPlan::*> kProjectFields[] = {
+    {kest::TitleBlockField::Project, &ProjectPlan::Name},
+    {kest::TitleBlockField::Stage, &ProjectPlan::Stage},
+    {kest::TitleBlockField::DesignedBy, &ProjectPlan::DesignedBy},
+    {kest::TitleBlockField::DrawnBy, &ProjectPlan::DrawnBy},
+    {kest::TitleBlockField::CheckedBy, &ProjectPlan::CheckedBy},
+    {kest::TitleBlockField::ApprovedBy, &ProjectPlan::ApprovedBy},
+    {kest::TitleBlockField::Date, &ProjectPlan::Date},
+    {kest::TitleBlockField::Revision, &ProjectPlan::Revision},
 };
 
 std::wstring FieldText(const kest::IInstance* frame, const kest::IParameterDefinition& field) {
@@ -126,7 +126,7 @@ public:
 
     bool Run() {
         if (!BuildProject() || !BuildTitleTypes() || !BuildTextStyles() || !FindFrameType()) return false;
-        for (const SheetSpec& sheet : m_set.Sheets)
+        for (const SheetPlan& sheet : m_set.Sheets)
             if (!BuildSheet(sheet)) return false;
         m_document->Regenerate();
         if (!SaveBuildRecord(m_document, m_next)) return Fail("could not keep the build record in the document");
@@ -134,30 +134,30 @@ public:
     }
 
     // A sheet with its frame and no views yet.
-    kest::IDrawingLayout* AddSheet(const SheetSpec& spec, const std::wstring& number) {
+    kest::IDrawingLayout* AddSheet(const SheetPlan& plan, const std::wstring& number) {
         kest::IDrawingLayoutManager* manager = kest::IDrawingLayoutManager::Get(m_document, nullptr);
         if (!manager) {
             Fail("the document has no sheets");
             return nullptr;
         }
-        kest::IDrawingLayout* sheet = FindFrameType() ? CreateSheet(*manager, spec.Name) : nullptr;
+        kest::IDrawingLayout* sheet = FindFrameType() ? CreateSheet(*manager, plan.Name) : nullptr;
         if (!sheet) return nullptr;
-        sheet->SetPaperSize(spec.Paper.Width, spec.Paper.Height);
+        sheet->SetPaperSize(plan.Paper.Width, plan.Paper.Height);
         const kest::ElementId sheetId = sheet->GetOwnerElement()->GetElementId();
         const std::wstring code = NewSheetCode(sheetId);
-        m_sheetHeader = "sheet " + Utf8(code) + " " + Utf8(spec.Name);
+        m_sheetHeader = "sheet " + Utf8(code) + " " + Utf8(plan.Name);
         m_headerShown = false;
         ShowSheetHeader();
-        return MakeFrame(spec, *sheet, code, number, L"-") ? sheet : nullptr;
+        return MakeFrame(plan, *sheet, code, number, L"-") ? sheet : nullptr;
     }
 
     // One more view on a sheet, with its shown title.
-    kest::IDrawingViewport* AddView(kest::IDrawingLayout& sheet, const ViewSpec& spec) {
+    kest::IDrawingViewport* AddView(kest::IDrawingLayout& sheet, const ViewPlan& plan) {
         kest::IInstance* frame = FrameOf(sheet.GetOwnerElement()->GetElementId());
         m_sheetHeader = "sheet " + (frame && FrameData(frame) ? Utf8(FrameData(frame)->GetLayoutCode()) + " " : "") +
                         Utf8(sheet.GetName());
         m_headerShown = false;
-        return PlaceView(sheet, spec);
+        return PlaceView(sheet, plan);
     }
 
 private:
@@ -199,33 +199,33 @@ private:
     }
 
     bool BuildTitleTypes() {
-        for (const TitleTypeSpec& spec : m_set.TitleTypes) {
-            kest::ElementId id = FindTitleType(spec.Name);
+        for (const TitleTypePlan& plan : m_set.TitleTypes) {
+            kest::ElementId id = FindTitleType(plan.Name);
             m_quiet = !id.IsValid();
             if (!id.IsValid()) {
-                qim::IViewportTitleType* created = qim::IViewportTitleType::Create(m_document, spec.Name);
-                if (!created) return Fail("could not create the title type " + Utf8(spec.Name));
+                qim::IViewportTitleType* created = qim::IViewportTitleType::Create(m_document, plan.Name);
+                if (!created) return Fail("could not create the title type " + Utf8(plan.Name));
                 id = created->GetElementId();
             }
             const auto* found =
                 kest::ObjectCast<qim::ViewportTitleType>(qim::ViewportTitleType::GetTitleType(m_document, id));
             auto* type = const_cast<qim::ViewportTitleType*>(found);
             if (!type) return Fail("the element " + std::to_string(id.AsInt64()) + " is no title type");
-            m_titleTypes[spec.Name] = id;
-            if (!UpdateTitleType(spec, *type, id)) return false;
+            m_titleTypes[plan.Name] = id;
+            if (!UpdateTitleType(plan, *type, id)) return false;
         }
         m_quiet = false;
         return true;
     }
 
-    bool UpdateTitleType(const TitleTypeSpec& spec, qim::ViewportTitleType& type, const kest::ElementId& id) {
-        const std::string key = "title_type/" + Utf8(spec.Name) + "/";
-        const std::string what = "title type " + Utf8(spec.Name) + ": ";
+    bool UpdateTitleType(const TitleTypePlan& plan, qim::ViewportTitleType& type, const kest::ElementId& id) {
+        const std::string key = "title_type/" + Utf8(plan.Name) + "/";
+        const std::string what = "title type " + Utf8(plan.Name) + ": ";
         kest::IElement* element = m_document->GetElement(id);
-        const bool styled = Update(key + "style", std::to_string(spec.Style), what + "style", [&](bool& changed) {
-            changed = type.GetStyleType() != StyleOf(spec.Style);
+        const bool styled = Update(key + "style", std::to_string(plan.Style), what + "style", [&](bool& changed) {
+            changed = type.GetStyleType() != StyleOf(plan.Style);
             std::string error;
-            const std::wstring value = std::to_wstring(static_cast<int>(StyleOf(spec.Style)));
+            const std::wstring value = std::to_wstring(static_cast<int>(StyleOf(plan.Style)));
             return !changed || EditParameter(element, L"PD - Viewport Title Style", value, error) || Fail(error);
         });
         auto distance = [&](const char* name, double value, double current, auto set) {
@@ -236,40 +236,40 @@ private:
             });
         };
         return styled &&
-               distance("index_size", spec.IndexSize, type.GetIndexCharSize(),
+               distance("index_size", plan.IndexSize, type.GetIndexCharSize(),
                         [&](double v) { type.SetIndexCharSize(v); }) &&
-               distance("name_to_line", spec.NameToLine, type.GetDistanceBetweenNameLine(),
+               distance("name_to_line", plan.NameToLine, type.GetDistanceBetweenNameLine(),
                         [&](double v) { type.SetDistanceBetweenNameLine(v); }) &&
-               distance("line_to_line", spec.LineToLine, type.GetDistanceBetweenLineLine(),
+               distance("line_to_line", plan.LineToLine, type.GetDistanceBetweenLineLine(),
                         [&](double v) { type.SetDistanceBetweenLineLine(v); }) &&
-               distance("name_to_ratio", spec.NameToRatio, type.GetDistanceBetweenNameRatio(),
+               distance("name_to_ratio", plan.NameToRatio, type.GetDistanceBetweenNameRatio(),
                         [&](double v) { type.SetDistanceBetweenNameRatio(v); });
     }
 
     bool BuildTextStyles() {
         qim::TextStyleManager* manager = qim::TextStyleManager::Get(m_document);
         if (!manager) return Fail("the document has no text styles");
-        for (const TextStyleSpec& spec : m_set.TextStyles) {
-            qim::TextStyle* style = manager->GetTextStyle(spec.Name);
+        for (const TextStylePlan& plan : m_set.TextStyles) {
+            qim::TextStyle* style = manager->GetTextStyle(plan.Name);
             if (!style) {
                 qim::TextStyleInput input;
-                input.Name = spec.Name;
-                input.Font = spec.Font;
-                input.CharSize = spec.Height;
-                input.WidthFactor = spec.WidthFactor;
-                input.Color.Rgb = spec.Colour;
+                input.Name = plan.Name;
+                input.Font = plan.Font;
+                input.CharSize = plan.Height;
+                input.WidthFactor = plan.WidthFactor;
+                input.Color.Rgb = plan.Colour;
                 if (!qim::ITextStyleManager::Get(m_document)->AddTextStyle(input))
-                    return Fail("could not create the text style " + Utf8(spec.Name));
-                style = manager->GetTextStyle(spec.Name);
+                    return Fail("could not create the text style " + Utf8(plan.Name));
+                style = manager->GetTextStyle(plan.Name);
             }
-            if (!style || !UpdateTextStyle(spec, *style)) return false;
+            if (!style || !UpdateTextStyle(plan, *style)) return false;
         }
         return true;
     }
 
-    bool UpdateTextStyle(const TextStyleSpec& spec, qim::TextStyle& style) {
-        const std::string key = "text_style/" + Utf8(spec.Name) + "/";
-        const std::string what = "text style " + Utf8(spec.Name) + ": ";
+    bool UpdateTextStyle(const TextStylePlan& plan, qim::TextStyle& style) {
+        const std::string key = "text_style/" + Utf8(plan.Name) + "/";
+        const std::string what = "text style " + Utf8(plan.Name) + ": ";
         auto field = [&](const char* name, const std::string& value, bool differs, auto set) {
             return Update(key + name, value, what + name, [&](bool& changed) {
                 changed = differs;
@@ -278,13 +278,13 @@ private:
             });
         };
         qim::TextStyleInput coloured = style.GetData();
-        coloured.Color.Rgb = spec.Colour;
-        return field("font", Utf8(spec.Font), style.GetFont() != spec.Font, [&] { style.SetFont(spec.Font); }) &&
-               field("height", Number(spec.Height), style.GetCharSize() != spec.Height,
-                     [&] { style.SetCharSize(spec.Height); }) &&
-               field("width_factor", Number(spec.WidthFactor), style.GetWidthFactor() != spec.WidthFactor,
-                     [&] { style.SetWidthFactor(spec.WidthFactor); }) &&
-               field("colour", std::to_string(spec.Colour), style.GetColor().Rgb != spec.Colour,
+        coloured.Color.Rgb = plan.Colour;
+        return field("font", Utf8(plan.Font), style.GetFont() != plan.Font, [&] { style.SetFont(plan.Font); }) &&
+               field("height", Number(plan.Height), style.GetCharSize() != plan.Height,
+                     [&] { style.SetCharSize(plan.Height); }) &&
+               field("width_factor", Number(plan.WidthFactor), style.GetWidthFactor() != plan.WidthFactor,
+                     [&] { style.SetWidthFactor(plan.WidthFactor); }) &&
+               field("colour", std::to_string(plan.Colour), style.GetColor().Rgb != plan.Colour,
                      [&] { style.SetData(coloured); });
     }
 
@@ -315,43 +315,43 @@ private:
         return ExternalObjectOf<T>(m_document->GetElement(kest::ElementId(id)));
     }
 
-    bool BuildSheet(const SheetSpec& spec) {
-        const std::string key = "sheet/" + std::to_string(spec.Number) + "/";
+    bool BuildSheet(const SheetPlan& plan) {
+        const std::string key = "sheet/" + std::to_string(plan.Number) + "/";
         kest::IDrawingLayoutManager* manager = kest::IDrawingLayoutManager::Get(m_document, nullptr);
         if (!manager) return Fail("the document has no sheets");
         kest::IDrawingLayout* sheet = Recorded<kest::IDrawingLayout>(key + "id");
-        if (!sheet) sheet = manager->GetDrawingLayout(spec.Name);
+        if (!sheet) sheet = manager->GetDrawingLayout(plan.Name);
         const bool created = !sheet;
-        if (created && !(sheet = CreateSheet(*manager, spec.Name))) return false;
+        if (created && !(sheet = CreateSheet(*manager, plan.Name))) return false;
         const kest::ElementId sheetId = sheet->GetOwnerElement()->GetElementId();
         Record(key + "id", std::to_string(sheetId.AsInt64()));
         kest::IInstance* frame = FrameOf(sheetId);
         const std::wstring code = frame && FrameData(frame) ? FrameData(frame)->GetLayoutCode() : NewSheetCode(sheetId);
-        m_sheetHeader = "sheet " + Utf8(code) + " " + Utf8(spec.Name);
+        m_sheetHeader = "sheet " + Utf8(code) + " " + Utf8(plan.Name);
         m_headerShown = false;
         if (created) ShowSheetHeader();
         ++m_report.Sheets;
         bool repapered = false;
-        if (!BuildPaper(spec, *sheet, created, repapered)) return false;
-        for (const ViewSpec& view : spec.Views)
-            if (!BuildView(spec, *sheet, created, view)) return false;
-        return BuildFrame(spec, *sheet, frame, code, repapered) && RenameSheet(spec, *sheet);
+        if (!BuildPaper(plan, *sheet, created, repapered)) return false;
+        for (const ViewPlan& view : plan.Views)
+            if (!BuildView(plan, *sheet, created, view)) return false;
+        return BuildFrame(plan, *sheet, frame, code, repapered) && RenameSheet(plan, *sheet);
     }
 
     // The sheet's paper, before its views are placed on it; `changed` when an
     // earlier paper gave way. A sheet from before papers takes the description's.
-    bool BuildPaper(const SheetSpec& spec, kest::IDrawingLayout& sheet, bool created, bool& changed) {
-        const std::string key = "sheet/" + std::to_string(spec.Number) + "/paper";
+    bool BuildPaper(const SheetPlan& plan, kest::IDrawingLayout& sheet, bool created, bool& changed) {
+        const std::string key = "sheet/" + std::to_string(plan.Number) + "/paper";
         double width = 0, height = 0;
         sheet.GetPaperSize(width, height);
         if (width <= 0 || height <= 0) {
-            sheet.SetPaperSize(spec.Paper.Width, spec.Paper.Height);
+            sheet.SetPaperSize(plan.Paper.Width, plan.Paper.Height);
             changed = !created;
         }
-        return Update(key, PaperText(spec.Paper), "sheet " + Utf8(sheet.GetName()) + ": paper", [&](bool& differs) {
+        return Update(key, PaperText(plan.Paper), "sheet " + Utf8(sheet.GetName()) + ": paper", [&](bool& differs) {
             sheet.GetPaperSize(width, height);
-            differs = width != spec.Paper.Width || height != spec.Paper.Height;
-            if (differs) sheet.SetPaperSize(spec.Paper.Width, spec.Paper.Height);
+            differs = width != plan.Paper.Width || height != plan.Paper.Height;
+            if (differs) sheet.SetPaperSize(plan.Paper.Width, plan.Paper.Height);
             changed |= differs;
             return true;
         });
@@ -420,17 +420,17 @@ private:
         m_headerShown = true;
     }
 
-    std::wstring NumberText(const SheetSpec& spec) const {
-        return std::to_wstring(spec.Number) + L"/" + std::to_wstring(m_set.Sheets.size());
+    std::wstring NumberText(const SheetPlan& plan) const {
+        return std::to_wstring(plan.Number) + L"/" + std::to_wstring(m_set.Sheets.size());
     }
 
-    bool BuildFrame(const SheetSpec& spec, kest::IDrawingLayout& sheet, kest::IInstance* frame,
+    bool BuildFrame(const SheetPlan& plan, kest::IDrawingLayout& sheet, kest::IInstance* frame,
                     const std::wstring& code, bool repapered) {
-        const std::string key = "sheet/" + std::to_string(spec.Number) + "/";
-        const std::wstring number = NumberText(spec);
-        const std::wstring scale = SheetScale(spec);
+        const std::string key = "sheet/" + std::to_string(plan.Number) + "/";
+        const std::wstring number = NumberText(plan);
+        const std::wstring scale = SheetScale(plan);
         if (!frame) {
-            frame = MakeFrame(spec, sheet, code, number, scale);
+            frame = MakeFrame(plan, sheet, code, number, scale);
             if (!frame) return false;
             Record(key + "number", Utf8(number));
             Record(key + "scale", Utf8(scale));
@@ -458,7 +458,7 @@ private:
         // Another paper: the title block goes to its border's corner, the views stay where they are.
         if (repapered) {
             kest::IElementPosition* position = frame->GetElementPosition();
-            const kest::Vector3d corner = BlockCorner(spec.Paper);
+            const kest::Vector3d corner = BlockCorner(plan.Paper);
             if (position && !(position->GetPoint() == corner)) position->Translate(corner - position->GetPoint());
             redraw = true;
         }
@@ -488,14 +488,14 @@ private:
     }
 
     // The frame's title block sits in the lower-right corner of the frame's border.
-    kest::IInstance* MakeFrame(const SheetSpec& spec, kest::IDrawingLayout& sheet, const std::wstring& code,
+    kest::IInstance* MakeFrame(const SheetPlan& plan, kest::IDrawingLayout& sheet, const std::wstring& code,
                                const std::wstring& number, const std::wstring& scale) {
         qim::DrawingLayoutFrameInput input;
         input.Document = m_document;
         input.InstanceTypeId = m_frameType;
         input.AssociatedPlaneId = sheet.GetModelViewId();
         input.CategoryUid = qim::BuiltInCategoryUniIdentities::BICU_QIM_DRWAING_LAYOUT_FRAME;
-        input.Position = BlockCorner(spec.Paper);
+        input.Position = BlockCorner(plan.Paper);
         input.LayoutId = sheet.GetOwnerElement()->GetElementId();
         input.LayoutName = sheet.GetName();
         input.LayoutCode = code;
@@ -524,71 +524,71 @@ private:
     }
 
     // A renamed sheet is renamed through its frame's name, as the panel does, so that both follow.
-    bool RenameSheet(const SheetSpec& spec, kest::IDrawingLayout& sheet) {
-        const std::string key = "sheet/" + std::to_string(spec.Number) + "/name";
-        return Update(key, Utf8(spec.Name), "sheet " + std::to_string(spec.Number) + ": name", [&](bool& changed) {
-            changed = sheet.GetName() != spec.Name;
+    bool RenameSheet(const SheetPlan& plan, kest::IDrawingLayout& sheet) {
+        const std::string key = "sheet/" + std::to_string(plan.Number) + "/name";
+        return Update(key, Utf8(plan.Name), "sheet " + std::to_string(plan.Number) + ": name", [&](bool& changed) {
+            changed = sheet.GetName() != plan.Name;
             if (!changed) return true;
             kest::IInstance* frame = FrameOf(sheet.GetOwnerElement()->GetElementId());
             std::string error;
             if (!frame ||
-                !EditParameter(frame, GetParamDef_DrawingLayoutNameBuiltInParameter()->GetName(), spec.Name, error))
-                return Fail("cannot rename sheet " + std::to_string(spec.Number) + ": " + error);
+                !EditParameter(frame, GetParamDef_DrawingLayoutNameBuiltInParameter()->GetName(), plan.Name, error))
+                return Fail("cannot rename sheet " + std::to_string(plan.Number) + ": " + error);
             return DrawTitleBlock(frame);
         });
     }
 
     kest::IDrawingViewport* FindViewport(const std::string& key, const kest::IDrawingLayout& sheet,
-                                         const ViewSpec& spec) {
+                                         const ViewPlan& plan) {
         kest::IDrawingViewport* viewport = Recorded<kest::IDrawingViewport>(key + "id");
         if (viewport && viewport->GetDrawingLayoutId() == sheet.GetOwnerElement()->GetElementId()) return viewport;
-        if (spec.Name.empty()) return nullptr;
+        if (plan.Name.empty()) return nullptr;
         for (kest::IDrawingViewport* candidate : sheet.GetViewports()) {
             const auto* view = kest::ObjectCast<kest::IModelView>(m_document->GetElement(candidate->GetModelViewId()));
-            if (view && view->GetName() == spec.Name) return candidate;
+            if (view && view->GetName() == plan.Name) return candidate;
         }
         return nullptr;
     }
 
     // A sheet this build made has none of the views yet: not searched.
-    bool BuildView(const SheetSpec& sheetSpec, kest::IDrawingLayout& sheet, bool newSheet, const ViewSpec& spec) {
-        const std::string key = "sheet/" + std::to_string(sheetSpec.Number) + "/view/" + spec.Key + "/";
-        kest::IDrawingViewport* viewport = newSheet ? nullptr : FindViewport(key, sheet, spec);
+    bool BuildView(const SheetPlan& sheetPlan, kest::IDrawingLayout& sheet, bool newSheet, const ViewPlan& plan) {
+        const std::string key = "sheet/" + std::to_string(sheetPlan.Number) + "/view/" + plan.Key + "/";
+        kest::IDrawingViewport* viewport = newSheet ? nullptr : FindViewport(key, sheet, plan);
         const bool created = !viewport;
-        if (created) viewport = PlaceView(sheet, spec);
+        if (created) viewport = PlaceView(sheet, plan);
         if (!viewport) return false;
         ++m_report.Viewports;
         kest::IElement* element = viewport->GetOwnerElement();
         Record(key + "id", std::to_string(element->GetElementId().AsInt64()));
-        Record(key + "kind", Utf8(ViewType(spec.Kind)));
-        Record(key + "content", spec.Content);
+        Record(key + "kind", Utf8(ViewType(plan.Kind)));
+        Record(key + "content", plan.Content);
         auto* view = kest::ObjectCast<kest::IModelView>(m_document->GetElement(viewport->GetModelViewId()));
         qim::ViewportTitle* title = TitleOf(element->GetElementId());
         if (!view || !title)
             return Fail("the viewport " + std::to_string(element->GetElementId().AsInt64()) +
                         " lost its view or title");
         const std::string what =
-            "view " + Utf8(view->GetName()) + " on sheet " + std::to_string(sheetSpec.Number) + ": ";
-        return UpdateView(key, what, spec, *viewport, *view) && UpdateTitle(key, what, spec, *title);
+            "view " + Utf8(view->GetName()) + " on sheet " + std::to_string(sheetPlan.Number) + ": ";
+        return UpdateView(key, what, plan, *viewport, *view) && UpdateTitle(key, what, plan, *title);
     }
 
-    bool UpdateView(const std::string& key, const std::string& what, const ViewSpec& spec,
+    bool UpdateView(const std::string& key, const std::string& what, const ViewPlan& plan,
                     kest::IDrawingViewport& viewport, kest::IModelView& view) {
-        const double scale = 1.0 / static_cast<double>(spec.ScaleDenominator);
-        const kest::Box3d extent = kest::Box3d::Create({0, 0, 0}, {spec.Width, spec.Height, 0});
-        const kest::Vector3d at(spec.X, spec.Y, 0);
-        return Update(key + "scale", "1:" + std::to_string(spec.ScaleDenominator), what + "scale",
+        const double scale = 1.0 / static_cast<double>(plan.ScaleDenominator);
+        const kest::Box3d extent = kest::Box3d::Create({0, 0, 0}, {plan.Width, plan.Height, 0});
+        const kest::Vector3d at(plan.X, plan.Y, 0);
+        return Update(key + "scale", "1:" + std::to_string(plan.ScaleDenominator), what + "scale",
                       [&](bool& changed) {
                           changed = std::fabs(view.GetViewScale() - scale) > 1e-12;
                           return !changed || SetViewScale(viewport, scale);
                       }) &&
-               Update(key + "size", PairText(spec.Width, spec.Height), what + "size",
+               Update(key + "size", PairText(plan.Width, plan.Height), what + "size",
                       [&](bool& changed) {
                           changed = !(view.GetModelExtent() == extent);
                           if (changed) view.SetModelExtent(extent);
                           return true;
                       }) &&
-               Update(key + "at", spec.Placed ? PairText(spec.X, spec.Y) : "auto", what + "place", [&](bool& changed) {
+               Update(key + "at", plan.Placed ? PairText(plan.X, plan.Y) : "auto", what + "place", [&](bool& changed) {
                    changed = !(viewport.GetLeftDownPoint() == at);
                    if (changed) viewport.MoveTo(at);
                    return true;
@@ -627,26 +627,26 @@ private:
         return forName ? input.NameTextStyleId : input.RatioTextStyleId;
     }
 
-    bool UpdateTitle(const std::string& key, const std::string& what, const ViewSpec& spec, qim::ViewportTitle& title) {
+    bool UpdateTitle(const std::string& key, const std::string& what, const ViewPlan& plan, qim::ViewportTitle& title) {
         auto* element = kest::ObjectCast<kest::IGenericElement>(title.GetOwnerElement());
         kest::IElementBasicInformation* info = element ? element->GetBasicInformation() : nullptr;
         if (!info) return Fail("a title without its element");
-        return Update(key + "title_type", Utf8(spec.TitleType), what + "title type",
+        return Update(key + "title_type", Utf8(plan.TitleType), what + "title type",
                       [&](bool& changed) {
-                          const kest::ElementId type = TitleTypeId(spec.TitleType);
+                          const kest::ElementId type = TitleTypeId(plan.TitleType);
                           changed = type.IsValid() && info->GetTypeId() != type;
                           if (changed) info->SetTypeId(type);
                           return true;
                       }) &&
-               Update(key + "name_style", Utf8(spec.NameStyle), what + "name style",
+               Update(key + "name_style", Utf8(plan.NameStyle), what + "name style",
                       [&](bool& changed) {
-                          const kest::ElementId style = TextStyleId(spec.NameStyle, true);
+                          const kest::ElementId style = TextStyleId(plan.NameStyle, true);
                           changed = title.GetNameTextStyleId() != style;
                           if (changed) title.SetNameTextStyleId(style);
                           return true;
                       }) &&
-               Update(key + "ratio_style", Utf8(spec.RatioStyle), what + "ratio style", [&](bool& changed) {
-                   const kest::ElementId style = TextStyleId(spec.RatioStyle, false);
+               Update(key + "ratio_style", Utf8(plan.RatioStyle), what + "ratio style", [&](bool& changed) {
+                   const kest::ElementId style = TextStyleId(plan.RatioStyle, false);
                    changed = title.GetRatioTextStyleId() != style;
                    if (changed) title.SetRatioTextStyleId(style);
                    return true;
@@ -654,19 +654,19 @@ private:
     }
 
     // A new model view placed as a viewport with its code and its title, shown.
-    kest::IDrawingViewport* PlaceView(kest::IDrawingLayout& sheet, const ViewSpec& spec) {
+    kest::IDrawingViewport* PlaceView(kest::IDrawingLayout& sheet, const ViewPlan& plan) {
         const std::wstring name =
-            spec.Name.empty() ? qim::DrawingLayoutUtils::GenDoorWindowDetailViewName(m_document) : spec.Name;
-        const double scale = 1.0 / static_cast<double>(spec.ScaleDenominator);
-        kest::IModelView* view = kest::IModelView::Create(m_document, name, ViewType(spec.Kind), scale);
+            plan.Name.empty() ? qim::DrawingLayoutUtils::GenDoorWindowDetailViewName(m_document) : plan.Name;
+        const double scale = 1.0 / static_cast<double>(plan.ScaleDenominator);
+        kest::IModelView* view = kest::IModelView::Create(m_document, name, ViewType(plan.Kind), scale);
         if (!view) {
             Fail("could not create the view " + Utf8(name));
             return nullptr;
         }
-        view->SetModelExtent(kest::Box3d::Create({0, 0, 0}, {spec.Width, spec.Height, 0}));
+        view->SetModelExtent(kest::Box3d::Create({0, 0, 0}, {plan.Width, plan.Height, 0}));
         std::wstring refusal;
         kest::IDrawingViewport* viewport = qim::DrawingLayoutUtils::CreateViewPort(
-            sheet.GetModelView(), view->GetElementId(), kest::Vector3d(spec.X, spec.Y, 0), &refusal);
+            sheet.GetModelView(), view->GetElementId(), kest::Vector3d(plan.X, plan.Y, 0), &refusal);
         if (!viewport) {
             // The host's reason is Chinese: so is the whole message.
             Fail("无法放置视图“" + Utf8(name) + "”：" + Utf8(refusal));
@@ -678,7 +678,7 @@ private:
             Fail(error);
             return nullptr;
         }
-        qim::ViewportTitle* title = MakeTitle(sheet, *viewport, spec);
+        qim::ViewportTitle* title = MakeTitle(sheet, *viewport, plan);
         if (title) {
             const kest::ElementId viewportId = viewport->GetOwnerElement()->GetElementId();
             TitleOf(viewportId);
@@ -691,7 +691,7 @@ private:
         ShowSheetHeader();
         m_report.Created.push_back(
             "  viewport element " + std::to_string(viewport->GetOwnerElement()->GetElementId().AsInt64()) + " code " +
-            Utf8(viewport->GetCode()) + ": " + Utf8(name) + " 1:" + std::to_string(spec.ScaleDenominator) +
+            Utf8(viewport->GetCode()) + ": " + Utf8(name) + " 1:" + std::to_string(plan.ScaleDenominator) +
             ", title element " + std::to_string(title->GetOwnerElementId().AsInt64()) + " in style " +
             std::to_string(TitleStyleNumber(title)));
         return viewport;
@@ -707,20 +707,20 @@ private:
                                                                                                                     : 1;
     }
 
-    qim::ViewportTitle* MakeTitle(kest::IDrawingLayout& sheet, kest::IDrawingViewport& viewport, const ViewSpec& spec) {
+    qim::ViewportTitle* MakeTitle(kest::IDrawingLayout& sheet, kest::IDrawingViewport& viewport, const ViewPlan& plan) {
         qim::ViewportTitleInput input;
         input.Document = m_document;
         input.ViewportId = viewport.GetOwnerElement()->GetElementId();
         input.ModelView = sheet.GetModelView();
         qim::DrawingLayoutUtils::GetPresetParameters(m_document, input);
-        if (!spec.NameStyle.empty()) input.NameTextStyleId = TextStyleId(spec.NameStyle, true);
-        if (!spec.RatioStyle.empty()) input.RatioTextStyleId = TextStyleId(spec.RatioStyle, false);
+        if (!plan.NameStyle.empty()) input.NameTextStyleId = TextStyleId(plan.NameStyle, true);
+        if (!plan.RatioStyle.empty()) input.RatioTextStyleId = TextStyleId(plan.RatioStyle, false);
         qim::ViewportTitle* title = qim::ViewportTitle::Create(input);
-        if (!title || spec.TitleType.empty()) return title;
+        if (!title || plan.TitleType.empty()) return title;
         // A new title takes the document's first type; others are switched over.
         auto* element = kest::ObjectCast<kest::IGenericElement>(title->GetOwnerElement());
         kest::IElementBasicInformation* info = element ? element->GetBasicInformation() : nullptr;
-        if (info) info->SetTypeId(TitleTypeId(spec.TitleType));
+        if (info) info->SetTypeId(TitleTypeId(plan.TitleType));
         return title;
     }
 
@@ -751,13 +751,13 @@ bool BuildSet(kest::IDocument* document, const SetDescription& set, BuildReport&
     return Builder(document, set, report).Run();
 }
 
-kest::IDrawingLayout* AddSheet(kest::IDocument* document, const SheetSpec& sheet, const std::wstring& number,
+kest::IDrawingLayout* AddSheet(kest::IDocument* document, const SheetPlan& sheet, const std::wstring& number,
                                BuildReport& report) {
     const SetDescription none;
     return Builder(document, none, report).AddSheet(sheet, number);
 }
 
-kest::IDrawingViewport* AddView(kest::IDocument* document, kest::IDrawingLayout& sheet, const ViewSpec& view,
+kest::IDrawingViewport* AddView(kest::IDocument* document, kest::IDrawingLayout& sheet, const ViewPlan& view,
                                 BuildReport& report) {
     const SetDescription none;
     return Builder(document, none, report).AddView(sheet, view);

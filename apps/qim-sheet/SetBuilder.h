@@ -39,10 +39,10 @@ bool BuildSet(kest::IDocument* document, const SetDescription& set, BuildReport&
 
 // The pieces of a build for the editing commands; null with the report's
 // error when refused. A sheet with its frame numbered `number` and no views:
-kest::IDrawingLayout* AddSheet(kest::IDocument* document, const SheetSpec& sheet, const std::wstring& number,
+kest::IDrawingLayout* AddSheet(kest::IDocument* document, const SheetPlan& sheet, const std::wstring& number,
                                BuildReport& report);
 // A view placed on the sheet at its X and Y, with its title shown:
-kest::IDrawingViewport* AddView(kest::IDocument* document, kest::IDrawingLayout& sheet, const ViewSpec& view,
+kest::IDrawingViewport* AddView(kest::IDocument* document, kest::IDrawingLayout& sheet, const ViewPlan& view,
                                 BuildReport& report);
 
 // The sheet's scale as its frame shows it ("1:100", "见图" for several, "-" for none), and that written to its frame.

@@ -12,7 +12,7 @@ namespace qimsheet {
 
 // The project's values every sheet's title block shows: its name, stage and
 // the office's signatures, date and revision.
-struct ProjectSpec {
+struct ProjectPlan {
     std::wstring Name;
     std::wstring Stage;
     std::wstring Office;
@@ -24,7 +24,7 @@ struct ProjectSpec {
     std::wstring Revision;
 };
 
-struct TitleTypeSpec {
+struct TitleTypePlan {
     std::wstring Name;
     int Style = 1;  // 1, or 3 with the index tag
     double IndexSize = 3.0;
@@ -33,7 +33,7 @@ struct TitleTypeSpec {
     double NameToRatio = 6.0;
 };
 
-struct TextStyleSpec {
+struct TextStylePlan {
     std::wstring Name;
     std::wstring Font = L"黑体";
     double Height = 3.5;
@@ -43,7 +43,7 @@ struct TextStyleSpec {
 
 enum class ViewKind { Plan, Section, Elevation, Detail };
 
-struct ViewSpec {
+struct ViewPlan {
     std::wstring Name;  // empty: the next free door and window detail name
     std::string Key;    // what a later build matches it by: its name, or "#<n>" for the n-th unnamed view
     ViewKind Kind = ViewKind::Plan;
@@ -64,18 +64,18 @@ struct SheetPaper : qimdraw::PaperSize {
     bool Landscape = true;
 };
 
-struct SheetSpec {
+struct SheetPlan {
     std::wstring Name;
     long Number = 0;
     SheetPaper Paper = {{"A1", 841.0, 594.0}, true};
-    std::vector<ViewSpec> Views;
+    std::vector<ViewPlan> Views;
 };
 
 struct SetDescription {
-    ProjectSpec Project;
-    std::vector<TitleTypeSpec> TitleTypes;
-    std::vector<TextStyleSpec> TextStyles;
-    std::vector<SheetSpec> Sheets;
+    ProjectPlan Project;
+    std::vector<TitleTypePlan> TitleTypes;
+    std::vector<TextStylePlan> TextStyles;
+    std::vector<SheetPlan> Sheets;
 };
 
 struct DescriptionResult {

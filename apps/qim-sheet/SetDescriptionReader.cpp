@@ -126,7 +126,7 @@ private:
     std::string m_error;
 };
 
-bool ReadProject(Reader& reader, const toml::table& root, ProjectSpec& project) {
+bool ReadProject(Reader& reader, const toml::table& root, ProjectPlan& project) {
     const toml::node* node = root.get("project");
     if (!node) return true;
     const toml::table* table = node->as_table();
@@ -150,7 +150,7 @@ bool ReadProject(Reader& reader, const toml::table& root, ProjectSpec& project) 
     return true;
 }
 
-bool ReadTitleType(Reader& reader, const toml::table& table, TitleTypeSpec& type) {
+bool ReadTitleType(Reader& reader, const toml::table& table, TitleTypePlan& type) {
     if (!reader.Keys(table, {"name", "style", "index_size", "name_to_line", "line_to_line", "name_to_ratio"},
                      "[[title_type]]") ||
         !reader.Text(table, "name", true, type.Name))
@@ -179,7 +179,7 @@ bool ReadColour(Reader& reader, const toml::table& table, uint32_t& colour) {
     return true;
 }
 
-bool ReadTextStyle(Reader& reader, const toml::table& table, TextStyleSpec& style) {
+bool ReadTextStyle(Reader& reader, const toml::table& table, TextStylePlan& style) {
     return reader.Keys(table, {"name", "font", "height", "width_factor", "colour"}, "[[text_style]]") &&
            reader.Text(table, "name", true, style.Name) && reader.Text(table, "font", false, style.Font) &&
            reader.Positive(table, "height", style.Height) &&
@@ -226,7 +226,7 @@ bool ReadTitleFields(Reader& reader, const toml::table& table, TitleDefaults& ti
            reader.Text(table, "ratio_style", false, title.RatioStyle);
 }
 
-bool ReadView(Reader& reader, const toml::table& table, const TitleDefaults& defaults, ViewSpec& view) {
+bool ReadView(Reader& reader, const toml::table& table, const TitleDefaults& defaults, ViewPlan& view) {
     if (!reader.Keys(table,
                      {"name", "kind", "scale", "size", "at", "title_type", "name_style", "ratio_style", "content"},
                      "[[sheet.view]]") ||
@@ -255,7 +255,7 @@ bool ReadPaper(Reader& reader, const toml::table& table, SheetPaper& paper) {
     return true;
 }
 
-bool ReadSheet(Reader& reader, const toml::table& table, SheetSpec& sheet) {
+bool ReadSheet(Reader& reader, const toml::table& table, SheetPlan& sheet) {
     TitleDefaults defaults;
     if (!reader.Keys(table,
                      {"name", "number", "paper", "orientation", "title_type", "name_style", "ratio_style", "view"},
@@ -266,7 +266,7 @@ bool ReadSheet(Reader& reader, const toml::table& table, SheetSpec& sheet) {
     int unnamed = 0;
     std::set<std::wstring> names;
     for (const toml::table* viewTable : reader.Tables(table, "view")) {
-        ViewSpec view;
+        ViewPlan view;
         if (!ReadView(reader, *viewTable, defaults, view)) return false;
         view.Key = view.Name.empty() ? "#" + std::to_string(++unnamed) : kest::ToUtf8(view.Name);
         if (!view.Name.empty() && !names.insert(view.Name).second)
@@ -291,7 +291,7 @@ bool CheckReferences(Reader& reader, const toml::table& root, const SetDescripti
     for (size_t s = 0; s < set.Sheets.size(); ++s) {
         const std::vector<const toml::table*> viewTables = reader.Tables(*sheetTables[s], "view");
         for (size_t v = 0; v < set.Sheets[s].Views.size(); ++v) {
-            const ViewSpec& view = set.Sheets[s].Views[v];
+            const ViewPlan& view = set.Sheets[s].Views[v];
             const toml::table& where = *viewTables[v];
             auto place = [&](const char* key) {
                 const toml::node* node = where.get(key);
@@ -323,7 +323,7 @@ bool Fits(const ViewFootprint& footprint, const SheetArea& area) {
 }
 
 // A placed viewport inside the border and off the title block.
-bool Inside(const ViewSpec& view, const ViewFootprint& footprint, const SheetArea& area) {
+bool Inside(const ViewPlan& view, const ViewFootprint& footprint, const SheetArea& area) {
     const kest::Vector3d lo = area.Border.GetMinPoint(), hi = area.Border.GetMaxPoint();
     const double right = view.X + footprint.ViewportWidth, top = view.Y + footprint.ViewportHeight;
     if (view.X < lo.X() || view.Y < lo.Y() || right > hi.X() || top > hi.Y()) return false;
@@ -334,12 +334,12 @@ bool Inside(const ViewSpec& view, const ViewFootprint& footprint, const SheetAre
 bool CheckPaper(Reader& reader, const toml::table& root, SetDescription& set) {
     const std::vector<const toml::table*> sheetTables = reader.Tables(root, "sheet");
     for (size_t s = 0; s < set.Sheets.size(); ++s) {
-        SheetSpec& sheet = set.Sheets[s];
+        SheetPlan& sheet = set.Sheets[s];
         const std::vector<const toml::table*> viewTables = reader.Tables(*sheetTables[s], "view");
         const std::string paper = sheet.Paper.Name + " " + (sheet.Paper.Landscape ? "landscape" : "portrait");
         const SheetArea area = AreaOf(sheet.Paper);
         for (size_t v = 0; v < sheet.Views.size(); ++v) {
-            const ViewSpec& view = sheet.Views[v];
+            const ViewPlan& view = sheet.Views[v];
             const ViewFootprint footprint = FootprintOf(view, set);
             if (!Fits(footprint, area)) {
                 const double width = area.Border.GetMaxPoint().X() - area.Border.GetMinPoint().X();
@@ -374,7 +374,7 @@ DescriptionResult Read(Reader& reader, const toml::table& root) {
     }
     std::set<std::wstring> typeNames, styleNames, sheetNames;
     for (const toml::table* table : reader.Tables(root, "title_type")) {
-        TitleTypeSpec type;
+        TitleTypePlan type;
         if (!ReadTitleType(reader, *table, type)) break;
         if (!typeNames.insert(type.Name).second)
             reader.Fail(table->get("name")->source(), "another [[title_type]] has this name");
@@ -382,7 +382,7 @@ DescriptionResult Read(Reader& reader, const toml::table& root) {
     }
     for (const toml::table* table :
          reader.Failed() ? std::vector<const toml::table*>{} : reader.Tables(root, "text_style")) {
-        TextStyleSpec style;
+        TextStylePlan style;
         if (!ReadTextStyle(reader, *table, style)) break;
         if (!styleNames.insert(style.Name).second)
             reader.Fail(table->get("name")->source(), "another [[text_style]] has this name");
@@ -391,7 +391,7 @@ DescriptionResult Read(Reader& reader, const toml::table& root) {
     std::map<long, bool> numbers;
     for (const toml::table* table :
          reader.Failed() ? std::vector<const toml::table*>{} : reader.Tables(root, "sheet")) {
-        SheetSpec sheet;
+        SheetPlan sheet;
         if (!ReadSheet(reader, *table, sheet)) break;
         if (!sheetNames.insert(sheet.Name).second)
             reader.Fail(table->get("name")->source(), "another [[sheet]] has this name");

@@ -14,14 +14,14 @@ constexpr double kTitleTopOffset = 1.0;
 constexpr double kDefaultNameHeight = 6.0;
 constexpr double kDefaultRatioHeight = 3.0;
 
-const TextStyleSpec* FindStyle(const SetDescription& set, const std::wstring& name) {
-    for (const TextStyleSpec& style : set.TextStyles)
+const TextStylePlan* FindStyle(const SetDescription& set, const std::wstring& name) {
+    for (const TextStylePlan& style : set.TextStyles)
         if (style.Name == name) return &style;
     return nullptr;
 }
 
-const TitleTypeSpec* FindType(const SetDescription& set, const std::wstring& name) {
-    for (const TitleTypeSpec& type : set.TitleTypes)
+const TitleTypePlan* FindType(const SetDescription& set, const std::wstring& name) {
+    for (const TitleTypePlan& type : set.TitleTypes)
         if (type.Name == name) return &type;
     return set.TitleTypes.empty() || !name.empty() ? nullptr : &set.TitleTypes.front();
 }
@@ -35,13 +35,13 @@ double TextWidth(const std::wstring& text, double height, double widthFactor) {
 
 }  // namespace
 
-ViewFootprint FootprintOf(const ViewSpec& view, const SetDescription& set) {
+ViewFootprint FootprintOf(const ViewPlan& view, const SetDescription& set) {
     const double scale = 1.0 / static_cast<double>(view.ScaleDenominator);
-    const TextStyleSpec* nameStyle = FindStyle(set, view.NameStyle);
-    const TextStyleSpec* ratioStyle = FindStyle(set, view.RatioStyle);
-    const TitleTypeSpec* type = FindType(set, view.TitleType);
-    const TitleTypeSpec defaults;
-    const TitleTypeSpec& t = type ? *type : defaults;
+    const TextStylePlan* nameStyle = FindStyle(set, view.NameStyle);
+    const TextStylePlan* ratioStyle = FindStyle(set, view.RatioStyle);
+    const TitleTypePlan* type = FindType(set, view.TitleType);
+    const TitleTypePlan defaults;
+    const TitleTypePlan& t = type ? *type : defaults;
     const double nameHeight = nameStyle ? nameStyle->Height : kDefaultNameHeight;
     const double ratioHeight = ratioStyle ? ratioStyle->Height : kDefaultRatioHeight;
     const std::wstring name = view.Name.empty() ? L"门窗大样图00" : view.Name;
@@ -69,7 +69,7 @@ SheetArea AreaOf(const SheetPaper& paper) {
     return area;
 }
 
-int ArrangeSheet(SheetSpec& sheet, const SetDescription& set) {
+int ArrangeSheet(SheetPlan& sheet, const SetDescription& set) {
     const SheetArea area = AreaOf(sheet.Paper);
     const double left = area.Border.GetMinPoint().X() + kGap;
     const double right = area.Border.GetMaxPoint().X() - kGap;
@@ -77,7 +77,7 @@ int ArrangeSheet(SheetSpec& sheet, const SetDescription& set) {
     double shelfTop = area.Border.GetMaxPoint().Y() - kGap;
     double shelfHeight = 0.0;
     for (size_t i = 0; i < sheet.Views.size(); ++i) {
-        ViewSpec& view = sheet.Views[i];
+        ViewPlan& view = sheet.Views[i];
         if (view.Placed) continue;
         const ViewFootprint footprint = FootprintOf(view, set);
         if (x > left && x + footprint.Width > right) {

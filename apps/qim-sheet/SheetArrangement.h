@@ -28,10 +28,10 @@ struct SheetArea {
 SheetArea AreaOf(const SheetPaper& paper);
 
 // The title's text heights and distances as the description gives them.
-ViewFootprint FootprintOf(const ViewSpec& view, const SetDescription& set);
+ViewFootprint FootprintOf(const ViewPlan& view, const SetDescription& set);
 
 // Sets X and Y of the sheet's unplaced views; the index of the first view
 // that finds no room, or -1 when all have their place.
-int ArrangeSheet(SheetSpec& sheet, const SetDescription& set);
+int ArrangeSheet(SheetPlan& sheet, const SetDescription& set);
 
 }  // namespace qimsheet

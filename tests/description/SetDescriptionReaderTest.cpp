@@ -139,7 +139,7 @@ TEST(SetDescriptionTest, GivesTheSetWithDefaultsAndArrangesUnplacedViews) {
     EXPECT_EQ(set.TextStyles[0].Colour, 0xFF0000U);
     EXPECT_EQ(set.TextStyles[0].Font, L"黑体");
     ASSERT_EQ(set.Sheets.size(), 1U);
-    const qimsheet::SheetSpec& sheet = set.Sheets[0];
+    const qimsheet::SheetPlan& sheet = set.Sheets[0];
     EXPECT_FALSE(sheet.Paper.Landscape);
     EXPECT_DOUBLE_EQ(sheet.Paper.Width, 594.0);
     ASSERT_EQ(sheet.Views.size(), 2U);
@@ -148,8 +148,8 @@ TEST(SetDescriptionTest, GivesTheSetWithDefaultsAndArrangesUnplacedViews) {
     EXPECT_EQ(sheet.Views[1].Key, "#1");
     EXPECT_EQ(sheet.Views[1].ScaleDenominator, 20);
     // Arranged: the plan from the top left, the detail beside it, both above the title block.
-    const qimsheet::ViewSpec& plan = sheet.Views[0];
-    const qimsheet::ViewSpec& detail = sheet.Views[1];
+    const qimsheet::ViewPlan& plan = sheet.Views[0];
+    const qimsheet::ViewPlan& detail = sheet.Views[1];
     EXPECT_FALSE(plan.Placed);
     EXPECT_DOUBLE_EQ(plan.Y + 150.0, 841.0 - 20.0);
     EXPECT_GE(plan.X, 20.0);
