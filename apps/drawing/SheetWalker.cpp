@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "FontFile.h"
 #include "PaperSize.h"
 #include "kest/Curve3d.h"
 #include "kest/Diagnostics.h"
@@ -128,7 +127,7 @@ private:
         text.Rgb = pen.Rgb;
         const kest::TextMetric::Drawing drawing = kest::TextMetric::DrawingOf(font);
         text.Family = drawing.Family;
-        text.FontFile = FontFileOf(drawing.Family);
+        text.FontFile = drawing.File;
         if (drawing.Family.empty()) {
             text.FontSize = placement.Height;
             text.Baseline = placement.Origin;

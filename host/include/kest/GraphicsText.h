@@ -26,6 +26,7 @@ public:
     // How a text of a font is drawn so that it fills its measured box.
     struct Drawing {
         std::string Family;            // the family measured; empty for the fixed metric
+        std::string File;              // that family's font file; empty for the fixed metric
         double FontSizePerHeight = 1;  // the font size of a text 1 high
         double AscentPerHeight = 0.8;  // the baseline's depth below the box's top, per height
     };

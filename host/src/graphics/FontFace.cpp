@@ -60,7 +60,8 @@ bool FindFamily(FcConfig* config, const std::string& family, FontFile& found) {
 
 class FreeTypeFace final : public FontFace {
 public:
-    FreeTypeFace(FT_Face face, std::string family) : m_face(face), m_family(std::move(family)) {
+    FreeTypeFace(FT_Face face, std::string family, std::string file)
+        : m_face(face), m_family(std::move(family)), m_file(std::move(file)) {
         double ascent = face->ascender, descent = -static_cast<double>(face->descender);
         if (ascent + descent <= 0) {
             ascent = static_cast<double>(face->bbox.yMax);
@@ -75,6 +76,7 @@ public:
     FreeTypeFace& operator=(const FreeTypeFace&) = delete;
 
     const std::string& Family() const override { return m_family; }
+    const std::string& File() const override { return m_file; }
     double FontSizePerHeight() const override { return m_fontSize; }
     double AscentPerHeight() const override { return m_ascent; }
 
@@ -104,6 +106,7 @@ private:
 
     FT_Face m_face;
     std::string m_family;
+    std::string m_file;
     double m_unitsPerHeight = 1.0, m_fontSize = 1.0, m_ascent = 0.8;
     mutable std::mutex m_mutex;
     mutable std::unordered_map<wchar_t, double> m_advances;
@@ -147,7 +150,7 @@ private:
         if (loaded != m_faces.end()) return loaded->second.get();
         FT_Face face = nullptr;
         if (FT_New_Face(m_library, file.Path.c_str(), file.Index, &face) != 0) return nullptr;
-        auto made = std::make_unique<FreeTypeFace>(face, file.Family);
+        auto made = std::make_unique<FreeTypeFace>(face, file.Family, file.Path);
         const FontFace* result = made.get();
         m_faces.emplace(key, std::move(made));
         return result;

@@ -16,6 +16,8 @@ public:
     virtual ~FontFace() = default;
     // The family name a viewer finds the same file by.
     virtual const std::string& Family() const = 0;
+    // The font file, for drawings that embed it.
+    virtual const std::string& File() const = 0;
     // Font size and depth of the baseline below the box's top, per text height.
     virtual double FontSizePerHeight() const = 0;
     virtual double AscentPerHeight() const = 0;

@@ -43,7 +43,7 @@ double TextMetric::TextWidth(const std::wstring& text, double height, double wid
 TextMetric::Drawing TextMetric::DrawingOf(const std::wstring& font) {
     const FontFace* face = FontFace::For(font);
     if (!face) return {};
-    return {face->Family(), face->FontSizePerHeight(), face->AscentPerHeight()};
+    return {face->Family(), face->File(), face->FontSizePerHeight(), face->AscentPerHeight()};
 }
 
 namespace {
