@@ -18,13 +18,55 @@ const kest::UniIdentity& RecordUid() {
     return s_uid;
 }
 
-kest::IGenericType* FindRecordElement(kest::IDocument* document) {
+// A record element's name: the document's record, then one per sheet, so
+// that no stored text grows with the size of the set.
+std::wstring RecordName(const std::string& group) {
+    return group.empty() ? kRecordElementName : std::wstring(kRecordElementName) + L" " + kest::FromUtf8(group);
+}
+
+// "sheet/<number>" for a sheet's values, else "" (the project, types, styles).
+std::string GroupOf(const std::string& key) {
+    if (key.rfind("sheet/", 0) != 0) return std::string();
+    const size_t end = key.find('/', 6);
+    return end == std::string::npos ? std::string() : key.substr(0, end);
+}
+
+bool IsRecordName(const std::wstring& name) {
+    const std::wstring prefix = kRecordElementName;
+    return name.compare(0, prefix.size(), prefix) == 0 && (name.size() == prefix.size() || name[prefix.size()] == L' ');
+}
+
+// The record elements by name, found in one pass over the document.
+std::map<std::wstring, kest::IGenericType*> FindRecordElements(kest::IDocument* document) {
+    std::map<std::wstring, kest::IGenericType*> found;
     for (kest::IElement* element : document->GetAllElements()) {
         auto* type = kest::ObjectCast<kest::IGenericType>(element);
         const kest::IElementBasicInformation* info = type ? type->GetBasicInformation() : nullptr;
-        if (info && info->GetName() == kRecordElementName) return type;
+        if (info && IsRecordName(info->GetName())) found.emplace(info->GetName(), type);
     }
-    return nullptr;
+    return found;
+}
+
+std::wstring RecordText(const kest::IGenericType* element) {
+    const kest::IElementParameters* parameters = element ? element->GetElementParameters() : nullptr;
+    const kest::OwnerPtr<kest::IParameter> record = parameters ? parameters->GetParameterByUid(RecordUid()) : nullptr;
+    return record ? record->GetValueAsString() : std::wstring();
+}
+
+bool SaveRecordText(kest::IDocument* document, kest::IGenericType* element, const std::wstring& name,
+                    const std::wstring& text) {
+    if (element && RecordText(element) == text) return true;
+    if (!element && text.empty()) return true;
+    if (!element) element = kest::IGenericType::Create(document, name);
+    kest::IElementParameters* parameters = element ? element->GetElementParameters() : nullptr;
+    if (!parameters) return false;
+    kest::OwnerPtr<kest::IParameter> record = parameters->GetParameterByUid(RecordUid());
+    if (!record)
+        record = kest::IParameter::CreateParameter(document, kest::ParameterStorageType::String,
+                                                   kest::ParameterAttributes(false, false, false), RecordUid(),
+                                                   kest::ParameterProcessType::GeneralParameter);
+    if (!record || !record->SetValueAsString(text)) return false;
+    return parameters->SetParameter(record.get(), true);
 }
 
 std::string Escape(const std::string& text) {
@@ -78,27 +120,29 @@ BuildValues ParseBuildValues(const std::string& text) {
 }
 
 BuildValues LoadBuildRecord(kest::IDocument* document) {
-    const kest::IGenericType* element = document ? FindRecordElement(document) : nullptr;
-    const kest::IElementParameters* parameters = element ? element->GetElementParameters() : nullptr;
-    const kest::OwnerPtr<kest::IParameter> record = parameters ? parameters->GetParameterByUid(RecordUid()) : nullptr;
-    return record ? ParseBuildValues(kest::ToUtf8(record->GetValueAsString())) : BuildValues{};
+    if (!document) return BuildValues{};
+    BuildValues values;
+    for (const auto& [name, element] : FindRecordElements(document))
+        values.merge(ParseBuildValues(kest::ToUtf8(RecordText(element))));
+    return values;
 }
 
 bool SaveBuildRecord(kest::IDocument* document, const BuildValues& values) {
     if (!document) return false;
-    const std::wstring text = kest::FromUtf8(FormatBuildValues(values));
-    kest::IGenericType* element = FindRecordElement(document);
-    if (!element) element = kest::IGenericType::Create(document, kRecordElementName);
-    kest::IElementParameters* parameters = element ? element->GetElementParameters() : nullptr;
-    if (!parameters) return false;
-    kest::OwnerPtr<kest::IParameter> record = parameters->GetParameterByUid(RecordUid());
-    if (record && record->GetValueAsString() == text) return true;
-    if (!record)
-        record = kest::IParameter::CreateParameter(document, kest::ParameterStorageType::String,
-                                                   kest::ParameterAttributes(false, false, false), RecordUid(),
-                                                   kest::ParameterProcessType::GeneralParameter);
-    if (!record || !record->SetValueAsString(text)) return false;
-    return parameters->SetParameter(record.get(), true);
+    std::map<std::string, BuildValues> groups{{std::string(), BuildValues{}}};
+    for (const auto& [key, value] : values) groups[GroupOf(key)].emplace(key, value);
+    std::map<std::wstring, kest::IGenericType*> elements = FindRecordElements(document);
+    for (const auto& [group, groupValues] : groups) {
+        const std::wstring name = RecordName(group);
+        const auto found = elements.find(name);
+        kest::IGenericType* element = found == elements.end() ? nullptr : found->second;
+        if (found != elements.end()) elements.erase(found);
+        if (!SaveRecordText(document, element, name, kest::FromUtf8(FormatBuildValues(groupValues)))) return false;
+    }
+    // Sheets the description no longer names keep no values.
+    for (const auto& [name, element] : elements)
+        if (!SaveRecordText(document, element, name, std::wstring())) return false;
+    return true;
 }
 
 }  // namespace qimsheet

@@ -1,7 +1,8 @@
 #pragma once
-// The values the last build wrote, kept in the document: a stored text
-// parameter of one type element, so that any program that opens the file
-// keeps it as it is.
+// The values the last build wrote, kept in the document: stored text
+// parameters of type elements (one for the set, one per sheet, so that no
+// stored text grows with the set), so that any program that opens the file
+// keeps them as they are.
 #include <map>
 #include <string>
 
