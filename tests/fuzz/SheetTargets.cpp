@@ -17,24 +17,10 @@ namespace {
 
 const char* const kName = "input.qimdoc";
 
-bool Holds(sqlite3* db, const char* sql) {
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
-    const bool found = sqlite3_step(s) == SQLITE_ROW;
-    sqlite3_finalize(s);
-    return found;
-}
-
-// Files a save in place is known to mishandle: a damaged b-tree takes rows it
-// then gives twice. Until the reader or the writer refuses them, they are not
-// saved back.
-bool KnownWriterFault(sqlite3* db) { return !Holds(db, "SELECT 1 FROM pragma_quick_check WHERE quick_check = 'ok'"); }
-
 // A save back to the file it was opened from must succeed or say why (an
 // edit may leave a value the format does not hold), and what it wrote must
 // open with every element.
 void CheckSavesInPlace(kest::IDocument* document, sqlite3* db) {
-    if (KnownWriterFault(db)) return;
     const kest::DocumentFileResult saved = kest::DocumentFile::SaveDatabase(document, db, kName);
     if (!saved.Succeeded) return ExpectNamesFile(saved.Error, kName);
     const kest::DocumentFileResult reopened = kest::DocumentFile::OpenDatabase(db, kName);

@@ -120,6 +120,10 @@ public:
         m_saveToken = std::move(token);
         m_savedFile = std::move(file);
     }
+    // Every element below this id that the document holds has a row in that
+    // file: the next id when the file was read or last saved.
+    int64_t GetStoredIdLimit() const { return m_storedIdLimit; }
+    void SetStoredIdLimit(int64_t limit) { m_storedIdLimit = limit; }
 
 private:
     struct Entry {
@@ -171,6 +175,7 @@ private:
     std::vector<DoneUpgrader> m_doneUpgraders;
     std::string m_saveToken;
     std::string m_savedFile;
+    int64_t m_storedIdLimit = 0;
 };
 
 // The host's own document behind the interface, or null for any other.

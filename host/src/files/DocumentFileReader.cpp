@@ -105,6 +105,7 @@ public:
             if (!document->AddLoadedElement(std::move(loaded)))
                 return Fail(L"an element cannot be added to the document"), nullptr;
         document->SetNextElementId(m_nextElementId);
+        document->SetStoredIdLimit(document->GetNextElementId());
         document->SetLoading(false);
         return document;
     }

@@ -69,12 +69,18 @@ public:
         return WriteObjects(*storage, id);
     }
 
-    bool RemoveElement(int64_t id) {
+    // `stored`: the file holds the element's row. A row that cannot be found
+    // again lies in a damaged table, where a new row would stand beside it.
+    bool RemoveElement(int64_t id, bool stored) {
         for (const char* sql : {kDeleteObjects, kDeleteElement}) {
             SqliteStatement& s = Statement(sql);
             s.BindInt(1, id);
             if (!s.Run()) return SqlFail(id);
         }
+        if (stored && sqlite3_changes(m_db.Get()) == 0)
+            return Fail(ElementText(id) +
+                        L": its stored row cannot be found again, so the file is damaged; nothing was written "
+                        L"(save the document to a new file)");
         return true;
     }
 
@@ -382,12 +388,13 @@ bool WriteChanges(DocumentWriter& writer, Document& document, DocumentFileReport
     std::vector<ElementId> changed(document.GetChangedElementIds().begin(), document.GetChangedElementIds().end());
     std::sort(removed.begin(), removed.end());
     std::sort(changed.begin(), changed.end());
+    const int64_t storedBelow = document.GetStoredIdLimit();
     for (const ElementId& id : removed)
-        if (!writer.RemoveElement(id.AsInt64())) return false;
+        if (!writer.RemoveElement(id.AsInt64(), id.AsInt64() < storedBelow)) return false;
     report.ElementsRemoved = static_cast<int64_t>(removed.size());
     for (const ElementId& id : changed) {
         const IElement* element = document.GetElement(id);
-        if (!writer.RemoveElement(id.AsInt64())) return false;
+        if (!writer.RemoveElement(id.AsInt64(), element && id.AsInt64() < storedBelow)) return false;
         if (element && !writer.WriteElement(*element, document.GetSequence(id))) return false;
     }
     return true;
@@ -454,6 +461,7 @@ DocumentFileResult Saved(Document& document, DocumentFileResult result, const st
             result.Report.MissingClasses.push_back(unread.ClassIdText);
     document.ClearChangeRecords();
     document.SetSaveToken(token, file);
+    document.SetStoredIdLimit(document.GetNextElementId());
     return result;
 }
 
