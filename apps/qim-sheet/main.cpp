@@ -21,7 +21,8 @@ const std::vector<Command>& AllCommands() {
          &RunParams},
         {"set", "set <file> <element> <parameter> <value>: edit a parameter through the panel and save", &RunSet},
         {"render",
-         "render <document> [<folder>] [--format svg|pdf|dxf] [--jobs N]: draw every sheet as an SVG or DXF file, or the set "
+         "render <document> [<folder>] [--format svg|pdf|dxf] [--jobs N]: draw every sheet as an SVG or DXF file, or "
+         "the set "
          "as one PDF of a page per sheet, on N threads",
          &RunRender},
         {"publish",
@@ -41,6 +42,10 @@ const std::vector<Command>& AllCommands() {
         {"move", "move <document> <viewport or title element id> <dx>,<dy>: move a viewport or a title", &RunMove},
         {"delete", "delete <document> <viewport element id>: delete a viewport and its title", &RunDelete},
         {"renumber", "renumber <document>: number the sheets 1/n to n/n in their order", &RunRenumber},
+        {"title-block",
+         "title-block <document> <template.dxf>|--none [--sheet <name>]: draw the title blocks from an office's DXF "
+         "template, or the own block again",
+         &RunTitleBlock},
     };
     return s_commands;
 }

@@ -8,7 +8,8 @@ the build (the document keeps the block), then checks every sheet:
   - PDF: pdftotext finds each sheet's values on its own page;
   - DXF: ezdxf's audit finds no error, the block "title-block" has the
     template's filled tags as ATTDEFs, its insert's ATTRIBs carry the values.
-Then every template librecad-data installs is built or refused naming the
+The title-block command gives one sheet of the demonstration the template
+and takes it back with --none. Then every template librecad-data installs is built or refused naming the
 file, and a file that is no DXF is refused; nothing crashes.
 
     OfficeTitleBlockTest.py <qim-sheet> <examples folder> <work folder>
@@ -104,6 +105,27 @@ def check_dxf(path, sheet, tags):
         check(values.get(tag) == value, f"{path}: ATTRIB {tag} is {values.get(tag)!r}, not {value!r}")
 
 
+def attribute_nodes(path):
+    """The texts of the SVG drawn for a template's attributes (their node ids start at 20001)."""
+    return [t for t in ET.parse(path).getroot().iter(SVG + "text") if int(t.get("data-node", "-1")) > 20000]
+
+
+def check_command(qim_sheet, work, template):
+    def must(*arguments):
+        done = run(qim_sheet, work, *arguments)
+        check(done.returncode == 0, f"qim-sheet {' '.join(arguments)}: exit {done.returncode}\n{done.stderr}")
+    must("demo")
+    must("title-block", "demo.qimdoc", template, "--sheet", "建施-02")
+    must("render", "demo.qimdoc", "demo-svg")
+    check(len(attribute_nodes(os.path.join(work, "demo-svg", "建施-02.svg"))) == 10, "title-block: 建施-02 has no template")
+    check(not attribute_nodes(os.path.join(work, "demo-svg", "建施-01.svg")), "title-block: 建施-01 took the template")
+    must("title-block", "demo.qimdoc", "--none")
+    must("render", "demo.qimdoc", "demo-svg")
+    check(not attribute_nodes(os.path.join(work, "demo-svg", "建施-02.svg")), "title-block --none: 建施-02 kept it")
+    done = run(qim_sheet, work, "title-block", "demo.qimdoc", os.path.join(work, "not-a-dxf.dxf"))
+    check(done.returncode == 1 and "not-a-dxf.dxf" in done.stderr, f"title-block on no DXF: {done.stderr}")
+
+
 def check_librecad_templates(qim_sheet, work):
     templates = sorted(glob.glob("/usr/share/librecad/library/templates/*.dxf"))
     check(templates, "librecad-data installs no templates")
@@ -144,6 +166,7 @@ def main(qim_sheet, examples, work):
         check_dxf(os.path.join(work, "dxf", sheet + ".dxf"), sheet, filled)
     check_pdf(os.path.join(work, "pdf", "office.pdf"))
     check_librecad_templates(qim_sheet, work)
+    check_command(qim_sheet, work, os.path.join(examples, "office-block.dxf"))
     for failure in failures:
         print("FAIL:", failure)
     sys.exit(1 if failures else 0)
