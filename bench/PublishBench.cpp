@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -252,6 +253,43 @@ BENCHMARK(BM_DrawPerSheet)
     ->Arg(kDxf)
     ->Arg(kPdf)
     ->ArgName("format")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The large document's sheets drawn on `jobs` threads, nothing written: how
+// far drawing alone scales (the "speedup" counter against one thread).
+void BM_DrawOnThreads(benchmark::State& state) {
+    static const kest::DocumentFileResult s_opened = kest::DocumentFile::Open(Documents(kOneLarge).front());
+    static std::map<int64_t, double> s_oneThread;
+    if (!s_opened.Succeeded) return state.SkipWithError("cannot open the large document");
+    const std::string format = FormatName(state.range(0));
+    const auto jobs = static_cast<unsigned>(state.range(1));
+    std::vector<qimsheet::SheetPicture> sheets;
+    std::string reason;
+    if (!qimsheet::ListSheetPictures(s_opened.Document.get(), format, sheets, reason))
+        return state.SkipWithError(reason.c_str());
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        std::atomic<size_t> next{0};
+        const auto draw = [&] {
+            for (size_t i = next++; i < sheets.size(); i = next++)
+                benchmark::DoNotOptimize(qimsheet::DrawSheetPicture(sheets[i], format).size());
+        };
+        std::vector<std::thread> threads;
+        for (unsigned j = 1; j < jobs; ++j) threads.emplace_back(draw);
+        draw();
+        for (std::thread& thread : threads) thread.join();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double perRun = seconds / static_cast<double>(state.iterations());
+    if (jobs == 1) s_oneThread[state.range(0)] = perRun;
+    if (s_oneThread.count(state.range(0))) state.counters["speedup"] = s_oneThread[state.range(0)] / perRun;
+    state.SetLabel(format);
+}
+BENCHMARK(BM_DrawOnThreads)
+    ->ArgsProduct({{kSvg, kDxf}, {1, 2, 4, 8}})
+    ->ArgNames({"format", "jobs"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
