@@ -106,6 +106,7 @@ const std::vector<std::string>& Documents(int64_t set) {
     static const std::vector<std::string> s_small = [] {
         fs::create_directories(kFolder);
         std::vector<std::string> files;
+        files.reserve(20);
         for (int i = 0; i < 20; ++i) files.push_back(SaveDocument("small-" + std::to_string(i), 10));
         return files;
     }();

@@ -53,8 +53,8 @@ bool DrawSheetPictures(kest::IDocument* document, const std::string& format, std
     // SVG may be drawn on several threads; the DXF writer goes one sheet at a time.
     std::vector<std::string> bytes;
     if (format == "svg") {
-        std::vector<const kest::IDrawingLayout*> drawn;
-        for (const SheetPicture& sheet : sheets) drawn.push_back(sheet.Sheet);
+        std::vector<const kest::IDrawingLayout*> drawn(sheets.size());
+        for (size_t i = 0; i < sheets.size(); ++i) drawn[i] = sheets[i].Sheet;
         bytes = kest::DrawSheets(drawn, jobs);
     }
     for (size_t i = 0; i < sheets.size(); ++i) {
