@@ -4,6 +4,7 @@
 // to draw and write a sheet against writing the same bytes alone, the I/O
 // limit (the "over_io" counter), and drawn alone.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -297,6 +298,8 @@ BENCHMARK(BM_DrawOnThreads)
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As qim-sheet does: SQLite's memory count would make the workers' opens wait on one lock.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

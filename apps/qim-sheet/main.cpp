@@ -1,5 +1,7 @@
 // qim-sheet: the host application that builds drawing sheets with the
 // QimDrawingLayout module.
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <iostream>
 
@@ -79,6 +81,10 @@ bool AsksForHelp(const std::string& argument) { return argument == "--help" || a
 }  // namespace
 
 int main(int argc, char** argv) {
+    // SQLite counts its memory under one lock for the whole process, which
+    // documents opened on several threads (publish) would all wait on; this
+    // program never asks for the count. Set before SQLite starts.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     if (argc < 2) {
         Usage(std::cerr);
         return 2;
