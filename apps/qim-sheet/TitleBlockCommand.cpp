@@ -23,13 +23,13 @@ const char* const kUsage = "<document> <template.dxf>|--none [--sheet <name>]";
 
 struct TitleBlockLine {
     std::string Document;
-    std::string Template;  // empty with --none
+    std::string Template;  // unused with --none
     bool None = false;
     std::string Sheet;  // empty: every sheet
 };
 
 bool ReadLine(const Arguments& arguments, TitleBlockLine& line) {
-    std::vector<std::string> words;
+    size_t words = 0;
     for (size_t i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == "--none") {
             line.None = true;
@@ -38,13 +38,10 @@ bool ReadLine(const Arguments& arguments, TitleBlockLine& line) {
         } else if (IsOption(arguments[i])) {
             return false;
         } else {
-            words.push_back(arguments[i]);
+            (words++ == 0 ? line.Document : line.Template) = arguments[i];
         }
     }
-    if (words.size() != (line.None ? 1U : 2U)) return false;
-    line.Document = words[0];
-    if (!line.None) line.Template = words[1];
-    return true;
+    return words == (line.None ? 1U : 2U);
 }
 
 // Viewports of the sheet that the block covers.
