@@ -123,16 +123,18 @@ private:
             else
                 reason = result.File + ": " + reason;
         }
-        const size_t sheets = m_request.Format == "pdf" ? 1 : open.Sheets.size();
+        const size_t sheets = open.Document ? (m_request.Format == "pdf" ? 1 : open.Sheets.size()) : 0;
         {
+            // Once the sheets are queued, other workers may finish the document.
             const std::lock_guard<std::mutex> lock(m_mutex);
             result.Seconds += SecondsSince(start);
             if (!reason.empty()) result.Error = reason;
-            open.Left = open.Document ? sheets : 0;
-            for (size_t s = 0; s < open.Left; ++s)
+            open.Left = sheets;
+            for (size_t s = 0; s < sheets; ++s)
                 m_ready.push_back({index, m_request.Format == "pdf" ? -1 : static_cast<int>(s)});
         }
-        if (open.Left == 0) Complete(index);
+        m_changed.notify_all();
+        if (sheets == 0) Complete(index);
     }
 
     // The task's file drawn and written; false with the error.
