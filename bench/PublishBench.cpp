@@ -1,11 +1,13 @@
 // Publishing sheet sets: a document of 200 sheets and 20 documents of 10
-// sheets, published as SVG and DXF with 1, 2, 4 and 8 jobs (the "speedup"
+// sheets, published as SVG, DXF and PDF with 1, 2, 4 and 8 jobs (the "speedup"
 // counter is the time of one job over this one's), and per sheet the time
 // to draw and write a sheet against writing the same bytes alone, the I/O
 // limit (the "over_io" counter), and drawn alone.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -94,8 +96,8 @@ std::string SaveDocument(const std::string& name, int sheets) {
 }
 
 enum Set : int64_t { kOneLarge = 0, kTwentySmall = 1 };
-enum Format : int64_t { kSvg = 0, kDxf = 1 };
-const char* FormatName(int64_t format) { return format == kDxf ? "dxf" : "svg"; }
+enum Format : int64_t { kSvg = 0, kDxf = 1, kPdf = 2 };
+const char* FormatName(int64_t format) { return format == kPdf ? "pdf" : format == kDxf ? "dxf" : "svg"; }
 
 const std::vector<std::string>& Documents(int64_t set) {
     static const std::vector<std::string> s_large = [] {
@@ -105,6 +107,7 @@ const std::vector<std::string>& Documents(int64_t set) {
     static const std::vector<std::string> s_small = [] {
         fs::create_directories(kFolder);
         std::vector<std::string> files;
+        files.reserve(20);
         for (int i = 0; i < 20; ++i) files.push_back(SaveDocument("small-" + std::to_string(i), 10));
         return files;
     }();
@@ -142,20 +145,21 @@ void BM_Publish(benchmark::State& state) {
     state.SetLabel(std::string(set == kOneLarge ? "1x200 sheets " : "20x10 sheets ") + FormatName(format));
 }
 BENCHMARK(BM_Publish)
-    ->ArgsProduct({{kOneLarge, kTwentySmall}, {kSvg, kDxf}, {1, 2, 4, 8}})
+    ->ArgsProduct({{kOneLarge, kTwentySmall}, {kSvg, kDxf, kPdf}, {1, 2, 4, 8}})
     ->ArgNames({"set", "format", "jobs"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(1.0);
 
-// The large document's sheets, drawn once, to write again.
+// The large document's sheets, drawn once, to write again (a PDF set is one file).
 const std::vector<qimsheet::PictureFile>& Drawn(int64_t format) {
     static std::map<int64_t, std::vector<qimsheet::PictureFile>> s_drawn;
     std::vector<qimsheet::PictureFile>& pictures = s_drawn[format];
     if (!pictures.empty()) return pictures;
     const kest::DocumentFileResult opened = kest::DocumentFile::Open(Documents(kOneLarge).front());
     std::string reason;
-    if (!opened.Succeeded || !qimsheet::DrawSheetPictures(opened.Document.get(), FormatName(format), pictures, reason))
+    if (!opened.Succeeded ||
+        !qimsheet::DrawDocumentPictures(opened.Document.get(), "large", FormatName(format), pictures, reason))
         std::abort();
     return pictures;
 }
@@ -177,15 +181,21 @@ void BM_WriteSheetBytes(benchmark::State& state) {
         if (!qimsheet::WritePictureFilesQuietly(folder, pictures, error)) state.SkipWithError(error.c_str());
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    const double perSheet = seconds / static_cast<double>(state.iterations()) / static_cast<double>(pictures.size());
+    const double perSheet = seconds / static_cast<double>(state.iterations()) / 200.0;
     IoLimit()[state.range(0)] = perSheet;
     state.counters["us_per_sheet"] = perSheet * 1e6;
     uint64_t bytes = 0;
     for (const auto& picture : pictures) bytes += picture.Svg.size();
-    state.counters["bytes_per_sheet"] = static_cast<double>(bytes) / static_cast<double>(pictures.size());
+    state.counters["bytes_per_sheet"] = static_cast<double>(bytes) / 200.0;
     state.SetLabel(FormatName(state.range(0)));
 }
-BENCHMARK(BM_WriteSheetBytes)->Arg(kSvg)->Arg(kDxf)->ArgName("format")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteSheetBytes)
+    ->Arg(kSvg)
+    ->Arg(kDxf)
+    ->Arg(kPdf)
+    ->ArgName("format")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A sheet published: the document opened, its sheets drawn and written, one job.
 void BM_PublishPerSheet(benchmark::State& state) {
@@ -206,7 +216,24 @@ void BM_PublishPerSheet(benchmark::State& state) {
     if (limit != IoLimit().end()) state.counters["over_io"] = perSheet / limit->second;
     state.SetLabel(FormatName(state.range(0)));
 }
-BENCHMARK(BM_PublishPerSheet)->Arg(kSvg)->Arg(kDxf)->ArgName("format")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PublishPerSheet)
+    ->Arg(kSvg)
+    ->Arg(kDxf)
+    ->Arg(kPdf)
+    ->ArgName("format")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The large document opened and closed: the part of publishing it that no
+// second job shares.
+void BM_OpenLarge(benchmark::State& state) {
+    for (auto _ : state) {
+        kest::DocumentFileResult opened = kest::DocumentFile::Open(Documents(kOneLarge).front());
+        if (!opened.Succeeded) return state.SkipWithError("cannot open the large document");
+        benchmark::DoNotOptimize(opened.Document.get());
+    }
+}
+BENCHMARK(BM_OpenLarge)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A sheet drawn without writing: what publish adds to the I/O.
 void BM_DrawPerSheet(benchmark::State& state) {
@@ -215,18 +242,64 @@ void BM_DrawPerSheet(benchmark::State& state) {
     std::string reason;
     for (auto _ : state) {
         std::vector<qimsheet::PictureFile> pictures;
-        if (!qimsheet::DrawSheetPictures(opened.Document.get(), FormatName(state.range(0)), pictures, reason))
+        if (!qimsheet::DrawDocumentPictures(opened.Document.get(), "large", FormatName(state.range(0)), pictures,
+                                            reason))
             state.SkipWithError(reason.c_str());
         benchmark::DoNotOptimize(pictures.data());
     }
     state.SetItemsProcessed(state.iterations() * 200);
     state.SetLabel(FormatName(state.range(0)));
 }
-BENCHMARK(BM_DrawPerSheet)->Arg(kSvg)->Arg(kDxf)->ArgName("format")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawPerSheet)
+    ->Arg(kSvg)
+    ->Arg(kDxf)
+    ->Arg(kPdf)
+    ->ArgName("format")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The large document's sheets drawn on `jobs` threads, nothing written: how
+// far drawing alone scales (the "speedup" counter against one thread).
+void BM_DrawOnThreads(benchmark::State& state) {
+    static const kest::DocumentFileResult s_opened = kest::DocumentFile::Open(Documents(kOneLarge).front());
+    static std::map<int64_t, double> s_oneThread;
+    if (!s_opened.Succeeded) return state.SkipWithError("cannot open the large document");
+    const std::string format = FormatName(state.range(0));
+    const auto jobs = static_cast<unsigned>(state.range(1));
+    std::vector<qimsheet::SheetPicture> sheets;
+    std::string reason;
+    if (!qimsheet::ListSheetPictures(s_opened.Document.get(), format, sheets, reason))
+        return state.SkipWithError(reason.c_str());
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        std::atomic<size_t> next{0};
+        const auto draw = [&] {
+            for (size_t i = next++; i < sheets.size(); i = next++)
+                benchmark::DoNotOptimize(qimsheet::DrawSheetPicture(sheets[i], format).size());
+        };
+        std::vector<std::thread> threads;
+        for (unsigned j = 1; j < jobs; ++j) threads.emplace_back(draw);
+        draw();
+        for (std::thread& thread : threads) thread.join();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double perRun = seconds / static_cast<double>(state.iterations());
+    if (jobs == 1) s_oneThread[state.range(0)] = perRun;
+    if (s_oneThread.count(state.range(0))) state.counters["speedup"] = s_oneThread[state.range(0)] / perRun;
+    state.SetLabel(format);
+}
+BENCHMARK(BM_DrawOnThreads)
+    ->ArgsProduct({{kSvg, kDxf}, {1, 2, 4, 8}})
+    ->ArgNames({"format", "jobs"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As qim-sheet does: SQLite's memory count would make the workers' opens wait on one lock.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

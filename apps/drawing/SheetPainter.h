@@ -55,6 +55,7 @@ struct SheetText {
     double Width = 0;
     double Height = 0;
     uint32_t Rgb = 0;
+    std::string Tag;  // a title block's attribute: the tag its value is filled for
 };
 
 // Receives one sheet at a time: BeginSheet, then the strokes and texts, each

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "PaperSize.h"
+#include "TitleBlockTags.h"
 #include "kest/Curve3d.h"
 #include "kest/Diagnostics.h"
 #include "kest/Document.h"
@@ -125,6 +126,7 @@ private:
         text.Width = placement.Width;
         text.Height = placement.Height;
         text.Rgb = pen.Rgb;
+        if (layer == SheetLayer::TitleBlock) text.Tag = AttributeTagOfNode(node.GetId());
         const kest::TextMetric::Drawing drawing = kest::TextMetric::DrawingOf(font);
         text.Family = drawing.Family;
         text.FontFile = drawing.File;

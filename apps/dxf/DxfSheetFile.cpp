@@ -205,6 +205,7 @@ private:
     // label, the rest values.
     void SplitTitleBlock() {
         Box3dOfBlock();
+        if (SplitByTags()) return;
         std::map<long long, std::vector<const DxfSheetPainter::Label*>, std::greater<>> rows;
         for (const DxfSheetPainter::Label& label : m_block.Labels)
             rows[std::llround(label.Text.Baseline.Y() * 100.0)].push_back(&label);
@@ -227,6 +228,20 @@ private:
                     {"FIELD" + std::to_string(m_fields.size() + 1), row[i], ownLabel ? label->Text.Content : ""});
             }
         }
+    }
+
+    // A template's block names its attributes: those texts are the fields, the rest stays.
+    bool SplitByTags() {
+        const auto tagged = std::any_of(m_block.Labels.begin(), m_block.Labels.end(),
+                                        [](const DxfSheetPainter::Label& label) { return !label.Text.Tag.empty(); });
+        if (!tagged) return false;
+        for (const DxfSheetPainter::Label& label : m_block.Labels) {
+            if (label.Text.Tag.empty())
+                m_fixedTexts.push_back(&label);
+            else
+                m_fields.push_back({EncodeDxfText(label.Text.Tag), &label, label.Text.Tag});
+        }
+        return true;
     }
 
     // The x of the block's upright lines that cross the height, left to right, each once.

@@ -76,7 +76,7 @@ void DxfSheetPainter::Rectangle(SheetLayer layer, const kest::Box3d& box, const 
 }
 
 void DxfSheetPainter::Text(SheetLayer layer, const qimdraw::SheetText& text) {
-    if (text.Content.empty() || !(text.Height > 0)) return;
+    if ((text.Content.empty() && text.Tag.empty()) || !(text.Height > 0)) return;
     Target(layer).Labels.push_back({layer, text});
 }
 

@@ -37,6 +37,7 @@ int RunMove(const Arguments& arguments);
 int RunDelete(const Arguments& arguments);
 int RunRenumber(const Arguments& arguments);
 int RunPublish(const Arguments& arguments);
+int RunTitleBlock(const Arguments& arguments);
 // A sheet name as a file name: no path separators, no leading dots; other characters kept.
 std::string SafeFileName(const std::string& name);
 

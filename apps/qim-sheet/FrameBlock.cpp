@@ -11,6 +11,7 @@
 #include "PaperSize.h"
 #include "QimDrawingLayoutBuiltInParameterDefinitions.h"
 #include "QimDrawingLayoutFrame.h"
+#include "TitleBlockTags.h"
 #include "kest/Curve3d.h"
 #include "kest/Document.h"
 #include "kest/DrawingLayout.h"
@@ -25,6 +26,7 @@
 #include "kest/Parameter.h"
 #include "kest/ParameterDefinition.h"
 #include "kest/StringUtil.h"
+#include "kest/TextPlacement.h"
 #include "qim/BuiltInCategoryUniIdentities.h"
 
 namespace qimsheet {
@@ -187,10 +189,144 @@ kest::Box3d TitleBlockBoxAt(const kest::Vector3d& corner, bool onPaper, bool wit
                                {corner.X(), corner.Y() + height, 0});
 }
 
+namespace {
+
+// The template's block in the frame's graphics, or null for the application's own block.
+const kest::IGraphicsElementShape* TemplateOf(const kest::IInstance* instance) {
+    const kest::IElementModelShape* modelShape = instance ? instance->GetElementModelShape() : nullptr;
+    const kest::IGraphicsElementShape* shape = modelShape ? modelShape->GetGraphicsElementShape() : nullptr;
+    if (!shape) return nullptr;
+    for (const kest::IGraphicsNode* child : shape->GetChildren())
+        if (child->GetId() == qimdraw::kTemplateGroupNode)
+            if (const auto* block = kest::ObjectCast<kest::IGraphicsElementShape>(child)) return block;
+    return nullptr;
+}
+
+std::wstring ValueOf(const kest::IInstance& instance, const qim::IDrawingLayoutFrame& frame,
+                     qimdraw::TitleBlockValue value) {
+    using V = qimdraw::TitleBlockValue;
+    using F = kest::TitleBlockField;
+    static const std::pair<V, F> s_fields[] = {
+        {V::Project, F::Project}, {V::Stage, F::Stage},         {V::DesignedBy, F::DesignedBy},
+        {V::DrawnBy, F::DrawnBy}, {V::CheckedBy, F::CheckedBy}, {V::ApprovedBy, F::ApprovedBy},
+        {V::Date, F::Date},       {V::Revision, F::Revision},
+    };
+    for (const auto& [tag, field] : s_fields)
+        if (tag == value) return FieldValue(instance, *kest::GetParamDef_TitleBlockField(field));
+    double width = 0, height = 0;
+    switch (value) {
+        case V::SheetName: return frame.GetLayoutName();
+        case V::SheetNumber: return FrameNumber(&instance);
+        case V::SheetCode: return frame.GetLayoutCode();
+        case V::Scale: return frame.GetLayoutScale();
+        case V::Paper:
+            PaperOf(&instance, frame, width, height);
+            return width > 0 && height > 0 ? kest::StringUtil::DecodeUtf8(qimdraw::PaperName(width, height))
+                                           : std::wstring();
+        default: return {};
+    }
+}
+
+// The node as drawn: an attribute's text with the frame's value, anything else as it is.
+kest::OwnerPtr<kest::IGraphicsNode> FilledNode(const kest::IGraphicsNode& node, const kest::IInstance& instance,
+                                               const qim::IDrawingLayoutFrame& frame) {
+    qimdraw::TitleBlockValue value{};
+    const auto* text = kest::ObjectCast<kest::IGraphicsText>(&node);
+    if (!text || !qimdraw::AttributeValueOfNode(node.GetId(), value)) return node.CloneNode();
+    kest::TextPlacement placement;
+    const kest::Vector3d direction =
+        kest::PlaceText(node, placement) && placement.Width > 0 ? placement.Direction : kest::Vector3d::UnitX;
+    kest::OwnerPtr<kest::IGraphicsText> filled =
+        kest::IGraphicsText::Create(text->GetFont(), text->GetPosition(), direction, kest::Vector3d::UnitZ,
+                                    text->GetHeight(), ValueOf(instance, frame, value), text->GetAnchor(), 1.0F);
+    filled->SetId(node.GetId());
+    filled->SetGraphicsStyleId(node.GetGraphicsStyleId());
+    return filled;
+}
+
+// The block with its extent's lower-right corner at `corner`, filled in.
+kest::OwnerPtr<kest::IGraphicsElementShape> PlacedBlock(const kest::IGraphicsElementShape& block,
+                                                        const kest::Vector3d& corner, const kest::IInstance& instance,
+                                                        const qim::IDrawingLayoutFrame& frame) {
+    const kest::Box3d box = block.GetBox();
+    const kest::Vector3d offset = corner - kest::Vector3d(box.GetMaxPoint().X(), box.GetMinPoint().Y(), 0);
+    kest::OwnerPtr<kest::IGraphicsElementShape> placed = kest::IGraphicsElementShape::Create(block.GetRenderLayer());
+    placed->SetId(qimdraw::kTemplateGroupNode);
+    for (const kest::IGraphicsNode* child : block.GetChildren()) {
+        kest::OwnerPtr<kest::IGraphicsNode> node = FilledNode(*child, instance, frame);
+        node->Translate(offset);
+        placed->AddChild(std::move(node));
+    }
+    placed->SetBox(kest::Box3d::Create(box.GetMinPoint() + offset, box.GetMaxPoint() + offset));
+    return placed;
+}
+
+// The application's own block: the frame data's rows, the office fields left of them.
+void AddOwnBlock(kest::IGraphicsElementShape& shape, const kest::IInstance& instance,
+                 const qim::IDrawingLayoutFrame& frame, const kest::Vector3d& corner) {
+    const std::vector<Row> rows = RowsOf(&instance, frame);
+    const double left = corner.X() - kBlockWidth;
+    const double bottom = corner.Y();
+    const double top = bottom + kRowHeight * static_cast<double>(std::size(rows));
+    for (int i = 0; i <= static_cast<int>(std::size(rows)); ++i) {
+        const double y = bottom + kRowHeight * i;
+        AddLine(shape, {left, y, 0}, {corner.X(), y, 0});
+    }
+    for (const double x : {left, left + kLabelWidth, corner.X()}) AddLine(shape, {x, bottom, 0}, {x, top, 0});
+    double rowMiddle = top - kRowHeight / 2;
+    for (const auto& row : rows) {
+        AddText(shape, {left + 2, rowMiddle, 0}, row.label);
+        AddText(shape, {left + kLabelWidth + 2, rowMiddle, 0}, row.value);
+        rowMiddle -= kRowHeight;
+    }
+    AddOfficeFields(shape, instance, left, bottom, top);
+}
+
+// The frame's graphics: on paper the border, then the block, a template's or the application's own.
+bool DrawBlock(kest::IInstance* instance, const kest::IGraphicsElementShape* block) {
+    const qim::IDrawingLayoutFrame* frame = FrameOf(instance);
+    const kest::IElementPosition* position = instance ? instance->GetElementPosition() : nullptr;
+    kest::IElementModelShape* modelShape = instance ? instance->GetElementModelShape() : nullptr;
+    if (!frame || !position || !modelShape) return false;
+    double paperWidth = 0, paperHeight = 0;
+    PaperOf(instance, *frame, paperWidth, paperHeight);
+    const kest::Vector3d corner = position->GetPoint();
+    kest::OwnerPtr<kest::IGraphicsElementShape> shape = kest::IGraphicsElementShape::Create(0);
+    if (paperWidth > 0 && paperHeight > 0) AddBorder(*shape, instance->GetDocument(), paperWidth, paperHeight);
+    if (block)
+        shape->AddChild(PlacedBlock(*block, corner, *instance, *frame));
+    else
+        AddOwnBlock(*shape, *instance, *frame, corner);
+    modelShape->SetGraphicsElementShape(std::move(shape));
+    return true;
+}
+
+// The extent of what the frame draws but its border.
+kest::Box3d DrawnBlockBox(const kest::IInstance& instance) {
+    kest::Box3d box;
+    const kest::IElementModelShape* modelShape = instance.GetElementModelShape();
+    const kest::IGraphicsElementShape* shape = modelShape ? modelShape->GetGraphicsElementShape() : nullptr;
+    kest::IGraphicsStyleManager* styles = kest::IGraphicsStyleManager::Get(instance.GetDocument());
+    const kest::ElementId border =
+        styles ? styles->GetGraphicsStyleIdByName(qimdraw::kFrameBorderStyle) : kest::ElementId::InvalidID;
+    if (!shape) return box;
+    for (const kest::IGraphicsNode* child : shape->GetChildren())
+        if (!border.IsValid() || child->GetGraphicsStyleId() != border) box.MergeBox(child->GetBox());
+    return box;
+}
+
+}  // namespace
+
 bool TitleBlockBox(const kest::IInstance* instance, kest::Box3d& box) {
     const qim::IDrawingLayoutFrame* frame = FrameOf(instance);
     const kest::IElementPosition* position = instance ? instance->GetElementPosition() : nullptr;
     if (!frame || !position) return false;
+    if (const kest::IGraphicsElementShape* block = TemplateOf(instance)) {
+        box = block->GetBox();
+        return true;
+    }
+    box = DrawnBlockBox(*instance);
+    if (!box.IsEmpty()) return true;
     double paperWidth = 0, paperHeight = 0;
     PaperOf(instance, *frame, paperWidth, paperHeight);
     box = TitleBlockBoxAt(position->GetPoint(), paperWidth > 0 && paperHeight > 0,
@@ -199,35 +335,17 @@ bool TitleBlockBox(const kest::IInstance* instance, kest::Box3d& box) {
 }
 
 bool DrawTitleBlock(kest::IInstance* instance) {
-    const qim::IDrawingLayoutFrame* frame = FrameOf(instance);
-    const kest::IElementPosition* position = instance ? instance->GetElementPosition() : nullptr;
-    kest::IElementModelShape* modelShape = instance ? instance->GetElementModelShape() : nullptr;
-    if (!frame || !position || !modelShape) return false;
-    const std::vector<Row> rows = RowsOf(instance, *frame);
-    double paperWidth = 0, paperHeight = 0;
-    PaperOf(instance, *frame, paperWidth, paperHeight);
-    const bool onPaper = paperWidth > 0 && paperHeight > 0;
-    const kest::Vector3d corner = position->GetPoint();
-    const double left = corner.X() - kBlockWidth;
-    const double bottom = corner.Y();
-    const double top = bottom + kRowHeight * static_cast<double>(std::size(rows));
-    kest::OwnerPtr<kest::IGraphicsElementShape> shape = kest::IGraphicsElementShape::Create(0);
-    if (onPaper) AddBorder(*shape, instance->GetDocument(), paperWidth, paperHeight);
-    for (int i = 0; i <= static_cast<int>(std::size(rows)); ++i) {
-        const double y = bottom + kRowHeight * i;
-        AddLine(*shape, {left, y, 0}, {corner.X(), y, 0});
-    }
-    for (const double x : {left, left + kLabelWidth, corner.X()}) AddLine(*shape, {x, bottom, 0}, {x, top, 0});
-    double rowMiddle = top - kRowHeight / 2;
-    for (const auto& row : rows) {
-        AddText(*shape, {left + 2, rowMiddle, 0}, row.label);
-        AddText(*shape, {left + kLabelWidth + 2, rowMiddle, 0}, row.value);
-        rowMiddle -= kRowHeight;
-    }
-    AddOfficeFields(*shape, *instance, left, bottom, top);
-    modelShape->SetGraphicsElementShape(std::move(shape));
-    return true;
+    const kest::IGraphicsElementShape* block = TemplateOf(instance);
+    // The block is part of the graphics it replaces.
+    const kest::OwnerPtr<kest::IGraphicsElementShape> kept = block ? block->Clone() : nullptr;
+    return DrawBlock(instance, kept.get());
 }
+
+bool SetTitleBlockTemplate(kest::IInstance* instance, const kest::IGraphicsElementShape* block) {
+    return DrawBlock(instance, block);
+}
+
+bool HasTitleBlockTemplate(const kest::IInstance* instance) { return TemplateOf(instance) != nullptr; }
 
 kest::IInstance* FindFrame(kest::IDocument* document, const kest::ElementId& sheetId) {
     if (!document) return nullptr;

@@ -7,6 +7,7 @@ class Box3d;
 class Vector3d;
 class ElementId;
 class IDocument;
+class IGraphicsElementShape;
 class IInstance;
 }  // namespace kest
 
@@ -18,8 +19,17 @@ namespace qimsheet {
 // for an instance without frame data or position.
 bool DrawTitleBlock(kest::IInstance* instance);
 
-// The title block's extent on the sheet (without the frame's border); false
-// for an instance without frame data or position.
+// Draws the frame's title block from an office's template (as
+// ReadTitleBlockTemplate gives it), its attributes filled with the frame's
+// values, its extent's lower-right corner at the frame's position; the block
+// is kept in the frame's graphics, so that later drawings and other
+// programs need no file. Null goes back to the application's own block.
+bool SetTitleBlockTemplate(kest::IInstance* instance, const kest::IGraphicsElementShape* block);
+// Whether the frame's block is drawn from a template.
+bool HasTitleBlockTemplate(const kest::IInstance* instance);
+
+// The title block's extent on the sheet (without the frame's border), as
+// drawn; false for an instance without frame data or position.
 bool TitleBlockBox(const kest::IInstance* instance, kest::Box3d& box);
 
 // The extent of a block with its lower-right corner there, on paper or not,

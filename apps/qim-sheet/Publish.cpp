@@ -1,22 +1,31 @@
-// Work is handed out in shares: a document alone, or, when there are fewer
-// documents than jobs, a document split into shares of its sheets that
-// workers draw from copies of their own, opened from the file. Each share
-// writes its own files, all or none, so that the writes run in parallel
-// too; a share that fails leaves the others' files, and its document is
-// reported failed.
+// Each document is opened once, by the first worker free for it, and its
+// sheets are then drawn by every worker free: a worker takes a sheet of an
+// open document before it opens the next document, so that one large
+// document keeps all workers busy and many small ones are spread over them.
+// Reading one document from several threads is safe while nobody edits it;
+// a published document is only read. Each sheet's file is written by the
+// worker that drew it, into the document's batch, which the worker that
+// finishes the document commits: a document's files appear all together or
+// not at all. A PDF set is one file: its document is drawn whole by one
+// worker. A document that fails leaves the others going.
 #include "Publish.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "Commands.h"
+#include "PictureFileBatch.h"
 #include "SheetPictures.h"
 #include "kest/Diagnostics.h"
+#include "kest/Document.h"
 #include "kest/DocumentFile.h"
 
 namespace qimsheet {
@@ -24,49 +33,197 @@ namespace qimsheet {
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
-struct Task {
-    size_t Document;
-    SheetShare Share;
+double SecondsSince(const Clock::time_point& start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A document while it is being published.
+struct OpenDocument {
+    kest::OwnerPtr<kest::IDocument> Document;
+    std::unique_ptr<PictureFileBatch> Files;
+    std::vector<SheetPicture> Sheets;
+    size_t Left = 0;  // sheets not yet drawn and written
 };
 
-// A document's shares still to come in.
-struct Parts {
-    std::mutex Mutex;
-    int Left = 0;
+// One piece of work: a sheet of an open document, or (Sheet < 0) a whole PDF set.
+struct SheetTask {
+    size_t Document = 0;
+    int Sheet = -1;
 };
 
-// The share's pictures, or false with the error, naming the file.
-bool DrawShare(const std::string& file, const std::string& format, const SheetShare& share,
-               std::vector<PictureFile>& pictures, std::string& error) {
-    const kest::DocumentFileResult opened = kest::DocumentFile::Open(file);
-    if (!opened.Succeeded) {
-        error = kest::ToUtf8(opened.Error);
+class Publisher {
+public:
+    explicit Publisher(const PublishRequest& request) : m_request(request), m_results(request.Files.size()) {
+        const std::vector<std::string> folders = PublishFolders(request.Files, request.Out);
+        for (size_t i = 0; i < m_results.size(); ++i) {
+            m_results[i].File = request.Files[i];
+            m_results[i].Folder = folders[i];
+        }
+        m_open.resize(m_results.size());
+    }
+
+    std::vector<PublishedDocument> Run() {
+        const size_t jobs = static_cast<size_t>(std::clamp(m_request.Jobs, 1, 1 << 16));
+        std::vector<std::thread> workers;
+        for (size_t j = 1; j < jobs; ++j) workers.emplace_back([this] { Work(); });
+        Work();
+        for (std::thread& worker : workers) worker.join();
+        return std::move(m_results);
+    }
+
+private:
+    // Sheets first, then the next document to open; waits while others still open documents.
+    void Work() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            if (!m_ready.empty()) {
+                const SheetTask task = m_ready.front();
+                m_ready.pop_front();
+                ++m_active;
+                lock.unlock();
+                Draw(task);
+                lock.lock();
+                --m_active;
+                continue;
+            }
+            if (m_nextOpen < m_results.size()) {
+                const size_t document = m_nextOpen++;
+                ++m_opening;
+                ++m_active;
+                lock.unlock();
+                Open(document);
+                lock.lock();
+                --m_opening;
+                --m_active;
+                m_changed.notify_all();
+                continue;
+            }
+            if (m_opening == 0) return;
+            m_changed.wait(lock);
+        }
+    }
+
+    void Open(size_t index) {
+        const auto start = Clock::now();
+        PublishedDocument& result = m_results[index];
+        OpenDocument& open = m_open[index];
+        kest::DocumentFileResult opened = kest::DocumentFile::Open(result.File);
+        std::string reason;
+        if (!opened.Succeeded) {
+            reason = kest::ToUtf8(opened.Error);
+        } else if (m_request.Format != "pdf" &&
+                   !ListSheetPictures(opened.Document.get(), m_request.Format, open.Sheets, reason)) {
+            reason = result.File + ": " + reason + "; nothing was written";
+        } else {
+            open.Files = std::make_unique<PictureFileBatch>(result.Folder);
+            if (open.Files->Prepare(reason))
+                open.Document = std::move(opened.Document);
+            else
+                reason = result.File + ": " + reason;
+        }
+        const size_t sheets = open.Document ? (m_request.Format == "pdf" ? 1 : open.Sheets.size()) : 0;
+        {
+            // Once the sheets are queued, other workers may finish the document.
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            result.Seconds += SecondsSince(start);
+            if (!reason.empty()) result.Error = reason;
+            open.Left = sheets;
+            for (size_t s = 0; s < sheets; ++s)
+                m_ready.push_back({index, m_request.Format == "pdf" ? -1 : static_cast<int>(s)});
+        }
+        m_changed.notify_all();
+        if (sheets == 0) Complete(index);
+    }
+
+    // The task's file drawn and written; false with the error.
+    bool DrawAndWrite(const SheetTask& task, PictureFile& picture, std::string& error) {
+        const PublishedDocument& result = m_results[task.Document];
+        OpenDocument& open = m_open[task.Document];
+        std::string reason;
+        if (task.Sheet < 0) {
+            std::vector<PictureFile> pictures;
+            if (!DrawDocumentPictures(open.Document.get(), fs::path(result.File).stem().string(), "pdf", pictures,
+                                      reason)) {
+                error = result.File + ": " + reason + "; nothing was written";
+                return false;
+            }
+            picture = std::move(pictures.front());
+        } else {
+            const SheetPicture& sheet = open.Sheets[static_cast<size_t>(task.Sheet)];
+            picture = {sheet.FileName, DrawSheetPicture(sheet, m_request.Format)};
+            if (picture.Svg.empty()) {
+                error = result.File + ": " + NotDrawnReason(sheet, m_request.Format);
+                return false;
+            }
+        }
+        if (open.Files->Add(picture, reason)) return true;
+        error = result.File + ": " + reason;
         return false;
     }
-    std::string reason;
-    if (DrawDocumentPictures(opened.Document.get(), fs::path(file).stem().string(), format, pictures, reason, share))
-        return true;
-    error = file + ": " + reason + "; nothing was written";
-    return false;
-}
 
-// The share drawn and written; false with the error.
-bool PublishShare(const PublishedDocument& document, const std::string& format, const SheetShare& share,
-                  std::vector<PictureFile>& pictures, std::string& error) {
-    if (!DrawShare(document.File, format, share, pictures, error)) return false;
-    std::string reason;
-    if (WritePictureFilesQuietly(document.Folder, pictures, reason)) return true;
-    error = document.File + ": " + reason;
-    return false;
-}
+    void Draw(const SheetTask& task) {
+        const auto start = Clock::now();
+        PictureFile picture;
+        std::string error;
+        const bool written = DrawAndWrite(task, picture, error);
+        bool last = false;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            PublishedDocument& result = m_results[task.Document];
+            result.Seconds += SecondsSince(start);
+            if (written) {
+                ++result.Files;
+                result.Bytes += picture.Svg.size();
+            } else if (result.Error.empty()) {
+                result.Error = error;
+            }
+            last = --m_open[task.Document].Left == 0;
+        }
+        if (last) Complete(task.Document);
+    }
 
-// Shares per document: the jobs spread over the documents; a PDF set is one file, drawn whole.
-int SharesPerDocument(const PublishRequest& request) {
-    if (request.Format == "pdf") return 1;
-    const auto documents = static_cast<int>(request.Files.size());
-    return std::max(1, (request.Jobs + documents - 1) / documents);
-}
+    // Workers with nothing to do, and this one: they may as well sync files.
+    unsigned IdleWorkers() {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_ready.empty() || m_nextOpen < m_results.size()) return 1;
+        return static_cast<unsigned>(1 + std::max(0, m_request.Jobs - m_active));
+    }
+
+    // The document's files committed, unless it failed, and the document
+    // closed, both outside the lock; then it is reported.
+    void Complete(size_t index) {
+        const auto start = Clock::now();
+        PublishedDocument& result = m_results[index];
+        OpenDocument done = std::exchange(m_open[index], {});
+        std::string error;
+        if (result.Error.empty() && done.Files && !done.Files->Commit(error, IdleWorkers()))
+            error = result.File + ": " + error;
+        done = {};
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        result.Seconds += SecondsSince(start);
+        if (result.Error.empty()) result.Error = error;
+        result.Succeeded = result.Error.empty();
+        if (!result.Succeeded) {
+            result.Files = 0;
+            result.Bytes = 0;
+        }
+        ++m_done;
+        if (m_request.Progress) m_request.Progress(result, m_done);
+    }
+
+    const PublishRequest& m_request;
+    std::vector<PublishedDocument> m_results;
+    std::vector<OpenDocument> m_open;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<SheetTask> m_ready;
+    size_t m_nextOpen = 0;
+    int m_opening = 0;
+    int m_active = 0;  // workers opening, drawing or committing
+    size_t m_done = 0;
+};
 
 }  // namespace
 
@@ -84,52 +241,8 @@ std::vector<std::string> PublishFolders(const std::vector<std::string>& files, c
 }
 
 std::vector<PublishedDocument> Publish(const PublishRequest& request) {
-    std::vector<PublishedDocument> results(request.Files.size());
-    if (results.empty()) return results;
-    const std::vector<std::string> folders = PublishFolders(request.Files, request.Out);
-    const int shares = SharesPerDocument(request);
-    std::vector<Parts> parts(results.size());
-    std::vector<Task> tasks;
-    for (size_t i = 0; i < results.size(); ++i) {
-        results[i].File = request.Files[i];
-        results[i].Folder = folders[i];
-        parts[i].Left = shares;
-        for (int k = 0; k < shares; ++k) tasks.push_back({i, {k, shares}});
-    }
-    std::atomic<size_t> next{0};
-    std::mutex progress;
-    size_t done = 0;
-    const auto work = [&] {
-        for (size_t t = next++; t < tasks.size(); t = next++) {
-            const Task& task = tasks[t];
-            PublishedDocument& result = results[task.Document];
-            Parts& part = parts[task.Document];
-            const auto start = std::chrono::steady_clock::now();
-            std::vector<PictureFile> pictures;
-            std::string error;
-            const bool written = PublishShare(result, request.Format, task.Share, pictures, error);
-            std::unique_lock<std::mutex> lock(part.Mutex);
-            if (!written && result.Error.empty()) result.Error = error;
-            if (written) {
-                result.Files += static_cast<int>(pictures.size());
-                for (const PictureFile& picture : pictures) result.Bytes += picture.Svg.size();
-            }
-            const bool last = --part.Left == 0;
-            result.Succeeded = last && result.Error.empty();
-            result.Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            lock.unlock();
-            if (!last) continue;
-            const std::lock_guard<std::mutex> shown(progress);
-            ++done;
-            if (request.Progress) request.Progress(result, done);
-        }
-    };
-    const size_t jobs = std::clamp<size_t>(static_cast<size_t>(std::max(request.Jobs, 1)), 1, tasks.size());
-    std::vector<std::thread> workers;
-    for (size_t j = 1; j < jobs; ++j) workers.emplace_back(work);
-    work();
-    for (std::thread& worker : workers) worker.join();
-    return results;
+    if (request.Files.empty()) return {};
+    return Publisher(request).Run();
 }
 
 }  // namespace qimsheet

@@ -1,8 +1,7 @@
 #pragma once
-// Many documents drawn at once: a pool of worker threads, each opening the
-// document it works on itself (a document in memory is never shared between
-// threads; the file is only read) and writing its sheets to the document's
-// own folder.
+// Many documents drawn at once: a pool of worker threads that open each
+// document once, read-only, draw its sheets between them and write them to
+// the document's own folder.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,7 +16,7 @@ struct PublishedDocument {
     std::string Error;  // on failure: why, naming the file
     int Files = 0;      // a file per sheet, or one PDF of the set
     uint64_t Bytes = 0;
-    double Seconds = 0;  // the workers' time on it, summed over its shares
+    double Seconds = 0;  // the workers' time on it, summed over its sheets
 };
 
 struct PublishRequest {
@@ -25,7 +24,8 @@ struct PublishRequest {
     std::string Out;
     std::string Format = "svg";
     int Jobs = 1;
-    // Called, one call at a time, as each document is done (with how many are).
+    // Called, one call at a time and with the publisher's lock held, as each
+    // document is done (with how many are).
     std::function<void(const PublishedDocument&, size_t done)> Progress;
 };
 

@@ -2,19 +2,9 @@
 // upgrades) a document and draws every sheet to <folder>/<sheet name>.svg or
 // .dxf (default: "sheets" beside the document; SVG on N threads), or the
 // whole set, a page per sheet, to <folder>/<document name>.pdf.
-// Each picture is written whole to a new file in the folder, then renamed
-// over the name: an existing file or symbolic link there is replaced, never
-// written through.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <random>
 #include <set>
 
 #include "CommandLine.h"
@@ -33,96 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A new file beside `path` that no other program has (O_EXCL; a link at the
-// name is not followed), or -1 with errno.
-int CreateNewFile(const fs::path& path, fs::path& created) {
-    // One generator per thread: publish writes from several.
-    thread_local std::mt19937_64 s_random{std::random_device{}()};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        created = path.parent_path() /
-                  ("." + path.filename().string() + "." + std::to_string(s_random() % 1000000000) + ".tmp");
-        const int fd = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
-// Writes `text` to a new file beside `path` (in `written`); false with the reason.
-bool WriteNewFile(const fs::path& path, const std::string& text, fs::path& written, std::string& reason) {
-    const int fd = CreateNewFile(path, written);
-    if (fd < 0) {
-        reason = std::strerror(errno);
-        written.clear();
-        return false;
-    }
-    const char* at = text.data();
-    size_t left = text.size();
-    int error = 0;
-    while (left > 0 && error == 0) {
-        const ssize_t n = ::write(fd, at, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) error = n < 0 ? errno : EIO;
-        at += n > 0 ? n : 0;
-        left -= n > 0 ? static_cast<size_t>(n) : 0;
-    }
-    // A full disk may show only at the sync or the close.
-    if (error == 0 && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) reason = std::strerror(error);
-    return error == 0;
-}
-
-void RemoveWritten(std::vector<fs::path>& written) {
-    for (const fs::path& path : written)
-        if (!path.empty()) ::unlink(path.c_str());
-    written.clear();
-}
-
-// The folder, made when missing; a symbolic link is refused, so that a link
-// planted beside a document cannot send its pictures elsewhere.
-bool PrepareFolder(const fs::path& folder, std::string& reason) {
-    std::error_code error;
-    if (fs::is_symlink(fs::symlink_status(folder, error))) {
-        reason = folder.string() + " is a symbolic link (to " + fs::read_symlink(folder, error).string() +
-                 "); name the folder itself";
-        return false;
-    }
-    fs::create_directories(folder, error);
-    if (error) {
-        reason = "cannot create " + folder.string() + ": " + error.message();
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
-
-// Every picture is written before the first is renamed into place, so that a
-// full disk or a write error leaves the folder as it was.
-bool WritePictureFilesQuietly(const std::string& folderName, const std::vector<PictureFile>& pictures,
-                              std::string& error) {
-    const fs::path folder(folderName);
-    if (!PrepareFolder(folder, error)) return false;
-    std::vector<fs::path> written(pictures.size());
-    std::string reason;
-    for (size_t i = 0; i < pictures.size(); ++i) {
-        const fs::path path = folder / pictures[i].FileName;
-        if (WriteNewFile(path, pictures[i].Svg, written[i], reason)) continue;
-        error = "cannot write " + path.string() + ": " + reason;
-        RemoveWritten(written);
-        return false;
-    }
-    for (size_t i = 0; i < pictures.size(); ++i) {
-        const fs::path path = folder / pictures[i].FileName;
-        if (::rename(written[i].c_str(), path.c_str()) != 0) {
-            error = "cannot write " + path.string() + ": " + std::strerror(errno);
-            RemoveWritten(written);
-            return false;
-        }
-        written[i].clear();
-    }
-    return true;
-}
 
 bool WritePictureFiles(const std::string& folder, const std::vector<PictureFile>& pictures, const char* prefix) {
     std::string error;

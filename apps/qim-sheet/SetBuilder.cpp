@@ -14,6 +14,7 @@
 #include "QimViewportTitle.h"
 #include "QimViewportTitleType.h"
 #include "SheetArrangement.h"
+#include "TitleBlockTemplate.h"
 #include "kest/Diagnostics.h"
 #include "kest/Document.h"
 #include "kest/DrawingLayout.h"
@@ -436,7 +437,7 @@ private:
             Record(key + "scale", Utf8(scale));
             bool redraw = false;
             m_quiet = true;
-            const bool filled = BuildFields(key, "", frame, redraw);
+            const bool filled = BuildFields(key, "", frame, redraw) && BuildTitleBlock(plan, frame, key, "");
             m_quiet = false;
             return filled && (!redraw || DrawTitleBlock(frame));
         }
@@ -462,9 +463,37 @@ private:
             if (position && !(position->GetPoint() == corner)) position->Translate(corner - position->GetPoint());
             redraw = true;
         }
-        const bool filled = scaled && BuildFields(key, what, frame, redraw);
+        const bool filled = scaled && BuildFields(key, what, frame, redraw) && BuildTitleBlock(plan, frame, key, what);
         if (redraw) DrawTitleBlock(frame);
         return filled;
+    }
+
+    // The office's template as the sheet's block, or the own block when it names none.
+    bool BuildTitleBlock(const SheetPlan& plan, kest::IInstance* frame, const std::string& key,
+                         const std::string& what) {
+        return Update(key + "title-block", plan.TitleBlock, what + "title block", [&](bool& changed) {
+            if (plan.TitleBlock.empty()) {
+                changed = HasTitleBlockTemplate(frame);
+                return !changed || SetTitleBlockTemplate(frame, nullptr) || Fail("could not draw the title block");
+            }
+            const TitleBlockTemplate* block = Template(plan.TitleBlock);
+            changed = true;
+            return block && (SetTitleBlockTemplate(frame, block->Block.get()) ||
+                             Fail("could not draw the title block from " + plan.TitleBlock));
+        });
+    }
+
+    // Each template's file read once per build.
+    const TitleBlockTemplate* Template(const std::string& file) {
+        auto found = m_templates.find(file);
+        if (found != m_templates.end()) return &found->second;
+        TitleBlockTemplate block;
+        std::string error;
+        if (!ReadTitleBlockTemplate(file, block, error)) {
+            Fail(error);
+            return nullptr;
+        }
+        return &m_templates.emplace(file, std::move(block)).first->second;
     }
 
     // The project's values in the frame's office fields, written as the panel
@@ -739,6 +768,7 @@ private:
     std::set<std::wstring> m_codes;
     bool m_titlesIndexed = false;
     std::map<long long, qim::ViewportTitle*> m_titles;
+    std::map<std::string, TitleBlockTemplate> m_templates;
 };
 
 }  // namespace

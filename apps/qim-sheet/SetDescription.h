@@ -22,6 +22,7 @@ struct ProjectPlan {
     std::wstring ApprovedBy;
     std::wstring Date;
     std::wstring Revision;
+    std::string TitleBlock;  // an office's title block template (a DXF file) for every sheet; empty: the own block
 };
 
 struct TitleTypePlan {
@@ -68,6 +69,9 @@ struct SheetPlan {
     std::wstring Name;
     long Number = 0;
     SheetPaper Paper = {{"A1", 841.0, 594.0}, true};
+    std::string TitleBlock;   // the template's file, the project's when the sheet names none
+    double BlockWidth = 0.0;  // the template's extent; 0 for the own block
+    double BlockHeight = 0.0;
     std::vector<ViewPlan> Views;
 };
 

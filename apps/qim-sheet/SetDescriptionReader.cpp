@@ -12,6 +12,7 @@
 
 #include "SetDescription.h"
 #include "SheetArrangement.h"
+#include "TitleBlockTemplate.h"
 #include "kest/Diagnostics.h"
 
 namespace qimsheet {
@@ -126,6 +127,14 @@ private:
     std::string m_error;
 };
 
+// A template's file, found from the description's folder.
+bool ReadTitleBlock(Reader& reader, const toml::table& table, std::string& file) {
+    std::string named;
+    if (!reader.Text(table, "title_block", named) || named.empty()) return !reader.Failed();
+    file = (fs::path(reader.File()).parent_path() / fs::u8path(named)).string();
+    return true;
+}
+
 bool ReadProject(Reader& reader, const toml::table& root, ProjectPlan& project) {
     const toml::node* node = root.get("project");
     if (!node) return true;
@@ -142,12 +151,12 @@ bool ReadProject(Reader& reader, const toml::table& root, ProjectPlan& project) 
         {"date", &project.Date},
         {"revision", &project.Revision},
     };
-    std::set<std::string> keys;
+    std::set<std::string> keys = {"title_block"};
     for (const auto& [key, text] : texts) keys.insert(key);
     if (!reader.Keys(*table, keys, "[project]")) return false;
     for (const auto& [key, text] : texts)
         if (!reader.Text(*table, key, false, *text)) return false;
-    return true;
+    return ReadTitleBlock(reader, *table, project.TitleBlock);
 }
 
 bool ReadTitleType(Reader& reader, const toml::table& table, TitleTypePlan& type) {
@@ -258,10 +267,12 @@ bool ReadPaper(Reader& reader, const toml::table& table, SheetPaper& paper) {
 bool ReadSheet(Reader& reader, const toml::table& table, SheetPlan& sheet) {
     TitleDefaults defaults;
     if (!reader.Keys(table,
-                     {"name", "number", "paper", "orientation", "title_type", "name_style", "ratio_style", "view"},
+                     {"name", "number", "paper", "orientation", "title_type", "name_style", "ratio_style",
+                      "title_block", "view"},
                      "[[sheet]]") ||
-        !reader.Text(table, "name", true, sheet.Name) || !reader.Whole(table, "number", true, sheet.Number) ||
-        !ReadPaper(reader, table, sheet.Paper) || !ReadTitleFields(reader, table, defaults))
+        !ReadTitleBlock(reader, table, sheet.TitleBlock) || !reader.Text(table, "name", true, sheet.Name) ||
+        !reader.Whole(table, "number", true, sheet.Number) || !ReadPaper(reader, table, sheet.Paper) ||
+        !ReadTitleFields(reader, table, defaults))
         return false;
     int unnamed = 0;
     std::set<std::wstring> names;
@@ -330,6 +341,34 @@ bool Inside(const ViewPlan& view, const ViewFootprint& footprint, const SheetAre
     return right <= area.Block.GetMinPoint().X() || view.Y >= area.Block.GetMaxPoint().Y();
 }
 
+// Each template read once: the sheets take its extent, or the project's; a
+// file that is no template fails where it is named.
+bool CheckTitleBlocks(Reader& reader, const toml::table& root, SetDescription& set) {
+    std::map<std::string, std::pair<double, double>> sizes;
+    const std::vector<const toml::table*> sheetTables = reader.Tables(root, "sheet");
+    for (size_t s = 0; s < set.Sheets.size(); ++s) {
+        SheetPlan& sheet = set.Sheets[s];
+        const bool own = !sheet.TitleBlock.empty();
+        if (!own) sheet.TitleBlock = set.Project.TitleBlock;
+        if (sheet.TitleBlock.empty()) continue;
+        auto found = sizes.find(sheet.TitleBlock);
+        if (found == sizes.end()) {
+            TitleBlockTemplate block;
+            std::string error;
+            if (!ReadTitleBlockTemplate(sheet.TitleBlock, block, error)) {
+                const toml::node* where =
+                    own ? sheetTables[s]->get("title_block") : root.get("project")->as_table()->get("title_block");
+                return reader.Fail(where->source(), "\"title_block\": " + error);
+            }
+            const kest::Vector3d size = block.Block->GetBox().GetSize();
+            found = sizes.emplace(sheet.TitleBlock, std::pair{size.X(), size.Y()}).first;
+        }
+        sheet.BlockWidth = found->second.first;
+        sheet.BlockHeight = found->second.second;
+    }
+    return true;
+}
+
 // Every view within its paper's frame: a placed one where it stands, the others arranged.
 bool CheckPaper(Reader& reader, const toml::table& root, SetDescription& set) {
     const std::vector<const toml::table*> sheetTables = reader.Tables(root, "sheet");
@@ -337,7 +376,7 @@ bool CheckPaper(Reader& reader, const toml::table& root, SetDescription& set) {
         SheetPlan& sheet = set.Sheets[s];
         const std::vector<const toml::table*> viewTables = reader.Tables(*sheetTables[s], "view");
         const std::string paper = sheet.Paper.Name + " " + (sheet.Paper.Landscape ? "landscape" : "portrait");
-        const SheetArea area = AreaOf(sheet.Paper);
+        const SheetArea area = AreaOf(sheet.Paper, sheet.BlockWidth, sheet.BlockHeight);
         for (size_t v = 0; v < sheet.Views.size(); ++v) {
             const ViewPlan& view = sheet.Views[v];
             const ViewFootprint footprint = FootprintOf(view, set);
@@ -400,7 +439,8 @@ DescriptionResult Read(Reader& reader, const toml::table& root) {
                         "another [[sheet]] has the number " + std::to_string(sheet.Number));
         set.Sheets.push_back(sheet);
     }
-    if (!reader.Failed() && CheckReferences(reader, root, set) && CheckPaper(reader, root, set))
+    if (!reader.Failed() && CheckReferences(reader, root, set) && CheckTitleBlocks(reader, root, set) &&
+        CheckPaper(reader, root, set))
         result.Succeeded = true;
     result.Error = reader.Error();
     return result;

@@ -61,16 +61,18 @@ ViewFootprint FootprintOf(const ViewPlan& view, const SetDescription& set) {
     return footprint;
 }
 
-SheetArea AreaOf(const SheetPaper& paper) {
+SheetArea AreaOf(const SheetPaper& paper, double blockWidth, double blockHeight) {
     SheetArea area;
     area.Border = qimdraw::FrameBorder(paper.Width, paper.Height);
     const kest::Vector3d corner(area.Border.GetMaxPoint().X(), area.Border.GetMinPoint().Y(), 0.0);
-    area.Block = TitleBlockBoxAt(corner, true, true);
+    area.Block = blockWidth > 0 && blockHeight > 0 ? kest::Box3d::Create(corner - kest::Vector3d(blockWidth, 0, 0),
+                                                                         corner + kest::Vector3d(0, blockHeight, 0))
+                                                   : TitleBlockBoxAt(corner, true, true);
     return area;
 }
 
 int ArrangeSheet(SheetPlan& sheet, const SetDescription& set) {
-    const SheetArea area = AreaOf(sheet.Paper);
+    const SheetArea area = AreaOf(sheet.Paper, sheet.BlockWidth, sheet.BlockHeight);
     const double left = area.Border.GetMinPoint().X() + kGap;
     const double right = area.Border.GetMaxPoint().X() - kGap;
     double x = left;

@@ -25,7 +25,8 @@ struct SheetArea {
     kest::Box3d Border;
     kest::Box3d Block;
 };
-SheetArea AreaOf(const SheetPaper& paper);
+// A template's block is `blockWidth` by `blockHeight`; 0 for the own block.
+SheetArea AreaOf(const SheetPaper& paper, double blockWidth = 0.0, double blockHeight = 0.0);
 
 // The title's text heights and distances as the description gives them.
 ViewFootprint FootprintOf(const ViewPlan& view, const SetDescription& set);

@@ -14,16 +14,13 @@ namespace qimsheet {
 
 bool IsSheetPictureFormat(const std::string& format) { return format == "svg" || format == "dxf"; }
 
-bool DrawSheetPictures(kest::IDocument* document, const std::string& format, std::vector<PictureFile>& pictures,
-                       std::string& reason, const SheetShare& share, unsigned jobs) {
-    kest::IDrawingLayoutManager* sheets = kest::IDrawingLayoutManager::Get(document, nullptr);
+bool ListSheetPictures(kest::IDocument* document, const std::string& format, std::vector<SheetPicture>& sheets,
+                       std::string& reason, const SheetShare& share) {
+    kest::IDrawingLayoutManager* manager = kest::IDrawingLayoutManager::Get(document, nullptr);
     std::set<std::string> taken;
-    std::vector<const kest::IDrawingLayout*> drawn;
-    std::vector<int> places;
-    const size_t first = pictures.size();
     int index = 0;
     for (const kest::IDrawingLayout* sheet :
-         sheets ? sheets->GetAllDrawingLayouts() : std::vector<kest::IDrawingLayout*>{}) {
+         manager ? manager->GetAllDrawingLayouts() : std::vector<kest::IDrawingLayout*>{}) {
         const std::string shown = kest::ToUtf8(sheet->GetName());
         std::string name = SafeFileName(shown);
         for (int n = 2; taken.count(name); ++n) name = SafeFileName(shown) + "-" + std::to_string(n);
@@ -34,20 +31,39 @@ bool DrawSheetPictures(kest::IDocument* document, const std::string& format, std
             return false;
         }
         if (index++ % share.Count != share.Index) continue;
-        drawn.push_back(sheet);
-        places.push_back(index - 1);
-        pictures.push_back({name + "." + format, std::string()});
+        sheets.push_back({sheet, index - 1, name + "." + format});
     }
+    return true;
+}
+
+std::string DrawSheetPicture(const SheetPicture& sheet, const std::string& format) {
+    if (format == "dxf") return qimdxf::DrawSheetDxf(*sheet.Sheet, sheet.Place);
+    return kest::SvgDrawing::DrawSheet(sheet.Sheet);
+}
+
+std::string NotDrawnReason(const SheetPicture& sheet, const std::string& format) {
+    return "sheet \"" + kest::StringUtil::TerminalText(kest::ToUtf8(sheet.Sheet->GetName())) +
+           "\" could not be drawn as " + format;
+}
+
+bool DrawSheetPictures(kest::IDocument* document, const std::string& format, std::vector<PictureFile>& pictures,
+                       std::string& reason, const SheetShare& share, unsigned jobs) {
+    std::vector<SheetPicture> sheets;
+    if (!ListSheetPictures(document, format, sheets, reason, share)) return false;
     // SVG may be drawn on several threads; the DXF writer goes one sheet at a time.
     std::vector<std::string> bytes;
-    if (format == "svg") bytes = kest::DrawSheets(drawn, jobs);
-    for (size_t i = 0; i < drawn.size(); ++i) {
-        std::string& out = pictures[first + i].Svg;
-        out = format == "dxf" ? qimdxf::DrawSheetDxf(*drawn[i], places[i]) : std::move(bytes[i]);
-        if (!out.empty()) continue;
-        reason = "sheet \"" + kest::StringUtil::TerminalText(kest::ToUtf8(drawn[i]->GetName())) +
-                 "\" could not be drawn as " + format;
-        return false;
+    if (format == "svg") {
+        std::vector<const kest::IDrawingLayout*> drawn(sheets.size());
+        for (size_t i = 0; i < sheets.size(); ++i) drawn[i] = sheets[i].Sheet;
+        bytes = kest::DrawSheets(drawn, jobs);
+    }
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        std::string out = format == "svg" ? std::move(bytes[i]) : DrawSheetPicture(sheets[i], format);
+        if (out.empty()) {
+            reason = NotDrawnReason(sheets[i], format);
+            return false;
+        }
+        pictures.push_back({sheets[i].FileName, std::move(out)});
     }
     return true;
 }

@@ -7,7 +7,8 @@
 
 namespace kest {
 class IDocument;
-}
+class IDrawingLayout;
+}  // namespace kest
 
 namespace qimsheet {
 
@@ -20,6 +21,27 @@ struct SheetShare {
     int Index = 0;
     int Count = 1;
 };
+
+// A sheet to draw: the sheet, its place in the set and its file's name.
+struct SheetPicture {
+    const kest::IDrawingLayout* Sheet = nullptr;
+    int Place = 0;
+    std::string FileName;
+};
+
+// The document's sheets (of the share) with their files' names ("<name>.svg";
+// a name taken twice gets "-2", "-3"); false with the reason for a sheet
+// without a view of its own.
+bool ListSheetPictures(kest::IDocument* document, const std::string& format, std::vector<SheetPicture>& sheets,
+                       std::string& reason, const SheetShare& share = {});
+
+// One sheet in a file-per-sheet format; empty when the format could not
+// draw it. Safe on several threads at once for sheets of one document
+// nobody edits.
+std::string DrawSheetPicture(const SheetPicture& sheet, const std::string& format);
+
+// Why a sheet could not be drawn.
+std::string NotDrawnReason(const SheetPicture& sheet, const std::string& format);
 
 // Every sheet of the document (of the share) as a file named after it
 // ("<name>.svg", "<name>.dxf"; a name taken twice gets "-2", "-3"). False with

@@ -1,5 +1,7 @@
 // qim-sheet: the host application that builds drawing sheets with the
 // QimDrawingLayout module.
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <iostream>
 
@@ -21,7 +23,8 @@ const std::vector<Command>& AllCommands() {
          &RunParams},
         {"set", "set <file> <element> <parameter> <value>: edit a parameter through the panel and save", &RunSet},
         {"render",
-         "render <document> [<folder>] [--format svg|pdf|dxf] [--jobs N]: draw every sheet as an SVG or DXF file, or the set "
+         "render <document> [<folder>] [--format svg|pdf|dxf] [--jobs N]: draw every sheet as an SVG or DXF file, or "
+         "the set "
          "as one PDF of a page per sheet, on N threads",
          &RunRender},
         {"publish",
@@ -41,6 +44,10 @@ const std::vector<Command>& AllCommands() {
         {"move", "move <document> <viewport or title element id> <dx>,<dy>: move a viewport or a title", &RunMove},
         {"delete", "delete <document> <viewport element id>: delete a viewport and its title", &RunDelete},
         {"renumber", "renumber <document>: number the sheets 1/n to n/n in their order", &RunRenumber},
+        {"title-block",
+         "title-block <document> <template.dxf>|--none [--sheet <name>]: draw the title blocks from an office's DXF "
+         "template, or the own block again",
+         &RunTitleBlock},
     };
     return s_commands;
 }
@@ -74,6 +81,10 @@ bool AsksForHelp(const std::string& argument) { return argument == "--help" || a
 }  // namespace
 
 int main(int argc, char** argv) {
+    // SQLite counts its memory under one lock for the whole process, which
+    // documents opened on several threads (publish) would all wait on; this
+    // program never asks for the count. Set before SQLite starts.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     if (argc < 2) {
         Usage(std::cerr);
         return 2;

@@ -93,6 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "give every view of a sheet its place"},
         BadCase{"a missing content file", kSheet + "content = \"no-such-plan.dxf\"\n", 11, 11,
                 "\"content\" names no file"},
+        BadCase{"a missing title block template", "[project]\ntitle_block = \"no-block.dxf\"\n\n" + kSheet, 2, 15,
+                "\"title_block\": no-block.dxf"},
+        BadCase{"a sheet's missing title block template",
+                Replace(kSheet, "paper = \"A3\"\n", "paper = \"A3\"\ntitle_block = \"none.dxf\"\n"), 5, 15,
+                "\"title_block\": none.dxf"},
         BadCase{"an unknown kind", Replace(kSheet, "\"plan\"", "\"roof\""), 8, 8,
                 "\"kind\" must be plan, section, elevation or detail"},
         BadCase{"a plan without name", Replace(kSheet, "name = \"一层平面图\"\n", ""), 6, 1, "missing key \"name\""},
@@ -193,6 +198,34 @@ TEST(SetDescriptionTest, AContentFileIsFoundBesideTheDescription) {
     std::filesystem::remove_all(folder);
     ASSERT_TRUE(result.Succeeded) << result.Error;
     EXPECT_EQ(result.Description.Sheets[0].Views[0].Content, "plan.dxf");
+}
+
+// A line from the origin to (width, height): a block of that extent.
+std::string BlockDxf(int width, int height) {
+    return "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n" + std::to_string(width) + "\n21\n" +
+           std::to_string(height) + "\n31\n0\n0\nENDSEC\n0\nEOF\n";
+}
+
+// Arranged views keep clear of a template's block by its extent; a block
+// that leaves no room refuses the sheet.
+TEST(SetDescriptionTest, ATemplatesExtentIsWhatViewsKeepClearOf) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qim-description-template-test";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "wide.dxf") << BlockDxf(410, 60);
+    std::ofstream(folder / "tall.dxf") << BlockDxf(410, 270);
+    const std::string set = (folder / "set.toml").string();
+    const std::string project = "[project]\ntitle_block = \"wide.dxf\"\n\n";
+    const qimsheet::DescriptionResult wide = ReadSetDescription(project + kSheet, set);
+    const qimsheet::DescriptionResult tall = ReadSetDescription(Replace(project, "wide", "tall") + kSheet, set);
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(wide.Succeeded) << wide.Error;
+    const qimsheet::SheetPlan& sheet = wide.Description.Sheets[0];
+    EXPECT_EQ(sheet.TitleBlock, (folder / "wide.dxf").string());
+    EXPECT_EQ(sheet.BlockWidth, 410.0);
+    EXPECT_EQ(sheet.BlockHeight, 60.0);
+    EXPECT_GT(sheet.Views[0].Y, 5.0 + 60.0) << "above the block on A3's border";
+    ASSERT_FALSE(tall.Succeeded);
+    EXPECT_NE(tall.Error.find("cannot fit its paper"), std::string::npos) << tall.Error;
 }
 
 TEST(SetDescriptionTest, AMissingFileIsNamed) {

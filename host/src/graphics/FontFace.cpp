@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
 #include <utility>
 
@@ -80,9 +81,16 @@ public:
     double FontSizePerHeight() const override { return m_fontSize; }
     double AscentPerHeight() const override { return m_ascent; }
 
+    // Threads drawing at once mostly find every advance known: they read
+    // together, and only a new character takes the face to itself.
     double Advance(const std::wstring& text, double (*fallback)(wchar_t)) const override {
-        const std::lock_guard<std::mutex> lock(m_mutex);
         double sum = 0.0;
+        {
+            const std::shared_lock<std::shared_mutex> reading(m_mutex);
+            if (KnownAdvances(text, fallback, sum)) return sum;
+        }
+        const std::lock_guard<std::shared_mutex> lock(m_mutex);
+        sum = 0.0;
         for (wchar_t c : text) {
             const double advance = CharacterAdvance(c);
             sum += std::isnan(advance) ? fallback(c) : advance;
@@ -91,6 +99,15 @@ public:
     }
 
 private:
+    bool KnownAdvances(const std::wstring& text, double (*fallback)(wchar_t), double& sum) const {
+        for (wchar_t c : text) {
+            const auto cached = m_advances.find(c);
+            if (cached == m_advances.end()) return false;
+            sum += std::isnan(cached->second) ? fallback(c) : cached->second;
+        }
+        return true;
+    }
+
     // NaN for a character the font lacks.
     double CharacterAdvance(wchar_t c) const {
         auto cached = m_advances.find(c);
@@ -108,7 +125,7 @@ private:
     std::string m_family;
     std::string m_file;
     double m_unitsPerHeight = 1.0, m_fontSize = 1.0, m_ascent = 0.8;
-    mutable std::mutex m_mutex;
+    mutable std::shared_mutex m_mutex;
     mutable std::unordered_map<wchar_t, double> m_advances;
 };
 
@@ -127,7 +144,12 @@ public:
     FaceRegistry& operator=(const FaceRegistry&) = delete;
 
     const FontFace* For(const std::wstring& font) {
-        const std::lock_guard<std::mutex> lock(m_mutex);
+        {
+            const std::shared_lock<std::shared_mutex> reading(m_mutex);
+            const auto known = m_byName.find(font);
+            if (known != m_byName.end()) return known->second;
+        }
+        const std::lock_guard<std::shared_mutex> lock(m_mutex);
         auto known = m_byName.find(font);
         if (known != m_byName.end()) return known->second;
         const FontFace* face = Resolve(font);
@@ -156,7 +178,7 @@ private:
         return result;
     }
 
-    std::mutex m_mutex;
+    std::shared_mutex m_mutex;
     // The host's own configuration, so that what it loads is freed with it.
     FcConfig* m_config;
     FT_Library m_library = nullptr;
@@ -168,7 +190,14 @@ private:
 
 const FontFace* FontFace::For(const std::wstring& font) {
     static FaceRegistry s_registry;
-    return s_registry.For(font);
+    // Faces live as long as the registry: each thread keeps those it found,
+    // so that threads measuring at once do not meet at the registry's lock.
+    thread_local std::map<std::wstring, const FontFace*> t_found;
+    const auto found = t_found.find(font);
+    if (found != t_found.end()) return found->second;
+    const FontFace* face = s_registry.For(font);
+    t_found.emplace(font, face);
+    return face;
 }
 
 }  // namespace kest

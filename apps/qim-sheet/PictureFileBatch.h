@@ -1,0 +1,42 @@
+#pragma once
+// Pictures written into a folder as one batch: each whole to a new file
+// beside its name, its write-back started at once; then all are synced, and
+// only then renamed over their names. A full disk or a write error, at any
+// step, leaves the folder as it was. Syncing the batch together rather than
+// each file alone lets the file system commit them in few journal writes.
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Commands.h"
+
+namespace qimsheet {
+
+class PictureFileBatch {
+public:
+    explicit PictureFileBatch(std::string folder) : m_folder(std::move(folder)) {}
+    // Removes the new files of a batch not committed.
+    ~PictureFileBatch();
+    PictureFileBatch(const PictureFileBatch&) = delete;
+    PictureFileBatch& operator=(const PictureFileBatch&) = delete;
+
+    // The folder made when missing; a symbolic link is refused. False with the reason.
+    bool Prepare(std::string& error);
+    // Writes the picture to a new file; safe on several threads at once.
+    bool Add(const PictureFile& picture, std::string& error);
+    // Syncs every new file (on up to `threads` threads), then renames each
+    // over its name; on an error none is left.
+    bool Commit(std::string& error, unsigned threads = 1);
+
+private:
+    bool SyncAll(unsigned threads, std::string& error);
+    void RemoveWritten();
+
+    std::string m_folder;
+    std::mutex m_mutex;
+    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> m_written;  // name, new file
+};
+
+}  // namespace qimsheet
