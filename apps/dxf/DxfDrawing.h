@@ -1,6 +1,7 @@
 #pragma once
 // What a DXF file holds that this application draws: layers, text styles,
 // blocks and the entities of model and paper space, in drawing units.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ struct DxfProperties {
     std::string Layer;
     int Color = 256;
     bool PaperSpace = false;
+    // In hundredths of a millimetre; -1 by layer, -2 by block, -3 the default.
+    int LineWeight = -1;
 };
 
 struct DxfLine {
@@ -98,6 +101,7 @@ struct DxfTextStyle {
 struct DxfDrawing {
     std::string Version;  // $ACADVER, "AC1015" for R2000
     std::vector<std::string> Layers;
+    std::map<std::string, int> LayerLineWeights;  // by layer name, as entities give theirs
     std::vector<DxfTextStyle> TextStyles;
     std::vector<DxfBlock> Blocks;  // the *Model_Space and *Paper_Space blocks included
     DxfEntities Entities;          // the ENTITIES section, model and paper space

@@ -68,7 +68,10 @@ public:
         if (key == "$ACADVER") Drawing.Version = value;
     }
 
-    void addLayer(const DL_LayerData& data) override { Drawing.Layers.push_back(data.name); }
+    void addLayer(const DL_LayerData& data) override {
+        Drawing.Layers.push_back(data.name);
+        Drawing.LayerLineWeights[data.name] = getAttributes().getWidth();
+    }
     void addTextStyle(const DL_StyleData& data) override {
         Drawing.TextStyles.push_back({data.name, data.primaryFontFile, data.widthFactor});
     }
@@ -111,6 +114,11 @@ public:
         text.Height = d.height;
         text.Degrees = d.angle * 180.0 / M_PI;
         text.Multiline = true;
+        // Attachment 1 to 9: top, middle, bottom rows of left, centre, right.
+        if (d.attachmentPoint >= 1 && d.attachmentPoint <= 9) {
+            text.HorizontalAlignment = (d.attachmentPoint - 1) % 3;
+            text.VerticalAlignment = 3 - (d.attachmentPoint - 1) / 3;
+        }
         Target().Texts.push_back(text);
     }
     void addInsert(const DL_InsertData& d) override {
@@ -131,7 +139,7 @@ private:
 
     DxfProperties Properties() {
         const DL_Attributes attributes = getAttributes();
-        return {attributes.getLayer(), attributes.getColor(), attributes.isInPaperSpace()};
+        return {attributes.getLayer(), attributes.getColor(), attributes.isInPaperSpace(), attributes.getWidth()};
     }
 
     DxfText Text(const DL_TextData& d, bool multiline) {
