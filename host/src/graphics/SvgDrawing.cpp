@@ -112,9 +112,11 @@ private:
         bool anticlockwise = arc.ContainsAngle(a0 + span / 2);
         if (!anticlockwise) span = 2 * Constants::MATH_PI - span;
         if (span < 1e-9) span = 2 * Constants::MATH_PI;
-        // Anticlockwise on the sheet shows clockwise with Y down: sweep flag 1.
+        // The picture shows the sheet as it is, so anticlockwise on the sheet
+        // is anticlockwise on screen; with Y down that is the decreasing
+        // angles of SVG: sweep flag 0.
         const bool frameUp = xDir.Cross(yDir).Z() >= 0;
-        const int sweep = (anticlockwise == frameUp) ? 1 : 0;
+        const int sweep = (anticlockwise == frameUp) ? 0 : 1;
         const double direction = anticlockwise ? 1.0 : -1.0;
         std::string d = "M " + P(arc.GetStartPoint());
         // A full turn is two halves: one SVG arc cannot start and end at one point.
