@@ -116,8 +116,13 @@ public:
 
 private:
     DxfContentResult Finish(DxfContentResult result) {
+        // Boxes as the host measures them (arcs by where they run, texts by their glyphs).
         kest::Box3d extent;
-        for (const Node& node : m_nodes) extent.MergeBox(node.Box);
+        for (Node& node : m_nodes) {
+            const kest::OwnerPtr<kest::IGraphicsNode> measured = node.Make(Affine());
+            if (measured) node.Box = measured->GetBox();
+            extent.MergeBox(node.Box);
+        }
         const bool regional = !m_source.Region.IsEmpty();
         if (extent.IsEmpty() || (regional && !Overlaps(extent, m_source.Region))) {
             result.Error = m_source.File + ": " +
@@ -317,7 +322,10 @@ private:
         const DxfBlock* block = drawing.FindBlock(insert.Block);
         const DxfDrawing* home = &drawing;
         Vector3d base = block ? block->Base : Vector3d();
-        if (!block) {
+        // A block the file leaves empty, or does not define, stands for a symbol of that name.
+        if (!block || (block->Entities.Count() == 0 && !m_source.SymbolFolder.empty())) {
+            block = nullptr;
+            base = Vector3d();
             home = Symbol(insert.Block);
             if (!home) return;
         }
@@ -329,13 +337,28 @@ private:
         Walk(*home, block ? block->Entities : home->Entities, placed, depth + 1, weight);
     }
 
-    // A block of the symbol folder: "<folder>/<name>.dxf", read once.
+    // "<name>.dxf" in the symbol folder or any folder under it, or empty.
+    std::string SymbolFile(const std::string& name) const {
+        namespace fs = std::filesystem;
+        const fs::path folder(m_source.SymbolFolder);
+        std::error_code error;
+        if (fs::is_regular_file(folder / (name + ".dxf"), error)) return (folder / (name + ".dxf")).string();
+        const std::string wanted = fs::path(name).filename().string() + ".dxf";
+        for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
+             !error && it != end; it.increment(error))
+            if (it->path().filename() == wanted && it->is_regular_file(error)) return it->path().string();
+        return {};
+    }
+
+    // A symbol's drawing, read once; null (with the first such error kept) when there is none.
     const DxfDrawing* Symbol(const std::string& name) {
         if (m_source.SymbolFolder.empty() || name.empty() || name[0] == '*') return nullptr;
         const auto found = m_symbols.find(name);
         if (found != m_symbols.end()) return found->second.get();
-        const std::string path = (std::filesystem::path(m_source.SymbolFolder) / (name + ".dxf")).string();
-        DxfReadResult read = DxfReader::Read(path);
+        const std::string path = SymbolFile(name);
+        DxfReadResult read = path.empty()
+                                 ? DxfReadResult{false, "no " + name + ".dxf in " + m_source.SymbolFolder, {}, {}}
+                                 : DxfReader::Read(path);
         std::unique_ptr<DxfDrawing>& kept = m_symbols[name];
         if (read.Succeeded)
             kept = std::make_unique<DxfDrawing>(std::move(read.Drawing));

@@ -21,6 +21,9 @@ endfunction()
 
 file(READ "${EXAMPLE}" example)
 file(WRITE "${WORK}/set.toml" "${example}")
+# The drawings its views show lie beside it.
+get_filename_component(examples "${EXAMPLE}" DIRECTORY)
+file(COPY "${examples}/demo-plan.dxf" DESTINATION "${WORK}")
 set(doc "${WORK}/set.qimdoc")
 
 run("build" 0 "sheet A1 建施-01\n  viewport element [0-9]+ code 1: 一层平面图 1:100, title element ([0-9]+) in style 1\n.*built [^\n]*set.qimdoc: 3 sheets, 7 viewports, 0 values changed\n$" ""
