@@ -253,6 +253,23 @@ private:
         m_nodes.push_back(node);
     }
 
+    // The host draws no ellipses: short lines, at most 2° of the parameter apart.
+    void AddEllipse(const Affine& t, const DxfEllipse& ellipse, kest::ElementId style) {
+        const Vector3d major = ellipse.MajorAxis;
+        const Vector3d minor(-major.Y() * ellipse.Ratio, major.X() * ellipse.Ratio, 0);
+        double sweep = ellipse.EndParameter - ellipse.StartParameter;
+        while (sweep <= 0) sweep += 2 * kPi;
+        if (!std::isfinite(sweep) || sweep > 4 * kPi) return;
+        const int pieces = std::max(4, static_cast<int>(std::ceil(sweep / (kPi / 90))));
+        const auto at = [&](double p) { return t.Apply(ellipse.Centre + major * std::cos(p) + minor * std::sin(p)); };
+        Vector3d last = at(ellipse.StartParameter);
+        for (int i = 1; i <= pieces; ++i) {
+            const Vector3d next = at(ellipse.StartParameter + sweep * i / pieces);
+            AddLine(last, next, style);
+            last = next;
+        }
+    }
+
     void AddText(const Affine& t, const DxfText& text) {
         const std::string plain = text.Multiline ? PlainText(text.Content) : text.Content;
         if (plain.find_first_not_of(' ') == std::string::npos || !(text.Height > 0)) return;
@@ -305,6 +322,9 @@ private:
             AddArc(t, arc.Centre, arc.Radius, arc.StartDegrees * kPi / 180.0, sweep * kPi / 180.0,
                    StyleOf(WeightOf(arc.Properties, blockWeight)));
         }
+        for (const DxfEllipse& ellipse : entities.Ellipses)
+            if (!ellipse.Properties.PaperSpace)
+                AddEllipse(t, ellipse, StyleOf(WeightOf(ellipse.Properties, blockWeight)));
         for (const DxfPolyline& polyline : entities.Polylines)
             if (!polyline.Properties.PaperSpace)
                 AddPolyline(t, polyline, StyleOf(WeightOf(polyline.Properties, blockWeight)));

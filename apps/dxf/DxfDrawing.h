@@ -34,6 +34,18 @@ struct DxfArc {
     double EndDegrees = 360;
 };
 
+// An ellipse or elliptical arc: the major axis from the centre (its end
+// point relative to it), the minor axis as a ratio of it, and the part
+// between two parameters (radians, 0 to 2π for the whole ellipse).
+struct DxfEllipse {
+    DxfProperties Properties;
+    kest::Vector3d Centre;
+    kest::Vector3d MajorAxis;
+    double Ratio = 1;
+    double StartParameter = 0;
+    double EndParameter = 6.283185307179586;
+};
+
 // A vertex and the bulge of the segment that starts at it (tan of a quarter
 // of the segment's arc angle; 0 for a straight segment).
 struct DxfVertex {
@@ -75,14 +87,15 @@ struct DxfInsert {
 struct DxfEntities {
     std::vector<DxfLine> Lines;
     std::vector<DxfArc> Arcs;
+    std::vector<DxfEllipse> Ellipses;
     std::vector<DxfPolyline> Polylines;
     std::vector<DxfText> Texts;
     std::vector<DxfText> AttributeDefinitions;
     std::vector<DxfInsert> Inserts;
 
     size_t Count() const {
-        return Lines.size() + Arcs.size() + Polylines.size() + Texts.size() + AttributeDefinitions.size() +
-               Inserts.size();
+        return Lines.size() + Arcs.size() + Ellipses.size() + Polylines.size() + Texts.size() +
+               AttributeDefinitions.size() + Inserts.size();
     }
 };
 

@@ -27,9 +27,9 @@ namespace fs = std::filesystem;
 
 // The entity types kept, and the words that mark sections and blocks.
 const std::set<std::string>& KeptTypes() {
-    static const std::set<std::string> s_types = {"LINE",     "ARC",     "CIRCLE", "POLYLINE", "LWPOLYLINE", "VERTEX",
-                                                  "SEQEND",   "TEXT",    "MTEXT",  "INSERT",   "ATTRIB",     "ATTDEF",
-                                                  "VIEWPORT", "SECTION", "ENDSEC", "BLOCK",    "ENDBLK",     "EOF"};
+    static const std::set<std::string> s_types = {
+        "LINE",   "ARC",    "CIRCLE", "ELLIPSE",  "POLYLINE", "LWPOLYLINE", "VERTEX", "SEQEND", "TEXT", "MTEXT",
+        "INSERT", "ATTRIB", "ATTDEF", "VIEWPORT", "SECTION",  "ENDSEC",     "BLOCK",  "ENDBLK", "EOF"};
     return s_types;
 }
 
@@ -93,6 +93,10 @@ public:
     }
     void addCircle(const DL_CircleData& d) override {
         Target().Arcs.push_back({Properties(), {d.cx, d.cy, d.cz}, d.radius, 0, 360});
+    }
+    void addEllipse(const DL_EllipseData& d) override {
+        Target().Ellipses.push_back(
+            {Properties(), {d.cx, d.cy, d.cz}, {d.mx, d.my, d.mz}, d.ratio, d.angle1, d.angle2});
     }
     void addPolyline(const DL_PolylineData& d) override {
         DxfEntities& target = Target();
