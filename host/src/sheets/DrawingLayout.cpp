@@ -196,7 +196,8 @@ private:
     void MeasureView(double& width, double& height) const {
         width = height = 0.0;
         const IModelView* view = ModelViewOf(Document(), m_modelViewId);
-        const Box3d shown = view ? ShownExtent(*view) : Box3d();
+        if (!view) return;
+        const Box3d shown = ShownExtent(*view);
         if (shown.IsEmpty()) return;
         const Vector3d size = shown.GetSize();
         width = size.X() * view->GetViewScale();
