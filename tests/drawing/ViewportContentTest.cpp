@@ -145,6 +145,9 @@ TEST_F(ViewportContent, PdfAndDxfPaintersGetItCutToTheViewportOnTheContentLayer)
 
 TEST_F(ViewportContent, TheViewportFollowsScaleCropAndContentThroughRegenerationUnlessItsSizeIsFixed) {
     const kest::Box3d title = m_title->GetBoundingBox();
+    // As CreateViewPort makes it while the debug mode "CloseViewPortAutoSize" is on.
+    kest::IDrawingViewport* fixed =
+        m_layout->CreateViewport(m_view->GetElementId(), L"2", {300, 50, 0}, nullptr, false);
     double width = 0, height = 0;
     m_view->SetViewScale(0.02);
     EXPECT_EQ(Regenerate(), (std::vector<std::wstring>{On(L"ViewportPositionChangedCalculator", m_title),
@@ -155,6 +158,9 @@ TEST_F(ViewportContent, TheViewportFollowsScaleCropAndContentThroughRegeneration
     EXPECT_EQ(m_title->GetBoundingBox().GetMinPoint(), title.GetMinPoint()) << "it stays under the viewport's corner";
     EXPECT_NE(m_title->GetBoundingBox().GetMaxPoint(), title.GetMaxPoint()) << "its ratio is now 1:50";
     EXPECT_NE(ContentGroup().find("M 60 -90 L 460 -90"), std::string::npos) << ContentGroup();
+    fixed->GetWidthAndHeight(width, height);
+    EXPECT_DOUBLE_EQ(width, 100) << "made with automatic sizing off, it keeps its first box";
+    EXPECT_DOUBLE_EQ(height, 50);
 
     // Without a crop box the view shows its content's extent; moving the content resizes the viewport.
     m_view->SetModelExtent(kest::Box3d());
