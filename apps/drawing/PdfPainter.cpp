@@ -129,6 +129,17 @@ void PdfPainter::Rectangle(SheetLayer /*layer*/, const kest::Box3d& box, const P
     cairo_stroke(cr);
 }
 
+void PdfPainter::BeginClip(const kest::Box3d& box) {
+    cairo_t* cr = m_state->Cr;
+    cairo_save(cr);
+    cairo_new_path(cr);
+    const kest::Vector3d size = box.GetSize();
+    cairo_rectangle(cr, box.GetMinPoint().X(), box.GetMinPoint().Y(), size.X(), size.Y());
+    cairo_clip(cr);
+}
+
+void PdfPainter::EndClip() { cairo_restore(m_state->Cr); }
+
 void PdfPainter::Text(SheetLayer /*layer*/, const SheetText& text) {
     if (text.Content.empty() || text.FontSize <= 0) return;
     cairo_t* cr = m_state->Cr;

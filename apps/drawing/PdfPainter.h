@@ -24,6 +24,8 @@ public:
              const Pen& pen) override;
     void Rectangle(SheetLayer layer, const kest::Box3d& box, const Pen& pen) override;
     void Text(SheetLayer layer, const SheetText& text) override;
+    void BeginClip(const kest::Box3d& box) override;
+    void EndClip() override;
 
     // Ends the document; its bytes, or false with cairo's reason (a set without pages is refused).
     bool Finish(std::string& pdf, std::string& reason);

@@ -77,6 +77,11 @@ public:
                      const Pen& pen) = 0;
     virtual void Rectangle(SheetLayer layer, const kest::Box3d& box, const Pen& pen) = 0;
     virtual void Text(SheetLayer layer, const SheetText& text) = 0;
+    // Around what a viewport shows of its view: nothing is to be drawn outside
+    // `box`. Strokes come already cut to it; a painter that can clip cuts the
+    // texts too.
+    virtual void BeginClip(const kest::Box3d& /*box*/) {}
+    virtual void EndClip() {}
 };
 
 }  // namespace qimdraw

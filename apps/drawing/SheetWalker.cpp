@@ -6,6 +6,7 @@
 
 #include "PaperSize.h"
 #include "TitleBlockTags.h"
+#include "ViewportClip.h"
 #include "kest/Curve3d.h"
 #include "kest/Diagnostics.h"
 #include "kest/Document.h"
@@ -17,6 +18,7 @@
 #include "kest/SvgDrawing.h"
 #include "kest/TextPlacement.h"
 #include "kest/ViewGraphics.h"
+#include "kest/ViewportPlacement.h"
 #include "qim/BuiltInCategoryUniIdentities.h"
 
 namespace qimdraw {
@@ -53,6 +55,10 @@ SheetLayer LayerOfElement(const kest::IElement* element) {
 class Walker {
 public:
     Walker(kest::IDocument* document, SheetPainter& painter) : m_document(document), m_painter(painter) {}
+    // Model graphics through a viewport: placed and scaled onto the sheet and
+    // cut to its box; line weights are paper's and stay as they are.
+    Walker(kest::IDocument* document, SheetPainter& painter, const kest::ViewportPlacement& placement)
+        : m_document(document), m_painter(painter), m_place(&placement) {}
 
     void Shape(const kest::IGraphicsElementShape& shape, SheetLayer layer, const Pen& inherited) {
         const Pen pen = StyleOf(shape, inherited);
@@ -80,7 +86,7 @@ private:
         const SheetLayer own = LayerOfNode(node, layer);
         if (const auto* curve = kest::ObjectCast<kest::IGraphicsCurve3d>(&node))
             return Curve(curve->GetCurve(), own, pen);
-        const SheetLayer textLayer = own == SheetLayer::Content ? SheetLayer::Text : own;
+        const SheetLayer textLayer = own == SheetLayer::Content && !m_place ? SheetLayer::Text : own;
         if (const auto* rich = kest::ObjectCast<kest::IGraphicsRichText>(&node))
             return Text(node, rich->GetText(), rich->GetFont(), textLayer, pen);
         if (const auto* text = kest::ObjectCast<kest::IGraphicsText>(&node))
@@ -89,7 +95,18 @@ private:
 
     void Curve(const kest::ICurve3d& curve, SheetLayer layer, const Pen& pen) {
         if (const auto* arc = dynamic_cast<const kest::IArc3d*>(&curve)) return Arc(*arc, layer, pen);
-        m_painter.Line(layer, curve.GetStartPoint(), curve.GetEndPoint(), pen);
+        if (!m_place) return m_painter.Line(layer, curve.GetStartPoint(), curve.GetEndPoint(), pen);
+        Vector3d from = m_place->ToSheet(curve.GetStartPoint());
+        Vector3d to = m_place->ToSheet(curve.GetEndPoint());
+        if (ClipLine(m_place->Clip, from, to)) m_painter.Line(layer, from, to, pen);
+    }
+
+    void PlacedArc(SheetLayer layer, const Vector3d& centre, double r, double start, double sweep, const Pen& pen) {
+        if (!m_place) return m_painter.Arc(layer, centre, r, start, sweep, pen);
+        const Vector3d c = m_place->ToSheet(centre);
+        const double radius = r * m_place->Scale;
+        for (const auto& [from, along] : ClipArc(m_place->Clip, c, radius, start, sweep))
+            m_painter.Arc(layer, c, radius, from, along, pen);
     }
 
     // The arc's frame is read back from its points at 0 and a quarter turn;
@@ -111,13 +128,14 @@ private:
         const bool frameUp = xDir.Cross(yDir).Z() >= 0;
         const Vector3d start = arc.GetStartPoint() - c;
         const double sheetStart = std::atan2(start.Y(), start.X());
-        m_painter.Arc(layer, c, r, sheetStart, anticlockwise == frameUp ? span : -span, pen);
+        PlacedArc(layer, c, r, sheetStart, anticlockwise == frameUp ? span : -span, pen);
     }
 
     void Text(const kest::IGraphicsNode& node, const std::wstring& content, const std::wstring& font, SheetLayer layer,
               const Pen& pen) {
         kest::TextPlacement placement;
         if (!kest::PlaceText(node, placement)) return;
+        if (m_place && !Place(placement)) return;
         SheetText text;
         text.Content = kest::ToUtf8(content);
         text.Direction = placement.Direction;
@@ -142,9 +160,43 @@ private:
         m_painter.Text(layer, text);
     }
 
+    // The text on the sheet; false when the middle of its box lies outside the viewport.
+    bool Place(kest::TextPlacement& placement) const {
+        placement.Origin = m_place->ToSheet(placement.Origin);
+        placement.Width *= m_place->Scale;
+        placement.Height *= m_place->Scale;
+        const Vector3d middle =
+            placement.Origin + placement.Direction * (placement.Width / 2) + placement.Up * (placement.Height / 2);
+        const kest::Box3d& clip = m_place->Clip;
+        return middle.X() >= clip.GetMinPoint().X() && middle.X() <= clip.GetMaxPoint().X() &&
+               middle.Y() >= clip.GetMinPoint().Y() && middle.Y() <= clip.GetMaxPoint().Y();
+    }
+
     kest::IDocument* m_document;
     SheetPainter& m_painter;
+    const kest::ViewportPlacement* m_place = nullptr;
 };
+
+// What each viewport shows of its view, on the content layer, inside its box.
+void WalkViewportContents(const kest::IDrawingLayout& sheet, kest::IDocument* document, SheetPainter& painter) {
+    const Pen plain = NamedPen(document, L"qimDefault");
+    for (const kest::IDrawingViewport* viewport : sheet.GetViewports()) {
+        kest::ViewportPlacement placement;
+        if (!kest::PlaceViewport(*viewport, placement)) continue;
+        const auto* view = kest::ObjectCast<kest::IModelView>(document->GetElement(viewport->GetModelViewId()));
+        std::vector<kest::ViewElementGraphics> shown = kest::CollectViewGraphics(view);
+        if (shown.empty()) continue;
+        Walker walker(document, painter, placement);
+        painter.BeginClip(placement.Clip);
+        for (const kest::ViewElementGraphics& graphics : shown) {
+            if (!graphics.Shape) continue;
+            painter.BeginElement(SheetLayer::Content, graphics.Element.AsInt64());
+            walker.Shape(*graphics.Shape, SheetLayer::Content, plain);
+            painter.EndElement();
+        }
+        painter.EndClip();
+    }
+}
 
 }  // namespace
 
@@ -202,6 +254,7 @@ bool WalkSheet(const kest::IDrawingLayout& sheet, int index, SheetPainter& paint
         walker.Shape(*graphics.Shape, layer, plain);
         painter.EndElement();
     }
+    if (document) WalkViewportContents(sheet, document, painter);
     const Pen viewportPen = NamedPen(document, L"qimDrawingViewport");
     for (const kest::IDrawingViewport* viewport : sheet.GetViewports()) {
         double w = 0, h = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // What a DXF file holds that this application draws: layers, text styles,
 // blocks and the entities of model and paper space, in drawing units.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ struct DxfProperties {
     std::string Layer;
     int Color = 256;
     bool PaperSpace = false;
+    // In hundredths of a millimetre; -1 by layer, -2 by block, -3 the default.
+    int LineWeight = -1;
 };
 
 struct DxfLine {
@@ -29,6 +32,18 @@ struct DxfArc {
     double Radius = 0;
     double StartDegrees = 0;
     double EndDegrees = 360;
+};
+
+// An ellipse or elliptical arc: the major axis from the centre (its end
+// point relative to it), the minor axis as a ratio of it, and the part
+// between two parameters (radians, 0 to 2π for the whole ellipse).
+struct DxfEllipse {
+    DxfProperties Properties;
+    kest::Vector3d Centre;
+    kest::Vector3d MajorAxis;
+    double Ratio = 1;
+    double StartParameter = 0;
+    double EndParameter = 6.283185307179586;
 };
 
 // A vertex and the bulge of the segment that starts at it (tan of a quarter
@@ -72,14 +87,15 @@ struct DxfInsert {
 struct DxfEntities {
     std::vector<DxfLine> Lines;
     std::vector<DxfArc> Arcs;
+    std::vector<DxfEllipse> Ellipses;
     std::vector<DxfPolyline> Polylines;
     std::vector<DxfText> Texts;
     std::vector<DxfText> AttributeDefinitions;
     std::vector<DxfInsert> Inserts;
 
     size_t Count() const {
-        return Lines.size() + Arcs.size() + Polylines.size() + Texts.size() + AttributeDefinitions.size() +
-               Inserts.size();
+        return Lines.size() + Arcs.size() + Ellipses.size() + Polylines.size() + Texts.size() +
+               AttributeDefinitions.size() + Inserts.size();
     }
 };
 
@@ -98,6 +114,7 @@ struct DxfTextStyle {
 struct DxfDrawing {
     std::string Version;  // $ACADVER, "AC1015" for R2000
     std::vector<std::string> Layers;
+    std::map<std::string, int> LayerLineWeights;  // by layer name, as entities give theirs
     std::vector<DxfTextStyle> TextStyles;
     std::vector<DxfBlock> Blocks;  // the *Model_Space and *Paper_Space blocks included
     DxfEntities Entities;          // the ENTITIES section, model and paper space

@@ -27,9 +27,9 @@ namespace fs = std::filesystem;
 
 // The entity types kept, and the words that mark sections and blocks.
 const std::set<std::string>& KeptTypes() {
-    static const std::set<std::string> s_types = {"LINE",     "ARC",     "CIRCLE", "POLYLINE", "LWPOLYLINE", "VERTEX",
-                                                  "SEQEND",   "TEXT",    "MTEXT",  "INSERT",   "ATTRIB",     "ATTDEF",
-                                                  "VIEWPORT", "SECTION", "ENDSEC", "BLOCK",    "ENDBLK",     "EOF"};
+    static const std::set<std::string> s_types = {
+        "LINE",   "ARC",    "CIRCLE", "ELLIPSE",  "POLYLINE", "LWPOLYLINE", "VERTEX", "SEQEND", "TEXT", "MTEXT",
+        "INSERT", "ATTRIB", "ATTDEF", "VIEWPORT", "SECTION",  "ENDSEC",     "BLOCK",  "ENDBLK", "EOF"};
     return s_types;
 }
 
@@ -68,7 +68,10 @@ public:
         if (key == "$ACADVER") Drawing.Version = value;
     }
 
-    void addLayer(const DL_LayerData& data) override { Drawing.Layers.push_back(data.name); }
+    void addLayer(const DL_LayerData& data) override {
+        Drawing.Layers.push_back(data.name);
+        Drawing.LayerLineWeights[data.name] = getAttributes().getWidth();
+    }
     void addTextStyle(const DL_StyleData& data) override {
         Drawing.TextStyles.push_back({data.name, data.primaryFontFile, data.widthFactor});
     }
@@ -91,6 +94,10 @@ public:
     void addCircle(const DL_CircleData& d) override {
         Target().Arcs.push_back({Properties(), {d.cx, d.cy, d.cz}, d.radius, 0, 360});
     }
+    void addEllipse(const DL_EllipseData& d) override {
+        Target().Ellipses.push_back(
+            {Properties(), {d.cx, d.cy, d.cz}, {d.mx, d.my, d.mz}, d.ratio, d.angle1, d.angle2});
+    }
     void addPolyline(const DL_PolylineData& d) override {
         DxfEntities& target = Target();
         target.Polylines.push_back({Properties(), {}, (d.flags & 1) != 0});
@@ -111,6 +118,11 @@ public:
         text.Height = d.height;
         text.Degrees = d.angle * 180.0 / M_PI;
         text.Multiline = true;
+        // Attachment 1 to 9: top, middle, bottom rows of left, centre, right.
+        if (d.attachmentPoint >= 1 && d.attachmentPoint <= 9) {
+            text.HorizontalAlignment = (d.attachmentPoint - 1) % 3;
+            text.VerticalAlignment = 3 - (d.attachmentPoint - 1) / 3;
+        }
         Target().Texts.push_back(text);
     }
     void addInsert(const DL_InsertData& d) override {
@@ -131,7 +143,7 @@ private:
 
     DxfProperties Properties() {
         const DL_Attributes attributes = getAttributes();
-        return {attributes.getLayer(), attributes.getColor(), attributes.isInPaperSpace()};
+        return {attributes.getLayer(), attributes.getColor(), attributes.isInPaperSpace(), attributes.getWidth()};
     }
 
     DxfText Text(const DL_TextData& d, bool multiline) {

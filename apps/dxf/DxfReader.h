@@ -1,8 +1,8 @@
 #pragma once
 // Reads DXF files with dxflib: ASCII DXF of R12 to R2007 and what dxflib
-// reads of them (lines, arcs, circles, polylines, texts, inserts, blocks,
-// attributes); attribute definitions, which dxflib passes over, are taken
-// from the group codes. Other entities (splines, ellipses, hatches,
+// reads of them (lines, arcs, circles, ellipses, polylines, texts, inserts,
+// blocks, attributes); attribute definitions, which dxflib passes over, are
+// taken from the group codes. Other entities (splines, hatches,
 // dimensions, solids, images...) are counted, not kept.
 #include <map>
 #include <string>

@@ -112,7 +112,7 @@ std::vector<qim::ViewportTitle*> AllTitles(kest::IDocument* document) {
 }  // namespace
 
 int RunTitleDemo(kest::IDocument* document, const kest::ElementId& /*typeId*/) {
-    const DescriptionResult description = ReadSetDescription(kDemoSet, kDemoSetFile);
+    const DescriptionResult description = ReadSetDescription(kDemoSet, kDemoSetPath);
     BuildReport report;
     if (!description.Succeeded || !BuildSet(document, description.Description, report)) {
         Error("demo") << (description.Succeeded ? report.Error : description.Error) << "\n";

@@ -15,6 +15,7 @@
 #include "QimViewportTitleType.h"
 #include "SheetArrangement.h"
 #include "TitleBlockTemplate.h"
+#include "ViewContentBuild.h"
 #include "kest/Diagnostics.h"
 #include "kest/Document.h"
 #include "kest/DrawingLayout.h"
@@ -28,6 +29,7 @@
 #include "kest/Parameter.h"
 #include "kest/ParameterDefinition.h"
 #include "kest/ParameterPanel.h"
+#include "kest/ViewContent.h"
 #include "qim/BuiltInCategoryUniIdentities.h"
 #include "qim/TextStyle.h"
 
@@ -598,7 +600,24 @@ private:
                         " lost its view or title");
         const std::string what =
             "view " + Utf8(view->GetName()) + " on sheet " + std::to_string(sheetPlan.Number) + ": ";
-        return UpdateView(key, what, plan, *viewport, *view) && UpdateTitle(key, what, plan, *title);
+        if (!UpdateView(key, what, plan, *viewport, *view)) return false;
+        // A new view's drawing is part of what the report says was created.
+        m_quiet = created;
+        const bool shown = UpdateContent(key, what, plan, *view);
+        m_quiet = false;
+        return shown && UpdateTitle(key, what, plan, *title);
+    }
+
+    // The drawing is imported again when the file or what the view takes of it changed.
+    bool UpdateContent(const std::string& key, const std::string& what, const ViewPlan& plan, kest::IModelView& view) {
+        const std::string signature = ContentSignature(plan);
+        return Update(key + "drawing", signature, what + "content", [&](bool& changed) {
+            std::string error;
+            const bool had = !kest::IViewContent::OfView(m_document, view.GetElementId()).empty();
+            if (!ShowContent(m_document, view, plan, error)) return Fail(error);
+            changed = had || !signature.empty();
+            return true;
+        });
     }
 
     bool UpdateView(const std::string& key, const std::string& what, const ViewPlan& plan,

@@ -44,12 +44,23 @@ struct TextStylePlan {
 
 enum class ViewKind { Plan, Section, Elevation, Detail };
 
+// A view's drawing: a DXF file, or the region of it, in model space.
+struct ContentPlan {
+    std::string File;                 // found from the description's folder
+    std::string Place;                // "<file>:<line>:<column>" of the view's "content", for errors
+    std::string Units = "mm";         // of the file: "mm" or "m"
+    bool HasRegion = false;           // else the whole drawing
+    double Region[4] = {0, 0, 0, 0};  // x0, y0, x1, y1 in the file's units
+    std::string Symbols;              // where blocks the file does not hold are found, as "<folder>/<block>.dxf"
+    double UnitLength() const { return Units == "m" ? 1000.0 : 1.0; }
+};
+
 struct ViewPlan {
     std::wstring Name;  // empty: the next free door and window detail name
     std::string Key;    // what a later build matches it by: its name, or "#<n>" for the n-th unnamed view
     ViewKind Kind = ViewKind::Plan;
     long ScaleDenominator = 100;  // 1:100
-    double Width = 0.0;           // the model extent, in millimetres
+    double Width = 0.0;           // the model extent, in millimetres (with content: its region's or drawing's)
     double Height = 0.0;
     bool Placed = false;  // at X, Y (the viewport's lower-left corner on the sheet), else arranged
     double X = 0.0;
@@ -57,7 +68,8 @@ struct ViewPlan {
     std::wstring TitleType;  // empty: the document's first type
     std::wstring NameStyle;  // empty: the preset, else the default
     std::wstring RatioStyle;
-    std::string Content;  // a drawing file, checked to exist; not drawn yet
+    std::string Content;  // a DXF file as the description names it; empty for none
+    ContentPlan Drawing;  // what of it the view shows, when it names one
 };
 
 // A standard paper (its size as oriented) and which way it lies.

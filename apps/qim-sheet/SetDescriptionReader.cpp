@@ -4,12 +4,14 @@
 #define TOML_EXCEPTIONS 0
 #include <toml++/toml.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 
+#include "DxfContent.h"
 #include "SetDescription.h"
 #include "SheetArrangement.h"
 #include "TitleBlockTemplate.h"
@@ -214,12 +216,85 @@ bool ReadKind(Reader& reader, const toml::table& table, ViewKind& kind) {
     return true;
 }
 
-bool ReadContent(Reader& reader, const toml::table& table, std::string& content) {
-    if (!reader.Text(table, "content", content) || content.empty()) return !reader.Failed();
-    const fs::path path = fs::path(reader.File()).parent_path() / fs::u8path(content);
+std::string Place(const std::string& file, const toml::source_region& where) {
+    return file + ":" + std::to_string(where.begin.line) + ":" + std::to_string(where.begin.column);
+}
+
+bool ReadRegion(Reader& reader, const toml::table& table, ContentPlan& plan) {
+    const toml::node* node = table.get("region");
+    if (!node) return true;
+    const toml::array* array = node->as_array();
+    const char* expected = "\"region\" must be four numbers [x0, y0, x1, y1] with x0 < x1 and y0 < y1";
+    if (!array || array->size() != 4) return reader.Fail(node->source(), expected);
+    for (size_t i = 0; i < 4; ++i) {
+        const std::optional<double> value = (*array)[i].value<double>();
+        if (!(*array)[i].is_number() || !value || !std::isfinite(*value)) return reader.Fail(node->source(), expected);
+        plan.Region[i] = *value;
+    }
+    if (!(plan.Region[0] < plan.Region[2]) || !(plan.Region[1] < plan.Region[3]))
+        return reader.Fail(node->source(), expected);
+    plan.HasRegion = true;
+    return true;
+}
+
+// The drawing is read here, so that a file that is no drawing, or a region
+// that holds nothing, is refused at its place; its extent sizes the view.
+bool CheckDrawing(Reader& reader, const toml::table& table, ViewPlan& view) {
+    qimdxf::DxfContentSource source;
+    source.File = view.Drawing.File;
+    source.UnitLength = view.Drawing.UnitLength();
+    source.SymbolFolder = view.Drawing.Symbols;
+    if (view.Drawing.HasRegion)
+        source.Region = kest::Box3d::Create({view.Drawing.Region[0], view.Drawing.Region[1], 0},
+                                            {view.Drawing.Region[2], view.Drawing.Region[3], 0});
+    const qimdxf::DxfContentResult imported = qimdxf::ImportDxfContent(nullptr, source);
+    const toml::node* where =
+        table.get(view.Drawing.HasRegion && imported.Error.find("region") != std::string::npos ? "region" : "content");
+    if (!imported.Succeeded) return reader.Fail(where->source(), "\"content\" cannot be shown: " + imported.Error);
+    if (table.get("size")) return true;
+    const kest::Box3d frame = view.Drawing.HasRegion ? source.Region : imported.Extent;
+    const double length = view.Drawing.HasRegion ? source.UnitLength : 1.0;
+    view.Width = (frame.GetMaxPoint().X() - frame.GetMinPoint().X()) * length;
+    view.Height = (frame.GetMaxPoint().Y() - frame.GetMinPoint().Y()) * length;
+    return true;
+}
+
+bool ReadContent(Reader& reader, const toml::table& table, ViewPlan& view) {
+    std::string& content = view.Content;
+    if (!reader.Text(table, "content", content)) return false;
+    if (content.empty()) {
+        for (const char* key : {"units", "region", "symbols"})
+            if (const toml::node* node = table.get(key))
+                return reader.Fail(node->source(), std::string("\"") + key + "\" needs a \"content\" drawing");
+        if (reader.Failed()) return false;
+        if (!table.get("size"))
+            return reader.Fail(table.source(),
+                               "missing key \"size\" (the model extent, such as [24000, 15000], or a \"content\" "
+                               "drawing)");
+        return reader.Pair(table, "size", true, view.Width, view.Height);
+    }
+    const fs::path folder = fs::path(reader.File()).parent_path();
+    const fs::path path = folder / fs::u8path(content);
     std::error_code error;
-    if (fs::is_regular_file(path, error)) return true;
-    return reader.Fail(table.get("content")->source(), "\"content\" names no file: " + path.string());
+    if (!fs::is_regular_file(path, error))
+        return reader.Fail(table.get("content")->source(), "\"content\" names no file: " + path.string());
+    ContentPlan& plan = view.Drawing;
+    plan.File = path.string();
+    plan.Place = Place(reader.File(), table.get("content")->source());
+    if (!reader.Text(table, "units", plan.Units)) return false;
+    if (plan.Units != "mm" && plan.Units != "m")
+        return reader.Fail(table.get("units")->source(), "\"units\" must be \"mm\" or \"m\"");
+    std::string symbols;
+    if (!reader.Text(table, "symbols", symbols)) return false;
+    if (!symbols.empty()) {
+        const fs::path symbolPath = folder / fs::u8path(symbols);
+        if (!fs::is_directory(symbolPath, error))
+            return reader.Fail(table.get("symbols")->source(), "\"symbols\" names no folder: " + symbolPath.string());
+        plan.Symbols = symbolPath.string();
+    }
+    if (!ReadRegion(reader, table, plan)) return false;
+    if (table.get("size") && !reader.Pair(table, "size", true, view.Width, view.Height)) return false;
+    return CheckDrawing(reader, table, view);
 }
 
 // The sheet's defaults for the title of its views.
@@ -237,10 +312,11 @@ bool ReadTitleFields(Reader& reader, const toml::table& table, TitleDefaults& ti
 
 bool ReadView(Reader& reader, const toml::table& table, const TitleDefaults& defaults, ViewPlan& view) {
     if (!reader.Keys(table,
-                     {"name", "kind", "scale", "size", "at", "title_type", "name_style", "ratio_style", "content"},
+                     {"name", "kind", "scale", "size", "at", "title_type", "name_style", "ratio_style", "content",
+                      "units", "region", "symbols"},
                      "[[sheet.view]]") ||
         !ReadKind(reader, table, view.Kind) || !reader.Text(table, "name", view.Kind != ViewKind::Detail, view.Name) ||
-        !ReadScale(reader, table, view.ScaleDenominator) || !reader.Pair(table, "size", true, view.Width, view.Height))
+        !ReadScale(reader, table, view.ScaleDenominator))
         return false;
     view.Placed = table.get("at") != nullptr;
     if (view.Placed && !reader.Pair(table, "at", false, view.X, view.Y)) return false;
@@ -249,7 +325,7 @@ bool ReadView(Reader& reader, const toml::table& table, const TitleDefaults& def
     view.TitleType = title.TitleType;
     view.NameStyle = title.NameStyle;
     view.RatioStyle = title.RatioStyle;
-    return ReadContent(reader, table, view.Content);
+    return ReadContent(reader, table, view);
 }
 
 bool ReadPaper(Reader& reader, const toml::table& table, SheetPaper& paper) {

@@ -21,6 +21,9 @@ endfunction()
 
 file(READ "${EXAMPLE}" example)
 file(WRITE "${WORK}/set.toml" "${example}")
+# The drawings its views show lie beside it.
+get_filename_component(examples "${EXAMPLE}" DIRECTORY)
+file(COPY "${examples}/demo-plan.dxf" DESTINATION "${WORK}")
 set(doc "${WORK}/set.qimdoc")
 
 run("build" 0 "sheet A1 建施-01\n  viewport element [0-9]+ code 1: 一层平面图 1:100, title element ([0-9]+) in style 1\n.*built [^\n]*set.qimdoc: 3 sheets, 7 viewports, 0 values changed\n$" ""
@@ -77,6 +80,20 @@ dump("${doc}" fourth)
 if(NOT third STREQUAL fourth)
   string(APPEND failures "a second build of the changed description changed the stored rows\n")
 endif()
+
+# A drawing changed on disk is imported again into the views that show it, once.
+file(READ "${WORK}/demo-plan.dxf" plan)
+string(REPLACE "\\U+5ba2\\U+5385" "LIVING" plan "${plan}")
+file(WRITE "${WORK}/demo-plan.dxf" "${plan}")
+run("the changed drawing" 0 "updated view 一层平面图 on sheet 1: content to demo-plan.dxf[^\n]*\n.*updated [^\n]*set.qimdoc: 4 sheets, 8 viewports, 4 values changed\n$" ""
+  build set.toml -o set.qimdoc)
+run("the drawing in the sheet" 0 "wrote" "" render "${doc}" drawn)
+file(GLOB drawn "${WORK}/drawn/建施-01.svg")
+file(READ "${drawn}" picture)
+if(NOT picture MATCHES ">LIVING</text>")
+  string(APPEND failures "the changed drawing is not drawn on its sheet\n")
+endif()
+run("the changed drawing again" 0 "^nothing to change" "" build set.toml -o set.qimdoc)
 
 # Refused descriptions: the place and what was expected; nothing written.
 file(SHA256 "${doc}" before)

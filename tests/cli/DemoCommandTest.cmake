@@ -48,7 +48,9 @@ assert root.find(ns + "title").text == sys.argv[2], root.find(ns + "title").text
 texts = [t.text for t in root.iter(ns + "text")]
 for wanted in sys.argv[3].split(","):
     assert wanted in texts, (wanted, texts)
-arcs = [p for p in root.iter(ns + "path") if p.get("class") == "arc"]
+# The titles' index tags, not the arcs of the drawings viewports show.
+shown = {id(e) for g in root.iter(ns + "g") if g.get("class") == "viewport-content" for e in g.iter()}
+arcs = [p for p in root.iter(ns + "path") if p.get("class") == "arc" and id(p) not in shown]
 assert bool(arcs) == (sys.argv[4] == "yes"), ("index tags", len(arcs))
 assert [r.get("class") for r in root.iter(ns + "rect")].count("paper") == 1
 ]=] "${svg}" "${name}" "${texts}" "${indexed}" RESULT_VARIABLE code ERROR_VARIABLE err)

@@ -91,6 +91,7 @@ def main():
     if any(not v for v in values.values()):
         failures.append("the example gives no value to some field: %s" % values)
     shutil.copy(example, os.path.join(work, "set.toml"))
+    shutil.copy(os.path.join(os.path.dirname(example), "demo-plan.dxf"), work)
     run(program, work, "build", "set.toml", "-o", "set.qimdoc")
 
     # The user signs the second sheet; a value no field takes changes nothing.

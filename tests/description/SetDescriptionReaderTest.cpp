@@ -54,6 +54,10 @@ TEST_P(BadDescriptionTest, IsRefusedWithItsPlaceAndWhatWasExpected) {
     EXPECT_NE(result.Error.find(bad.Message), std::string::npos) << bad.What << ": " << result.Error;
 }
 
+// Files of librecad-data: a plan symbol in millimetres, and a file that is no drawing.
+const char* const kSofa = "/usr/share/librecad/library/plan/architect/Chair-sofa-V.dxf";
+const char* const kNoDrawing = "/usr/share/librecad/qm/librecad_it.qm";
+
 const std::string kPlaced = Replace(kSheet, "size = [24000, 15000]\n", "size = [24000, 15000]\nat = [20, 30]\n");
 
 INSTANTIATE_TEST_SUITE_P(
@@ -98,6 +102,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"a sheet's missing title block template",
                 Replace(kSheet, "paper = \"A3\"\n", "paper = \"A3\"\ntitle_block = \"none.dxf\"\n"), 5, 15,
                 "\"title_block\": none.dxf"},
+        BadCase{"content that is no DXF file", kSheet + "content = \"" + kNoDrawing + "\"\n", 11, 11,
+                "\"content\" cannot be shown: /usr/share/librecad/qm/librecad_it.qm"},
+        BadCase{"a region that holds nothing of the drawing",
+                kSheet + "content = \"" + kSofa + "\"\nregion = [10000, 10000, 20000, 20000]\n", 12, 10,
+                "holds nothing inside the region"},
+        BadCase{"a region turned round", kSheet + "content = \"" + kSofa + "\"\nregion = [0, 0, -750, -650]\n", 12, 10,
+                "\"region\" must be four numbers [x0, y0, x1, y1] with x0 < x1"},
+        BadCase{"content in centimetres", kSheet + "content = \"" + kSofa + "\"\nunits = \"cm\"\n", 12, 9,
+                "\"units\" must be \"mm\" or \"m\""},
+        BadCase{"a region without content", kSheet + "region = [0, 0, 1, 1]\n", 11, 10,
+                "\"region\" needs a \"content\" drawing"},
+        BadCase{"a view without size or content", Replace(kSheet, "size = [24000, 15000]\n", ""), 6, 1,
+                "missing key \"size\""},
         BadCase{"an unknown kind", Replace(kSheet, "\"plan\"", "\"roof\""), 8, 8,
                 "\"kind\" must be plan, section, elevation or detail"},
         BadCase{"a plan without name", Replace(kSheet, "name = \"一层平面图\"\n", ""), 6, 1, "missing key \"name\""},
@@ -192,12 +209,29 @@ TEST(SetDescriptionTest, ViewsThatDoNotShareARowGoOnTheNextShelfAboveTheTitleBlo
 TEST(SetDescriptionTest, AContentFileIsFoundBesideTheDescription) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qim-description-test";
     std::filesystem::create_directories(folder);
-    std::ofstream(folder / "plan.dxf") << "0\nEOF\n";
-    const qimsheet::DescriptionResult result =
-        ReadSetDescription(kSheet + "content = \"plan.dxf\"\n", (folder / "set.toml").string());
+    // One line from (0, 0) to (1, 0.5) and one from (3, 2) to (4, 2), in metres.
+    std::ofstream(folder / "plan.dxf") << "0\nSECTION\n2\nENTITIES\n"
+                                          "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0.5\n"
+                                          "0\nLINE\n8\n0\n10\n3\n20\n2\n11\n4\n21\n2\n0\nENDSEC\n0\nEOF\n";
+    const std::string unsized = Replace(kSheet, "size = [24000, 15000]\n", "content = \"plan.dxf\"\nunits = \"m\"\n");
+    const std::string file = (folder / "set.toml").string();
+    const qimsheet::DescriptionResult sized = ReadSetDescription(kSheet + "content = \"plan.dxf\"\n", file);
+    const qimsheet::DescriptionResult whole = ReadSetDescription(unsized, file);
+    const qimsheet::DescriptionResult region = ReadSetDescription(unsized + "region = [0.5, 0, 2.5, 1]\n", file);
     std::filesystem::remove_all(folder);
-    ASSERT_TRUE(result.Succeeded) << result.Error;
-    EXPECT_EQ(result.Description.Sheets[0].Views[0].Content, "plan.dxf");
+    ASSERT_TRUE(sized.Succeeded) << sized.Error;
+    const qimsheet::ViewPlan& given = sized.Description.Sheets[0].Views[0];
+    EXPECT_EQ(given.Content, "plan.dxf");
+    EXPECT_EQ(given.Drawing.File, (folder / "plan.dxf").string());
+    EXPECT_EQ(given.Drawing.Place, file + ":11:11");
+    EXPECT_EQ(given.Width, 24000);
+    // Without a size the view is as large as the drawing, or its region, in millimetres.
+    ASSERT_TRUE(whole.Succeeded) << whole.Error;
+    EXPECT_DOUBLE_EQ(whole.Description.Sheets[0].Views[0].Width, 4000);
+    EXPECT_DOUBLE_EQ(whole.Description.Sheets[0].Views[0].Height, 2000);
+    ASSERT_TRUE(region.Succeeded) << region.Error;
+    EXPECT_DOUBLE_EQ(region.Description.Sheets[0].Views[0].Width, 2000);
+    EXPECT_DOUBLE_EQ(region.Description.Sheets[0].Views[0].Height, 1000);
 }
 
 // A line from the origin to (width, height): a block of that extent.

@@ -2,6 +2,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -116,6 +117,18 @@ std::vector<Vector3d> PathPoints(const Mark& path, std::vector<double>* radii = 
         }
     }
     return points;
+}
+
+// The centre of an SVG arc of one radius from `from` to `to` (sheet
+// coordinates) as a viewer finds it from its flags (SVG 1.1, F.6.5).
+Vector3d ArcCentre(const Vector3d& from, const Vector3d& to, double r, bool large, bool sweep) {
+    // In picture coordinates, Y down.
+    const double x1 = (from.X() - to.X()) / 2, y1 = (-from.Y() + to.Y()) / 2;
+    const double half = std::sqrt(x1 * x1 + y1 * y1);
+    const double h = std::sqrt(std::max(0.0, r * r - half * half)) * (large != sweep ? 1 : -1);
+    const double cx = h * y1 / half + (from.X() + to.X()) / 2;
+    const double cy = -h * x1 / half + (-from.Y() - to.Y()) / 2;
+    return {cx, -cy, 0};
 }
 
 // The fixture's style 1 title on the viewport "1", and a style 3 title on a
@@ -358,10 +371,10 @@ TEST_F(ArcDrawing, ArcsTurnTheWayTheyTurnOnTheSheetInTheirStyle) {
         const char* Flags;  // large-arc and sweep of each piece
         size_t Pieces;
     } cases[] = {
-        {"quarter anticlockwise", {0, 1, 0}, 0, pi / 2, true, "0 1", 1},
-        {"three quarters clockwise", {0, 1, 0}, 0, pi / 2, false, "0 0", 2},
-        {"quarter in a frame facing down", {0, -1, 0}, 0, pi / 2, true, "0 0", 1},
-        {"full circle", {0, 1, 0}, 0, 2 * pi, true, "0 1", 2},
+        {"quarter anticlockwise", {0, 1, 0}, 0, pi / 2, true, "0 0", 1},
+        {"three quarters clockwise", {0, 1, 0}, 0, pi / 2, false, "0 1", 2},
+        {"quarter in a frame facing down", {0, -1, 0}, 0, pi / 2, true, "0 1", 1},
+        {"full circle", {0, 1, 0}, 0, 2 * pi, true, "0 0", 2},
     };
     kest::IGraphicsStyle* red =
         kest::IGraphicsStyleManager::Get(m_document.get())
@@ -388,14 +401,17 @@ TEST_F(ArcDrawing, ArcsTurnTheWayTheyTurnOnTheSheetInTheirStyle) {
         std::istringstream words(d);
         std::vector<std::string> w{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
         size_t pieces = 0;
+        const std::vector<Vector3d> points = PathPoints(paths[0]);
         for (size_t i = 0; i + 7 < w.size(); ++i) {
             if (w[i] != "A") continue;
             ++pieces;
             EXPECT_EQ(w[i + 1] + " " + w[i + 2] + " " + w[i + 3], "10 10 0") << c.Case << ": " << d;
             EXPECT_EQ(w[i + 4] + " " + w[i + 5], c.Flags) << c.Case << ": " << d;
+            // What a viewer draws: each piece turns about the arc's own centre.
+            ExpectNear(ArcCentre(points[pieces - 1], points[pieces], 10, w[i + 4] == "1", w[i + 5] == "1"),
+                       Vector3d(0, 0, 0), c.Case);
         }
         EXPECT_EQ(pieces, c.Pieces) << c.Case << ": " << d;
-        const std::vector<Vector3d> points = PathPoints(paths[0]);
         ExpectNear(points.front(), arc->GetStartPoint(), c.Case);
         ExpectNear(points.back(), arc->GetEndPoint(), c.Case);
         EXPECT_EQ(paths[0].Attributes.at("stroke"), "#ff0000") << c.Case;

@@ -7,7 +7,8 @@ Runs `qim-sheet demo`, then `render` as SVG and as DXF, and checks every DXF:
     same sheet shows: every line and arc at the same points, the paper's and
     the viewports' rectangles, every text with its content, at the left end
     of its measured box, as long and as high, in a text style named after the
-    SVG's font family;
+    SVG's font family (what viewports show of their views, cut to their
+    boxes on the layer "content", is checked by ViewportContentTest.py);
   - the title block is the block "title-block", inserted once, whose
     attributes carry the block's values and match its attribute definitions.
 Then `publish` of two copies and a damaged file with two jobs: each copy's
@@ -77,8 +78,14 @@ def svg_shapes(path):
         group_texts = [t.text for t in group.iter(SVG + "text")]
         if "图号" in group_texts:
             in_frame.update(id(t) for t in group.iter(SVG + "text"))
+    shown = set()
+    for group in root.iter(SVG + "g"):
+        if group.get("class") == "viewport-content":
+            shown.update(id(e) for e in group.iter())
     lines, arcs, rects, texts = [], [], {}, []
     for element in root.iter():
+        if id(element) in shown:
+            continue
         kind = element.get("class")
         if element.tag == SVG + "path":
             numbers = [float(n) for n in re.findall(r"-?[\d.]+(?:e-?\d+)?", element.get("d"))]
@@ -112,6 +119,8 @@ def dxf_shapes(doc):
         else:
             entities.append((entity, entity.dxf.layer))
     for entity, layer in entities:
+        if layer == "content":
+            continue
         kind = entity.dxftype()
         if kind == "LINE":
             lines.append(segment(entity.dxf.start.vec2, entity.dxf.end.vec2))

@@ -16,6 +16,7 @@
 #include "kest/ModelView.h"
 #include "kest/StringUtil.h"
 #include "kest/ViewGraphics.h"
+#include "kest/ViewportPlacement.h"
 
 namespace kest {
 
@@ -46,9 +47,19 @@ struct Stroke {
     double Width = kDefaultLineWidth;
 };
 
+bool Overlaps(const Box3d& a, const Box3d& b) {
+    return !a.IsEmpty() && !b.IsEmpty() && a.GetMinPoint().X() <= b.GetMaxPoint().X() &&
+           b.GetMinPoint().X() <= a.GetMaxPoint().X() && a.GetMinPoint().Y() <= b.GetMaxPoint().Y() &&
+           b.GetMinPoint().Y() <= a.GetMaxPoint().Y();
+}
+
 class Writer {
 public:
     explicit Writer(IDocument* document) : m_document(document) {}
+    // Model graphics shown through a viewport: placed and scaled onto the
+    // sheet, what lies wholly outside its box left out. Line weights are
+    // paper's, so they are not scaled.
+    Writer(IDocument* document, const ViewportPlacement& placement) : m_document(document), m_place(&placement) {}
 
     void Shape(const IGraphicsElementShape& shape, const Stroke& inherited) {
         const Stroke stroke = StyleOf(shape, inherited);
@@ -81,14 +92,15 @@ private:
 
     void Curve(const ICurve3d& curve, const Stroke& stroke) {
         if (const auto* arc = dynamic_cast<const IArc3d*>(&curve)) return Arc(*arc, stroke);
-        Out += "<path class=\"line\" d=\"M " + Point(curve.GetStartPoint()) + " L " + Point(curve.GetEndPoint()) +
-               "\"" + StrokeAttributes(stroke) + "/>\n";
+        if (!Shown(curve.GetBox())) return;
+        Out += "<path class=\"line\" d=\"M " + P(curve.GetStartPoint()) + " L " + P(curve.GetEndPoint()) + "\"" +
+               StrokeAttributes(stroke) + "/>\n";
     }
 
     // The arc's own frame is read back from its points at 0 and a quarter turn.
     void Arc(const IArc3d& arc, const Stroke& stroke) {
         const double r = arc.GetRadius();
-        if (r <= 0) return;
+        if (r <= 0 || !Shown(arc.GetBox())) return;
         const Vector3d c = arc.GetCenter();
         const Vector3d xDir = (arc.PointAt(0) - c) * (1.0 / r);
         const Vector3d yDir = (arc.PointAt(Constants::MATH_PI / 2) - c) * (1.0 / r);
@@ -100,17 +112,20 @@ private:
         bool anticlockwise = arc.ContainsAngle(a0 + span / 2);
         if (!anticlockwise) span = 2 * Constants::MATH_PI - span;
         if (span < 1e-9) span = 2 * Constants::MATH_PI;
-        // Anticlockwise on the sheet shows clockwise with Y down: sweep flag 1.
+        // The picture shows the sheet as it is, so anticlockwise on the sheet
+        // is anticlockwise on screen; with Y down that is the decreasing
+        // angles of SVG: sweep flag 0.
         const bool frameUp = xDir.Cross(yDir).Z() >= 0;
-        const int sweep = (anticlockwise == frameUp) ? 1 : 0;
+        const int sweep = (anticlockwise == frameUp) ? 0 : 1;
         const double direction = anticlockwise ? 1.0 : -1.0;
-        std::string d = "M " + Point(arc.GetStartPoint());
+        std::string d = "M " + P(arc.GetStartPoint());
         // A full turn is two halves: one SVG arc cannot start and end at one point.
         const int pieces = span > Constants::MATH_PI + 1e-9 ? 2 : 1;
         for (int i = 1; i <= pieces; ++i) {
             const double piece = span / pieces;
             const Vector3d end = arc.PointAt(a0 + direction * piece * i);
-            d += " A " + Number(r) + " " + Number(r) + " 0 0 " + std::to_string(sweep) + " " + Point(end);
+            d += " A " + Number(r * Scale()) + " " + Number(r * Scale()) + " 0 0 " + std::to_string(sweep) + " " +
+                 P(end);
         }
         Out += "<path class=\"arc\" d=\"" + d + "\"" + StrokeAttributes(stroke) + "/>\n";
     }
@@ -122,7 +137,8 @@ private:
     void Text(const IGraphicsNode& node, const std::wstring& content, const std::wstring& font, const char* kind,
               const Stroke& stroke) {
         TextFrame frame;
-        if (!TextFrameOf(node, frame)) return;
+        if (!TextFrameOf(node, frame) || !Shown(node.GetBox())) return;
+        frame = Placed(frame);
         const TextMetric::Drawing drawing = TextMetric::DrawingOf(font);
         if (drawing.Family.empty()) return FixedMetricText(node, content, font, frame, kind, stroke);
         const double natural = TextMetric::TextWidth(content, frame.Height, 1.0, font);
@@ -145,7 +161,7 @@ private:
         for (wchar_t ch : content + font) wide = wide || TextMetric::IsWideCharacter(ch);
         std::string family = font.empty() ? "" : SvgDrawing::EscapeXml(ToUtf8(font)) + ", ";
         family += wide ? kCjkFonts : "sans-serif";
-        const Box3d box = node.GetBox();
+        const Box3d box = Placed(node.GetBox());
         Out += std::string("<text class=\"") + kind + "\"" + NodeAttributes(node) + " x=\"" +
                Number(box.GetMinPoint().X()) + "\" y=\"" + Number(-box.GetMinPoint().Y()) + "\" font-size=\"" +
                Number(frame.Height) + "\" textLength=\"" + Number(frame.Width) +
@@ -154,17 +170,30 @@ private:
     }
 
     // The node's id, and its measured box (x y width height in the picture) for checks of what viewers draw.
-    static std::string NodeAttributes(const IGraphicsNode& node) {
+    std::string NodeAttributes(const IGraphicsNode& node) const {
         std::string out;
         if (node.GetId().IsValid()) out += " data-node=\"" + std::to_string(node.GetId().AsInt()) + "\"";
-        const Box3d box = node.GetBox();
+        const Box3d box = Placed(node.GetBox());
         const Vector3d& lo = box.GetMinPoint();
         const Vector3d& hi = box.GetMaxPoint();
         return out + " data-box=\"" + Number(lo.X()) + " " + Number(-hi.Y()) + " " + Number(hi.X() - lo.X()) + " " +
                Number(hi.Y() - lo.Y()) + "\"";
     }
 
+    double Scale() const { return m_place ? m_place->Scale : 1.0; }
+    std::string P(const Vector3d& p) const { return Point(m_place ? m_place->ToSheet(p) : p); }
+    Box3d Placed(const Box3d& box) const { return m_place ? m_place->ToSheet(box) : box; }
+    TextFrame Placed(TextFrame frame) const {
+        if (!m_place) return frame;
+        frame.Origin = m_place->ToSheet(frame.Origin);
+        frame.Width *= m_place->Scale;
+        frame.Height *= m_place->Scale;
+        return frame;
+    }
+    bool Shown(const Box3d& box) const { return !m_place || Overlaps(m_place->ToSheet(box), m_place->Clip); }
+
     IDocument* m_document;
+    const ViewportPlacement* m_place = nullptr;
 };
 
 std::string Rect(const Box3d& box, const char* kind, const Stroke& stroke) {
@@ -207,7 +236,40 @@ std::string SvgDrawing::EscapeXml(const std::string& text) {
     return ToUtf8(out);
 }
 
-std::string SvgDrawing::DrawView(const IModelView* view, const std::vector<Box3d>& borders, const Box3d& paper) {
+namespace {
+
+// What each viewport shows of its view, clipped to its box: one group per
+// viewport, its clip path defined in it.
+std::string ViewportContents(const IDrawingLayout& sheet, Box3d& extent) {
+    std::string out;
+    for (const IDrawingViewport* viewport : sheet.GetViewports()) {
+        ViewportPlacement placement;
+        if (!PlaceViewport(*viewport, placement)) continue;
+        const IElement* owner = viewport->GetOwnerElement();
+        IDocument* document = owner->GetDocument();
+        const auto* view = ObjectCast<IModelView>(document->GetElement(viewport->GetModelViewId()));
+        Writer body(document, placement);
+        const Stroke plain = NamedStroke(document, L"qimDefault");
+        for (const ViewElementGraphics& graphics : CollectViewGraphics(view)) {
+            if (!graphics.Shape) continue;
+            body.Out += "<g data-element=\"" + std::to_string(graphics.Element.AsInt64()) + "\">\n";
+            body.Shape(*graphics.Shape, plain);
+            body.Out += "</g>\n";
+        }
+        if (body.Out.empty()) continue;
+        const std::string id = std::to_string(owner->GetElementId().AsInt64());
+        const Box3d& clip = placement.Clip;
+        out += "<g class=\"viewport-content\" data-viewport=\"" + id + "\" clip-path=\"url(#viewport-clip-" + id +
+               ")\">\n<clipPath id=\"viewport-clip-" + id + "\"><rect x=\"" + Number(clip.GetMinPoint().X()) +
+               "\" y=\"" + Number(-clip.GetMaxPoint().Y()) + "\" width=\"" + Number(clip.GetSize().X()) +
+               "\" height=\"" + Number(clip.GetSize().Y()) + "\"/></clipPath>\n" + body.Out + "</g>\n";
+        extent.MergeBox(clip);
+    }
+    return out;
+}
+
+std::string DrawViewWith(const IModelView* view, const std::vector<Box3d>& borders, const Box3d& paper,
+                         const IDrawingLayout* shown) {
     IDocument* document = view ? view->GetDocument() : nullptr;
     Writer body(document);
     Box3d extent;
@@ -219,6 +281,7 @@ std::string SvgDrawing::DrawView(const IModelView* view, const std::vector<Box3d
         body.Out += "</g>\n";
         for (const IGraphicsNode* child : graphics.Shape->GetChildren()) extent.MergeBox(child->GetBox());
     }
+    if (shown) body.Out += ViewportContents(*shown, extent);
     const Stroke viewportStroke = NamedStroke(document, L"qimDrawingViewport");
     for (const Box3d& border : borders) {
         body.Out += Rect(border, "viewport", viewportStroke);
@@ -227,7 +290,7 @@ std::string SvgDrawing::DrawView(const IModelView* view, const std::vector<Box3d
     Box3d sheet = paper;
     if (sheet.IsEmpty()) {
         if (extent.IsEmpty()) extent = Box3d::Create(Vector3d::Zero, Vector3d::Zero);
-        const Vector3d margin(PaperMargin, PaperMargin, 0);
+        const Vector3d margin(SvgDrawing::PaperMargin, SvgDrawing::PaperMargin, 0);
         sheet = Box3d::Create(extent.GetMinPoint() - margin, extent.GetMaxPoint() + margin);
     }
     const Vector3d size = sheet.GetMaxPoint() - sheet.GetMinPoint();
@@ -235,11 +298,17 @@ std::string SvgDrawing::DrawView(const IModelView* view, const std::vector<Box3d
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(size.X()) + "mm\" height=\"" +
            Number(size.Y()) + "mm\" viewBox=\"" + Number(sheet.GetMinPoint().X()) + " " +
            Number(-sheet.GetMaxPoint().Y()) + " " + Number(size.X()) + " " + Number(size.Y()) + "\">\n";
-    if (view) out += "<title>" + EscapeXml(ToUtf8(view->GetName())) + "</title>\n";
+    if (view) out += "<title>" + SvgDrawing::EscapeXml(ToUtf8(view->GetName())) + "</title>\n";
     out += Rect(sheet, "paper", {0, kPaperLineWidth});
     out += body.Out;
     out += "</svg>\n";
     return out;
+}
+
+}  // namespace
+
+std::string SvgDrawing::DrawView(const IModelView* view, const std::vector<Box3d>& borders, const Box3d& paper) {
+    return DrawViewWith(view, borders, paper, nullptr);
 }
 
 std::string SvgDrawing::DrawSheet(const IDrawingLayout* sheet) {
@@ -254,7 +323,7 @@ std::string SvgDrawing::DrawSheet(const IDrawingLayout* sheet) {
     double width = 0, height = 0;
     sheet->GetPaperSize(width, height);
     const Box3d paper = width > 0 && height > 0 ? Box3d::Create(Vector3d::Zero, {width, height, 0}) : Box3d();
-    return DrawView(sheet->GetModelView(), borders, paper);
+    return DrawViewWith(sheet->GetModelView(), borders, paper, sheet);
 }
 
 }  // namespace kest

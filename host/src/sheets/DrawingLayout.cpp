@@ -10,6 +10,7 @@
 #include "kest/ElementTransformation.h"
 #include "kest/GenericElement.h"
 #include "kest/ModelView.h"
+#include "kest/ViewportPlacement.h"
 #include "qim/BuiltInCategoryUniIdentities.h"
 #include "sheets/ViewportMarks.h"
 
@@ -190,12 +191,15 @@ private:
     void MarkPosition() const {
         if (Document()) Document()->GetRegenerator()->MarkRegenDataId(GetPositionRdId());
     }
-    // The shown view's model extent times its scale; zero for an empty extent or a missing view.
+    // What the view shows (its extent, else its contents') times its scale;
+    // zero for a view that shows nothing or a missing view.
     void MeasureView(double& width, double& height) const {
         width = height = 0.0;
         const IModelView* view = ModelViewOf(Document(), m_modelViewId);
-        if (!view || view->GetModelExtent().IsEmpty()) return;
-        const Vector3d size = view->GetModelExtent().GetSize();
+        if (!view) return;
+        const Box3d shown = ShownExtent(*view);
+        if (shown.IsEmpty()) return;
+        const Vector3d size = shown.GetSize();
         width = size.X() * view->GetViewScale();
         height = size.Y() * view->GetViewScale();
     }
