@@ -57,8 +57,8 @@ public:
         int64_t layout = 0;
         if (!Layout(kind, kind, kHostObjectVersion, m_values.Properties, layout)) return SqlFail(id);
         m_data.clear();
-        if (!AppendValues(m_values.Properties, ElementText(id))) return false;
-        if (!FitsRow(ElementText(id))) return false;
+        const auto where = [id] { return ElementText(id); };
+        if (!AppendValues(m_values.Properties, where) || !FitsRow(where)) return false;
         m_element.BindInt(1, id);
         m_element.BindInt(2, sequence);
         m_element.BindText(3, kind);
@@ -179,12 +179,14 @@ private:
         return true;
     }
 
-    bool AppendValues(const std::vector<NdbPropertyValue>& values, const std::wstring& where) {
+    // `where` names the row in messages; it is asked only on a failure.
+    template <class Where>
+    bool AppendValues(const std::vector<NdbPropertyValue>& values, Where where) {
         m_data += '[';
         for (size_t i = 0; i < values.size(); ++i) {
             if (i) m_data += ',';
             if (std::string problem; !FitsStoredText(values[i].Value, problem))
-                return Fail(where + L": value \"" + FromUtf8(values[i].Name) + L"\" " + FromUtf8(problem));
+                return Fail(where() + L": value \"" + FromUtf8(values[i].Name) + L"\" " + FromUtf8(problem));
             AppendJsonValue(m_data, values[i].Value);
         }
         m_data += ']';
@@ -192,9 +194,10 @@ private:
     }
 
     // What opening would refuse is not written.
-    bool FitsRow(const std::wstring& where) {
+    template <class Where>
+    bool FitsRow(Where where) {
         if (m_data.size() <= DocumentFile::MaxRowBytes) return true;
-        return Fail(where + L": its values take " + std::to_wstring(m_data.size()) + L" bytes, more than the " +
+        return Fail(where() + L": its values take " + std::to_wstring(m_data.size()) + L" bytes, more than the " +
                     std::to_wstring(DocumentFile::MaxRowBytes) + L" a row may have");
     }
 
@@ -236,7 +239,8 @@ private:
             AppendJsonValue(m_data, value);
         }
         m_data += ']';
-        return FitsRow(ObjectText(id, held.Slot)) && (WriteObjectRow(id, ord, held.Slot, layout) || SqlFail(id));
+        return FitsRow([&] { return ObjectText(id, held.Slot); }) &&
+               (WriteObjectRow(id, ord, held.Slot, layout) || SqlFail(id));
     }
 
     bool SchemaLayout(const NdbClassSchema& schema, int64_t& id) {
@@ -257,7 +261,7 @@ private:
         if (!Layout(held.HostKind, held.HostKind, kHostObjectVersion, held.HostValues.Properties, layout))
             return SqlFail(id);
         m_data.clear();
-        const std::wstring where = ObjectText(id, held.Slot);
+        const auto where = [&] { return ObjectText(id, held.Slot); };
         if (!AppendValues(held.HostValues.Properties, where) || !FitsRow(where)) return false;
         return WriteObjectRow(id, ord, held.Slot, layout) || SqlFail(id);
     }
