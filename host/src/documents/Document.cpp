@@ -116,6 +116,7 @@ std::vector<IElement*> Document::GetElementsByCategory(const UniIdentity& catego
 void Document::ReserveElements(size_t count) {
     m_elements.reserve(m_elements.size() + count);
     m_order.reserve(m_order.size() + count);
+    m_index.Reserve(static_cast<size_t>(m_nextInsertion) + count);
 }
 
 void Document::IndexElement(const ElementId& id) {

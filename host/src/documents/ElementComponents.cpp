@@ -253,8 +253,7 @@ OwnerPtr<IParameter> ElementParameters::GetParameterById(int parameterId) const 
     if (const IElementParametersCustomizer* customizer = CustomizerOf(parameterId))
         return customizer->GetNativeParameter(parameterId);
     if (const IExternalData* data = ExternalDataOf(parameterId)) return data->GetNativeParameter(parameterId);
-    auto native = m_native.find(parameterId);
-    if (native != m_native.end()) return native->second.Get();
+    if (const NativeParameter* native = FindNative(parameterId)) return native->Get();
     for (const auto& p : m_stored)
         if (p->GetParameterDefinitionId() == parameterId) return p->Clone();
     return UnsetFamilyField(parameterId);
@@ -321,8 +320,7 @@ bool ElementParameters::SetFamilyField(const IParameter& parameter, std::wstring
 bool ElementParameters::SetHostParameter(const IParameter* parameter, bool addIfMissing, std::wstring* message) {
     const int id = parameter->GetParameterDefinitionId();
     if (FamilyFieldOf(id)) return SetFamilyField(*parameter, message);
-    auto native = m_native.find(id);
-    if (native != m_native.end()) return native->second.Set(*parameter);
+    if (const NativeParameter* native = FindNative(id)) return native->Set(*parameter);
     for (auto& p : m_stored)
         if (p->GetParameterDefinitionId() == id) {
             p = parameter->Clone();
@@ -421,7 +419,29 @@ std::vector<const IParameterOverride*> ElementParameters::GetIndividualParameter
 }
 
 void ElementParameters::AddNative__(const UniIdentity& uid, NativeParameter native) {
-    m_native[IdOf(uid)] = std::move(native);
+    const int id = IdOf(uid);
+    auto at = std::lower_bound(m_native.begin(), m_native.end(), id,
+                               [](const Native& entry, int key) { return entry.first < key; });
+    if (at != m_native.end() && at->first == id)
+        at->second = std::move(native);
+    else
+        m_native.emplace(at, id, std::move(native));
+}
+
+const NativeParameter* ElementParameters::FindNative(int parameterId) const {
+    auto at = std::lower_bound(m_native.begin(), m_native.end(), parameterId,
+                               [](const Native& entry, int key) { return entry.first < key; });
+    return at != m_native.end() && at->first == parameterId ? &at->second : nullptr;
+}
+
+IElementParameterBindings* ElementParameters::GetParameterBindings() {
+    if (!m_bindings) m_bindings.reset(new ElementParameterBindings());
+    return m_bindings.get();
+}
+
+const IElementParameterBindings* ElementParameters::GetParameterBindings() const {
+    static const ElementParameterBindings s_none;
+    return m_bindings ? m_bindings.get() : &s_none;
 }
 
 int ElementParameters::IdOf(const UniIdentity& uid) const {

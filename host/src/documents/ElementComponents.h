@@ -168,8 +168,8 @@ public:
     IParameterOverride* GetIndividualParameterOverride(const UniIdentity& uid) override;
     const IParameterOverride* GetIndividualParameterOverride(const UniIdentity& uid) const override;
     std::vector<const IParameterOverride*> GetIndividualParameterOverrides() const override;
-    IElementParameterBindings* GetParameterBindings() override { return &m_bindings; }
-    const IElementParameterBindings* GetParameterBindings() const override { return &m_bindings; }
+    IElementParameterBindings* GetParameterBindings() override;
+    const IElementParameterBindings* GetParameterBindings() const override;
 
     void AddNative__(const UniIdentity& uid, NativeParameter native);
 
@@ -185,8 +185,12 @@ private:
     bool SetFamilyField(const IParameter& parameter, std::wstring* message);
     std::vector<OwnerPtr<IParameter>> m_stored;
     std::vector<OwnerPtr<IParameterOverride>> m_overrides;
-    std::map<int, NativeParameter> m_native;
-    ElementParameterBindings m_bindings;
+    // By id, ascending. Few elements have native parameters or bindings: both
+    // take little room in those that do not, of which a document has millions.
+    using Native = std::pair<int, NativeParameter>;
+    const NativeParameter* FindNative(int parameterId) const;
+    std::vector<Native> m_native;
+    OwnerPtr<ElementParameterBindings> m_bindings;  // made when first asked for to write
 };
 
 }  // namespace kest

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 
 #include "kest/Diagnostics.h"
 #include "kest/DocumentFile.h"
@@ -112,16 +114,45 @@ Guid CachedGuidOfText(std::string_view text) {
     return entry.Value;
 }
 
+// Identities read before, by their stored text. A file names the same few
+// categories and implementations in element after element: the identities
+// read then share one name instead of each holding a copy. Bounded, since
+// a file may also hold many identities that occur once.
+class KnownIdentities {
+public:
+    const UniIdentity* Find(std::string_view text) const {
+        auto it = m_known.find(text);
+        return it == m_known.end() ? nullptr : &it->second;
+    }
+    void Add(std::string_view text, const UniIdentity& identity) {
+        if (m_known.size() >= kMost) m_known.clear();
+        m_known.emplace(std::string(text), identity);
+    }
+
+private:
+    static constexpr size_t kMost = 256;
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, UniIdentity, Hash, std::equal_to<>> m_known;
+};
+
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX} name"
 bool ParseIdentity(std::string_view text, UniIdentity& out) {
     if (text.size() < kGuidLength + 1 || text[0] != '{' || text[kGuidLength - 1] != '}' || text[kGuidLength] != ' ')
         return false;
+    thread_local KnownIdentities s_known;
+    // Read values are reused: an identity equal to the one read is left as it is.
+    if (const UniIdentity* known = s_known.Find(text)) {
+        if (!(out == *known)) out = *known;
+        return true;
+    }
     const std::string_view guidText = text.substr(0, kGuidLength);
     const Guid guid = CachedGuidOfText(guidText);
     if (!guid.IsValid() && guidText != kNoGuid) return false;
-    // Read values are reused: the same identity as the last one read is left as it is.
-    const std::string_view name = text.substr(kGuidLength + 1);
-    if (out.GetGuid() != guid || out.GetName() != name) out = UniIdentity(guid, std::string(name));
+    out = UniIdentity(guid, std::string(text.substr(kGuidLength + 1)));
+    s_known.Add(text, out);
     return true;
 }
 
