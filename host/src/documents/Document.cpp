@@ -50,13 +50,15 @@ Document::~Document() {
     m_regeneration.Clear();
     NoteDocumentClosed(this);
     m_index.Clear();
+    // The document is going: its lists by category go at once, not element
+    // by element.
+    m_byCategory.clear();
+    m_lastMembers = nullptr;
     // Newest first, so that nothing outlives what it was created after.
     while (!m_order.empty()) {
         const ElementId id = m_order.back();
         m_order.pop_back();
-        auto it = m_elements.find(id);
-        UnindexCategory(it->second);
-        m_elements.erase(it);
+        m_elements.erase(id);
     }
 }
 
