@@ -55,7 +55,7 @@ public:
         m_values.Properties.clear();
         storage->SaveHostData(m_values);
         int64_t layout = 0;
-        if (!Layout(kind, kind, kHostObjectVersion, m_values.Properties, layout)) return SqlFail(id);
+        if (!HostLayout(kind, m_values.Properties, layout)) return SqlFail(id);
         m_data.clear();
         const auto where = [id] { return ElementText(id); };
         if (!AppendValues(m_values.Properties, where) || !FitsRow(where)) return false;
@@ -179,6 +179,30 @@ private:
         return true;
     }
 
+    // The layout of host values of `kind`: most values of a kind have the
+    // fields of the last ones, which are compared rather than looked up.
+    bool HostLayout(const std::string& kind, const std::vector<NdbPropertyValue>& fields, int64_t& id) {
+        auto known = m_hostLayouts.find(kind);
+        if (known != m_hostLayouts.end() && SameFields(known->second.Names, fields)) {
+            id = known->second.Id;
+            return true;
+        }
+        if (!Layout(kind, kind, kHostObjectVersion, fields, id)) return false;
+        KnownLayout& last = m_hostLayouts[kind];
+        last.Id = id;
+        last.Names.clear();
+        for (const NdbPropertyValue& f : fields) last.Names.emplace_back(f.Name, f.TypeString);
+        return true;
+    }
+
+    using Fields = std::vector<std::pair<std::string, std::string>>;  // names and type strings
+    static bool SameFields(const Fields& known, const std::vector<NdbPropertyValue>& fields) {
+        if (known.size() != fields.size()) return false;
+        for (size_t i = 0; i < known.size(); ++i)
+            if (known[i].first != fields[i].Name || known[i].second != fields[i].TypeString) return false;
+        return true;
+    }
+
     // `where` names the row in messages; it is asked only on a failure.
     template <class Where>
     bool AppendValues(const std::vector<NdbPropertyValue>& values, Where where) {
@@ -258,8 +282,7 @@ private:
     // A host object: its kind as class id and name, its values as properties.
     bool WriteHostObject(const HeldObject& held, int64_t id, int ord) {
         int64_t layout = 0;
-        if (!Layout(held.HostKind, held.HostKind, kHostObjectVersion, held.HostValues.Properties, layout))
-            return SqlFail(id);
+        if (!HostLayout(held.HostKind, held.HostValues.Properties, layout)) return SqlFail(id);
         m_data.clear();
         const auto where = [&] { return ObjectText(id, held.Slot); };
         if (!AppendValues(held.HostValues.Properties, where) || !FitsRow(where)) return false;
@@ -322,6 +345,11 @@ private:
     std::unordered_map<const NdbClassSchema*, int> m_versions;
     std::unordered_map<const NdbClassSchema*, int64_t> m_schemaLayouts;
     std::unordered_map<std::string, int64_t> m_layouts;  // by KeyStart and KeyField
+    struct KnownLayout {
+        Fields Names;
+        int64_t Id = 0;
+    };
+    std::unordered_map<std::string, KnownLayout> m_hostLayouts;  // the last of each kind
     int64_t m_nextLayout = 1;
     NdbObjectMemoryModelGroupNode m_values;
     std::string m_key;

@@ -235,18 +235,26 @@ bool ReadScalar(const StoredCell& c, const NdbStorageKind& kind, NdbValue& out, 
 
 // ---- JSON ----
 
+void AppendInteger(std::string& out, int64_t v) {
+    char buffer[24];
+    out.append(buffer, std::to_chars(buffer, buffer + sizeof(buffer), v).ptr);
+}
+
 void AppendReal(std::string& out, double v) {
     if (std::isnan(v)) return out.append("null"), void();
     if (std::isinf(v)) return out.append(v > 0 ? "9e999" : "-9e999"), void();
+    // Whole numbers below 100000, most of the stored coordinates and
+    // factors, in the form to_chars gives them, without its search for the
+    // shortest digits. -0.0 keeps its sign through to_chars.
+    if (v > -1e5 && v < 1e5 && !(v == 0.0 && std::signbit(v)) && static_cast<double>(static_cast<int32_t>(v)) == v) {
+        AppendInteger(out, static_cast<int32_t>(v));
+        out.append(".0");
+        return;
+    }
     char buffer[32];
     const auto end = std::to_chars(buffer, buffer + sizeof(buffer), v).ptr;
     out.append(buffer, end);
     if (std::find_if(buffer, end, [](char ch) { return ch == '.' || ch == 'e'; }) == end) out.append(".0");
-}
-
-void AppendInteger(std::string& out, int64_t v) {
-    char buffer[24];
-    out.append(buffer, std::to_chars(buffer, buffer + sizeof(buffer), v).ptr);
 }
 
 void AppendBlob(std::string& out, const uint8_t* data, size_t size) {
