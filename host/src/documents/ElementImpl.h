@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
 
 #include "documents/ElementComponents.h"
@@ -151,8 +152,14 @@ public:
             RestoreElementStatus(this->template GetComponent<IElementStatus>(), slot, kind, values);
         return status == RestoreResult::UnknownSlot ? RestoreComponent(*this, slot, kind, values) : status;
     }
-    std::vector<StoredObject>& GetUnreadObjects() override { return m_unreadObjects; }
-    const std::vector<StoredObject>& GetUnreadObjects() const override { return m_unreadObjects; }
+    std::vector<StoredObject>& GetUnreadObjects() override {
+        if (!m_unreadObjects) m_unreadObjects = std::make_unique<std::vector<StoredObject>>();
+        return *m_unreadObjects;
+    }
+    const std::vector<StoredObject>& GetUnreadObjects() const override {
+        static const std::vector<StoredObject> s_none;
+        return m_unreadObjects ? *m_unreadObjects : s_none;
+    }
 
 protected:
     void RecordChange() {
@@ -166,7 +173,8 @@ private:
     ElementId m_id;
     ElementId m_hostElementId;
     ComponentSlots m_components;
-    std::vector<StoredObject> m_unreadObjects;
+    // Made for the few elements that hold objects of classes this host does not know.
+    std::unique_ptr<std::vector<StoredObject>> m_unreadObjects;
 };
 
 class GenericElement final : public ElementImpl<IGenericElement> {
