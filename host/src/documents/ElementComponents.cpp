@@ -106,7 +106,10 @@ bool ComponentSlots::Put(IElement* owner, const char* kind, OwnerPtr<IElementCom
     }
     if (auto* stored = ObjectCast<NdbObject>(component.get())) stored->SetHostElement__(owner);
     component->SetOwnerElement(owner);
-    if (index == m_count) return Append(kind, component.release()), true;
+    if (index == m_count) {
+        Append(kind, component.release());
+        return true;
+    }
     IElementComponent* replaced = At(index).second;
     const bool inPlace = IsInPlace(index);
     At(index).second = component.release();
