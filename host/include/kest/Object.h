@@ -8,9 +8,9 @@ namespace kest {
 
 // Base of everything a weak reference can point at. The shared flag tells
 // weak references whether the object still lives; it is made when the first
-// weak reference is taken, since most objects never get one. Those that do
-// not pay one pointer for it, not a shared pointer: documents hold millions
-// of objects.
+// weak reference is taken, since most objects never get one; until then it
+// costs one pointer rather than a shared pointer, since documents hold
+// millions of objects.
 class KEST_API WeakReferenceable {
 public:
     WeakReferenceable();
