@@ -10,6 +10,7 @@
 #include "kest/ElementModelShape.h"
 #include "kest/ElementParameters.h"
 #include "kest/ElementPosition.h"
+#include "kest/ElementStatus.h"
 #include "kest/GenericElement.h"
 #include "kest/UniqueString.h"
 
@@ -181,6 +182,26 @@ TEST_F(ComponentSlots, TheHostsOwnComponentsAreSlotsToo) {
         EXPECT_TRUE(m_element->SetComponent(c.kind, nullptr));
         EXPECT_FALSE(c.present(*m_element));
     }
+}
+
+// The host's own components live inside their element: they cannot be
+// handed over, but replacing one destroys it at once as for any other.
+TEST_F(ComponentSlots, TheHostsOwnComponentsStayWhenTakenAndGoWhenReplaced) {
+    kest::IElementComponent* status = m_element->GetComponent(kest::IElementStatus::ClassType());
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(m_element->TransferComponent(kest::IElementStatus::ClassType()), nullptr);
+    EXPECT_EQ(m_element->GetComponent(kest::IElementStatus::ClassType()), status);
+    EXPECT_EQ(status->GetOwnerElement(), m_element);
+
+    kest::WeakPtr<kest::IElementComponent> first(status);
+    auto replacement = kest::IElementStatus::Create(false);
+    kest::WeakPtr<kest::IElementStatus> second(replacement.get());
+    ASSERT_TRUE(m_element->SetComponent(std::move(replacement)));
+    EXPECT_EQ(first.Get(), nullptr);
+    EXPECT_FALSE(m_element->GetComponent<kest::IElementStatus>()->IsVisible());
+    // The replacement is the element's to destroy, the one it started with is not again.
+    ASSERT_TRUE(m_document->DeleteElement(m_element->GetElementId()));
+    EXPECT_EQ(second.Get(), nullptr);
 }
 
 }  // namespace

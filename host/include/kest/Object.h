@@ -8,7 +8,9 @@ namespace kest {
 
 // Base of everything a weak reference can point at. The shared flag tells
 // weak references whether the object still lives; it is made when the first
-// weak reference is taken, since most objects never get one.
+// weak reference is taken, since most objects never get one; until then it
+// costs one pointer rather than a shared pointer, since documents hold
+// millions of objects.
 class KEST_API WeakReferenceable {
 public:
     WeakReferenceable();
@@ -21,7 +23,7 @@ public:
     const std::shared_ptr<bool>& GetAliveFlag__() const;
 
 private:
-    mutable std::shared_ptr<bool> m_alive;
+    mutable std::shared_ptr<bool>* m_alive = nullptr;
 };
 
 // A non-owning reference that reads null once its object is destroyed.

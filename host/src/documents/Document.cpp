@@ -1,6 +1,7 @@
 #include "documents/DocumentImpl.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "documents/DocumentServices.h"
 #include "documents/ElementDeletion.h"
@@ -50,13 +51,15 @@ Document::~Document() {
     m_regeneration.Clear();
     NoteDocumentClosed(this);
     m_index.Clear();
+    // The document is going: its lists by category go at once, not element
+    // by element.
+    m_byCategory.clear();
+    m_lastMembers = nullptr;
     // Newest first, so that nothing outlives what it was created after.
     while (!m_order.empty()) {
         const ElementId id = m_order.back();
         m_order.pop_back();
-        auto it = m_elements.find(id);
-        UnindexCategory(it->second);
-        m_elements.erase(it);
+        m_elements.erase(id);
     }
 }
 
@@ -82,7 +85,7 @@ IElement* Document::InsertAs(OwnerPtr<IElement> element, const ElementId& id, in
     m_nextSequence = std::max(m_nextSequence, sequence + 1);
     IElement* raw = element.get();
     Entry& entry =
-        m_elements.emplace(id, Entry{std::move(element), sequence, m_nextInsertion++, Guid(), false}).first->second;
+        m_elements.emplace(id, Entry{std::move(element), sequence, m_nextInsertion++, nullptr}).first->second;
     m_order.push_back(id);
     m_deleted.erase(id);
     if (!m_loading) m_changed.insert(id);
@@ -116,6 +119,7 @@ std::vector<IElement*> Document::GetElementsByCategory(const UniIdentity& catego
 void Document::ReserveElements(size_t count) {
     m_elements.reserve(m_elements.size() + count);
     m_order.reserve(m_order.size() + count);
+    m_index.Reserve(static_cast<size_t>(m_nextInsertion) + count);
 }
 
 void Document::IndexElement(const ElementId& id) {
@@ -133,32 +137,26 @@ void Document::IndexElement(const ElementId& id) {
 
 void Document::FileUnder(Entry& entry, const Guid* category) {
     if (!category) return UnindexCategory(entry);
-    if (entry.IsIndexed && entry.IndexedCategory == *category) return;
+    if (entry.IndexedIn && entry.IndexedIn->first == *category) return;
     UnindexCategory(entry);
-    MembersOf(*category).Add(entry.Insertion, entry.Element.get());
-    entry.IndexedCategory = *category;
-    entry.IsIndexed = true;
+    CategoryMembers::value_type& members = MembersOf(*category);
+    members.second.Add(entry.Insertion, entry.Element.get());
+    entry.IndexedIn = &members;
 }
 
-OrderedMembers& Document::MembersOf(const Guid& category) {
-    if (!m_lastMembers || m_lastCategory != category) {
-        m_lastMembers = &m_byCategory[category];
-        m_lastCategory = category;
-    }
+Document::CategoryMembers::value_type& Document::MembersOf(const Guid& category) {
+    if (!m_lastMembers || m_lastMembers->first != category) m_lastMembers = &*m_byCategory.try_emplace(category).first;
     return *m_lastMembers;
 }
 
 void Document::UnindexCategory(Entry& entry) {
-    if (!entry.IsIndexed) return;
-    auto it = m_byCategory.find(entry.IndexedCategory);
-    if (it != m_byCategory.end()) {
-        it->second.Remove(entry.Insertion);
-        if (it->second.IsEmpty()) {
-            if (m_lastMembers == &it->second) m_lastMembers = nullptr;
-            m_byCategory.erase(it);
-        }
-    }
-    entry.IsIndexed = false;
+    CategoryMembers::value_type* filed = std::exchange(entry.IndexedIn, nullptr);
+    if (!filed) return;
+    filed->second.Remove(entry.Insertion);
+    if (!filed->second.IsEmpty()) return;
+    if (m_lastMembers == filed) m_lastMembers = nullptr;
+    const Guid category = filed->first;
+    m_byCategory.erase(category);
 }
 
 bool Document::DeleteElement(const ElementId& id) { return DeleteElementAndDependents(*this, id); }

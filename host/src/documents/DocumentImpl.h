@@ -126,12 +126,15 @@ public:
     void SetStoredIdLimit(int64_t limit) { m_storedIdLimit = limit; }
 
 private:
+    // Elements by category guid, in creation order.
+    using CategoryMembers = std::map<Guid, OrderedMembers>;
     struct Entry {
         OwnerPtr<IElement> Element;
         int64_t Sequence = 0;
         int64_t Insertion = 0;  // place in m_order
-        Guid IndexedCategory;
-        bool IsIndexed = false;
+        // The category and list it is filed in, or null: a document holds
+        // millions of entries, each a pointer rather than a guid and a flag.
+        CategoryMembers::value_type* IndexedIn = nullptr;
     };
     IElement* Insert(OwnerPtr<IElement> element, int64_t sequence);
     // Adds the element as `id` at `sequence`, filed under `category` (null: none).
@@ -157,12 +160,10 @@ private:
     std::unordered_map<ElementId, Entry> m_elements;
     std::vector<ElementId> m_order;
     int64_t m_nextInsertion = 0;
-    // Elements by category guid, in creation order.
-    std::map<Guid, OrderedMembers> m_byCategory;
+    CategoryMembers m_byCategory;
     // The category last filed into: elements come in runs of one category.
-    OrderedMembers& MembersOf(const Guid& category);
-    Guid m_lastCategory;
-    OrderedMembers* m_lastMembers = nullptr;
+    CategoryMembers::value_type& MembersOf(const Guid& category);
+    CategoryMembers::value_type* m_lastMembers = nullptr;
     // Sheets are also found by name.
     mutable ElementIndex m_index{qim::BuiltInCategoryUniIdentities::BICU_DRAWING_LAYOUT.GetGuid()};
     std::unordered_set<ElementId> m_changed;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -107,7 +108,7 @@ std::vector<HeldObject> GenericElement::ListObjects() const {
         held.push_back(std::move(object));
     }
     std::vector<HeldObject> data = ElementImpl::ListObjects();
-    held.insert(held.end(), data.begin(), data.end());
+    held.insert(held.end(), std::make_move_iterator(data.begin()), std::make_move_iterator(data.end()));
     return held;
 }
 

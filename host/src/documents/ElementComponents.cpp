@@ -52,29 +52,44 @@ size_t ComponentSlots::IndexOf(const char* kind) const {
     return m_count;
 }
 
-void ComponentSlots::Append(const char* kind, OwnerPtr<IElementComponent> component) {
+void ComponentSlots::Append(const char* kind, IElementComponent* component) {
     if (m_count < kInline)
-        m_inline[m_count] = {kind, std::move(component)};
+        m_inline[m_count] = {kind, component};
     else
-        m_more.emplace_back(kind, std::move(component));
+        m_more.emplace_back(kind, component);
     ++m_count;
+}
+
+void ComponentSlots::Destroy(IElementComponent* component, bool inPlace) {
+    if (!inPlace) {
+        const OwnerPtr<IElementComponent> owned(component);
+        return;
+    }
+    if (component) component->~IElementComponent();
 }
 
 // The slots after `index` move up, keeping their order; the component is
 // destroyed once it is no longer found.
 void ComponentSlots::Erase(size_t index) {
-    OwnerPtr<IElementComponent> removed = std::move(At(index).second);
-    for (size_t i = index; i + 1 < m_count; ++i) At(i) = std::move(At(i + 1));
+    IElementComponent* removed = At(index).second;
+    const bool inPlace = IsInPlace(index);
+    for (size_t i = index; i + 1 < m_count; ++i) At(i) = At(i + 1);
     --m_count;
     if (m_count >= kInline)
         m_more.pop_back();
     else
         m_inline[m_count] = {};
+    if (index < 64) {
+        const uint64_t below = m_inPlace & ((uint64_t{1} << index) - 1);
+        const uint64_t above = index + 1 < 64 ? m_inPlace >> (index + 1) << index : 0;
+        m_inPlace = below | above;
+    }
+    Destroy(removed, inPlace);
 }
 
 IElementComponent* ComponentSlots::Find(const char* kind) const {
     const size_t index = IndexOf(kind);
-    return index < m_count ? At(index).second.get() : nullptr;
+    return index < m_count ? At(index).second : nullptr;
 }
 
 // Last set, first gone; a component being destroyed is no longer found.
@@ -91,22 +106,29 @@ bool ComponentSlots::Put(IElement* owner, const char* kind, OwnerPtr<IElementCom
     }
     if (auto* stored = ObjectCast<NdbObject>(component.get())) stored->SetHostElement__(owner);
     component->SetOwnerElement(owner);
-    if (index < m_count)
-        At(index).second = std::move(component);
-    else
-        Append(kind, std::move(component));
+    if (index == m_count) {
+        Append(kind, component.release());
+        return true;
+    }
+    IElementComponent* replaced = At(index).second;
+    const bool inPlace = IsInPlace(index);
+    At(index).second = component.release();
+    if (index < 64) m_inPlace &= ~(uint64_t{1} << index);
+    Destroy(replaced, inPlace);
     return true;
 }
 
-void ComponentSlots::PutNew(IElement* owner, const char* kind, OwnerPtr<IElementComponent> component) {
+void ComponentSlots::PutInPlace(IElement* owner, const char* kind, IElementComponent* component) {
     component->SetOwnerElement(owner);
-    Append(kind, std::move(component));
+    if (m_count < 64) m_inPlace |= uint64_t{1} << m_count;
+    Append(kind, component);
 }
 
 OwnerPtr<IElementComponent> ComponentSlots::Take(const char* kind) {
     const size_t index = IndexOf(kind);
-    if (index == m_count) return nullptr;
-    OwnerPtr<IElementComponent> taken = std::move(At(index).second);
+    if (index == m_count || IsInPlace(index)) return nullptr;
+    OwnerPtr<IElementComponent> taken(At(index).second);
+    At(index).second = nullptr;
     Erase(index);
     if (auto* stored = ObjectCast<NdbObject>(taken.get())) stored->SetHostElement__(nullptr);
     taken->SetOwnerElement(nullptr);
@@ -116,7 +138,7 @@ OwnerPtr<IElementComponent> ComponentSlots::Take(const char* kind) {
 std::vector<std::pair<const char*, const IElementComponent*>> ComponentSlots::List() const {
     std::vector<std::pair<const char*, const IElementComponent*>> list;
     list.reserve(m_count);
-    for (size_t i = 0; i < m_count; ++i) list.emplace_back(At(i).first, At(i).second.get());
+    for (size_t i = 0; i < m_count; ++i) list.emplace_back(At(i).first, At(i).second);
     return list;
 }
 
@@ -253,8 +275,7 @@ OwnerPtr<IParameter> ElementParameters::GetParameterById(int parameterId) const 
     if (const IElementParametersCustomizer* customizer = CustomizerOf(parameterId))
         return customizer->GetNativeParameter(parameterId);
     if (const IExternalData* data = ExternalDataOf(parameterId)) return data->GetNativeParameter(parameterId);
-    auto native = m_native.find(parameterId);
-    if (native != m_native.end()) return native->second.Get();
+    if (const NativeParameter* native = FindNative(parameterId)) return native->Get();
     for (const auto& p : m_stored)
         if (p->GetParameterDefinitionId() == parameterId) return p->Clone();
     return UnsetFamilyField(parameterId);
@@ -321,8 +342,7 @@ bool ElementParameters::SetFamilyField(const IParameter& parameter, std::wstring
 bool ElementParameters::SetHostParameter(const IParameter* parameter, bool addIfMissing, std::wstring* message) {
     const int id = parameter->GetParameterDefinitionId();
     if (FamilyFieldOf(id)) return SetFamilyField(*parameter, message);
-    auto native = m_native.find(id);
-    if (native != m_native.end()) return native->second.Set(*parameter);
+    if (const NativeParameter* native = FindNative(id)) return native->Set(*parameter);
     for (auto& p : m_stored)
         if (p->GetParameterDefinitionId() == id) {
             p = parameter->Clone();
@@ -421,7 +441,29 @@ std::vector<const IParameterOverride*> ElementParameters::GetIndividualParameter
 }
 
 void ElementParameters::AddNative__(const UniIdentity& uid, NativeParameter native) {
-    m_native[IdOf(uid)] = std::move(native);
+    const int id = IdOf(uid);
+    auto at = std::lower_bound(m_native.begin(), m_native.end(), id,
+                               [](const Native& entry, int key) { return entry.first < key; });
+    if (at != m_native.end() && at->first == id)
+        at->second = std::move(native);
+    else
+        m_native.emplace(at, id, std::move(native));
+}
+
+const NativeParameter* ElementParameters::FindNative(int parameterId) const {
+    auto at = std::lower_bound(m_native.begin(), m_native.end(), parameterId,
+                               [](const Native& entry, int key) { return entry.first < key; });
+    return at != m_native.end() && at->first == parameterId ? &at->second : nullptr;
+}
+
+IElementParameterBindings* ElementParameters::GetParameterBindings() {
+    if (!m_bindings) m_bindings.reset(new ElementParameterBindings());
+    return m_bindings.get();
+}
+
+const IElementParameterBindings* ElementParameters::GetParameterBindings() const {
+    static const ElementParameterBindings s_none;
+    return m_bindings ? m_bindings.get() : &s_none;
 }
 
 int ElementParameters::IdOf(const UniIdentity& uid) const {

@@ -1,7 +1,9 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -40,6 +42,21 @@ protected:
     IElement* m_owner = nullptr;
 };
 
+// Storage inside an element for one of the host components every element
+// has: making and destroying an element then costs one allocation, not six.
+template <class Component>
+class ComponentRoom {
+public:
+    ComponentRoom() = default;
+    ComponentRoom(const ComponentRoom&) = delete;
+    ComponentRoom& operator=(const ComponentRoom&) = delete;
+    // The component made in the room; the slots that hold it destroy it.
+    Component* Make() { return new (m_bytes) Component(); }
+
+private:
+    alignas(Component) unsigned char m_bytes[sizeof(Component)];
+};
+
 // An element's components by kind, in the order they were first set.
 class ComponentSlots {
 public:
@@ -51,27 +68,36 @@ public:
     // Binds the component to `owner` and puts it in the slot of `kind`; null
     // empties the slot. False when the component does not answer `kind`.
     bool Put(IElement* owner, const char* kind, OwnerPtr<IElementComponent> component);
-    // A new element's own host component, in an empty slot: the host's
-    // components answer their kinds and are not stored objects, so nothing is checked.
-    void PutNew(IElement* owner, const char* kind, OwnerPtr<IElementComponent> component);
-    // Empties the slot of `kind` and answers its component, unbound.
+    // A new element's own host component, made in the element's room for it,
+    // in an empty slot: the host's components answer their kinds and are not
+    // stored objects, so nothing is checked. It is destroyed in place when its
+    // slot is emptied or refilled, as other components are deleted then.
+    void PutInPlace(IElement* owner, const char* kind, IElementComponent* component);
+    // Empties the slot of `kind` and answers its component, unbound. A
+    // component in its element's room is not the slots' to hand over: it
+    // stays, and the answer is null.
     OwnerPtr<IElementComponent> Take(const char* kind);
     std::vector<std::pair<const char*, const IElementComponent*>> List() const;
 
 private:
-    using Slot = std::pair<const char*, OwnerPtr<IElementComponent>>;
+    // Owned, unless the slot's bit in m_inPlace is set.
+    using Slot = std::pair<const char*, IElementComponent*>;
     // The first slots are held in place: most elements have no more than
     // these, so that making one allocates nothing for its slots.
     static constexpr size_t kInline = 6;
     Slot& At(size_t index);
     const Slot& At(size_t index) const;
     size_t IndexOf(const char* kind) const;  // m_count when there is no such slot
-    void Append(const char* kind, OwnerPtr<IElementComponent> component);
+    void Append(const char* kind, IElementComponent* component);
     void Erase(size_t index);
+    bool IsInPlace(size_t index) const { return index < 64 && (m_inPlace >> index & 1) != 0; }
+    static void Destroy(IElementComponent* component, bool inPlace);
 
-    std::array<Slot, kInline> m_inline;
+    std::array<Slot, kInline> m_inline{};
     std::vector<Slot> m_more;
-    size_t m_count = 0;
+    uint32_t m_count = 0;
+    // Components made in the element's rooms come first, so that their slots stay below 64.
+    uint64_t m_inPlace = 0;
 };
 
 class ElementPosition final : public HostComponent<IElementPosition> {
@@ -168,8 +194,8 @@ public:
     IParameterOverride* GetIndividualParameterOverride(const UniIdentity& uid) override;
     const IParameterOverride* GetIndividualParameterOverride(const UniIdentity& uid) const override;
     std::vector<const IParameterOverride*> GetIndividualParameterOverrides() const override;
-    IElementParameterBindings* GetParameterBindings() override { return &m_bindings; }
-    const IElementParameterBindings* GetParameterBindings() const override { return &m_bindings; }
+    IElementParameterBindings* GetParameterBindings() override;
+    const IElementParameterBindings* GetParameterBindings() const override;
 
     void AddNative__(const UniIdentity& uid, NativeParameter native);
 
@@ -185,8 +211,12 @@ private:
     bool SetFamilyField(const IParameter& parameter, std::wstring* message);
     std::vector<OwnerPtr<IParameter>> m_stored;
     std::vector<OwnerPtr<IParameterOverride>> m_overrides;
-    std::map<int, NativeParameter> m_native;
-    ElementParameterBindings m_bindings;
+    // By id, ascending. Few elements have native parameters or bindings: both
+    // take little room in those that do not, of which a document has millions.
+    using Native = std::pair<int, NativeParameter>;
+    const NativeParameter* FindNative(int parameterId) const;
+    std::vector<Native> m_native;
+    OwnerPtr<ElementParameterBindings> m_bindings;  // made when first asked for to write
 };
 
 }  // namespace kest

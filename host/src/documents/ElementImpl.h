@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
 
 #include "documents/ElementComponents.h"
@@ -65,11 +66,6 @@ private:
     Slots m_data;
 };
 
-template <class Component>
-OwnerPtr<IElementComponent> MakeComponent() {
-    return OwnerPtr<IElementComponent>(new Component());
-}
-
 // Binds a module object to the element that now owns it.
 void BindToElement(IElement* element, IDbObject* object);
 
@@ -78,11 +74,11 @@ template <class Interface>
 class ElementImpl : public NdbObject, public Interface, public IElementStorage {
 public:
     ElementImpl(IDocument* document, ElementId id) : m_document(document), m_id(id) {
-        m_components.PutNew(this, IElementBasicInformation::ClassType(), MakeComponent<ElementBasicInformation>());
-        m_components.PutNew(this, IExternalDataComponent::ClassType(), MakeComponent<ExternalDataComponent>());
-        m_components.PutNew(this, IElementModelShape::ClassType(), MakeComponent<ElementModelShape>());
-        m_components.PutNew(this, IElementParameters::ClassType(), MakeComponent<ElementParameters>());
-        m_components.PutNew(this, IElementStatus::ClassType(), MakeComponent<ElementStatus>());
+        m_components.PutInPlace(this, IElementBasicInformation::ClassType(), m_basicInformation.Make());
+        m_components.PutInPlace(this, IExternalDataComponent::ClassType(), m_externalData.Make());
+        m_components.PutInPlace(this, IElementModelShape::ClassType(), m_modelShape.Make());
+        m_components.PutInPlace(this, IElementParameters::ClassType(), m_parameters.Make());
+        m_components.PutInPlace(this, IElementStatus::ClassType(), m_status.Make());
     }
 
     // Both faces answer the element kind.
@@ -151,8 +147,14 @@ public:
             RestoreElementStatus(this->template GetComponent<IElementStatus>(), slot, kind, values);
         return status == RestoreResult::UnknownSlot ? RestoreComponent(*this, slot, kind, values) : status;
     }
-    std::vector<StoredObject>& GetUnreadObjects() override { return m_unreadObjects; }
-    const std::vector<StoredObject>& GetUnreadObjects() const override { return m_unreadObjects; }
+    std::vector<StoredObject>& GetUnreadObjects() override {
+        if (!m_unreadObjects) m_unreadObjects = std::make_unique<std::vector<StoredObject>>();
+        return *m_unreadObjects;
+    }
+    const std::vector<StoredObject>& GetUnreadObjects() const override {
+        static const std::vector<StoredObject> s_none;
+        return m_unreadObjects ? *m_unreadObjects : s_none;
+    }
 
 protected:
     void RecordChange() {
@@ -165,8 +167,15 @@ private:
     IDocument* m_document;
     ElementId m_id;
     ElementId m_hostElementId;
+    // Before the slots, which destroy what is made in them.
+    ComponentRoom<ElementBasicInformation> m_basicInformation;
+    ComponentRoom<ExternalDataComponent> m_externalData;
+    ComponentRoom<ElementModelShape> m_modelShape;
+    ComponentRoom<ElementParameters> m_parameters;
+    ComponentRoom<ElementStatus> m_status;
     ComponentSlots m_components;
-    std::vector<StoredObject> m_unreadObjects;
+    // Made for the few elements that hold objects of classes this host does not know.
+    std::unique_ptr<std::vector<StoredObject>> m_unreadObjects;
 };
 
 class GenericElement final : public ElementImpl<IGenericElement> {

@@ -24,6 +24,8 @@ public:
     // The elements of `namedCategory` are also filed by name.
     explicit ElementIndex(const Guid& namedCategory) : m_namedCategory(namedCategory) {}
 
+    // Room for records up to `insertions`, before many elements are added.
+    void Reserve(size_t insertions) { m_records.reserve(insertions); }
     void Added(int64_t insertion, IElement* element);
     void Changed(int64_t insertion);
     void Removed(int64_t insertion);

@@ -3,6 +3,7 @@
 #include "kest/ElementShapeHandle.h"
 
 #include <atomic>
+#include <iterator>
 
 #include "documents/ElementImpl.h"
 #include "files/ElementKinds.h"
@@ -43,7 +44,7 @@ public:
         std::vector<HeldObject> held;
         if (m_behavior) held.push_back({kBehaviorSlot, ObjectCast<NdbObject>(m_behavior.get()), {}, {}});
         std::vector<HeldObject> rest = ElementImpl::ListObjects();
-        held.insert(held.end(), rest.begin(), rest.end());
+        held.insert(held.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
         return held;
     }
     RestoreResult RestoreObject(const std::string& slot, OwnerPtr<NdbObject>& object) override {

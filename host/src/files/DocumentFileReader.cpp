@@ -68,6 +68,10 @@ struct StoredLayout {
     size_t HostProblemAt = 0;
     // The schema of the element kind whose values the layout holds.
     const HostClassSchema* KindSchema = nullptr;
+    // The values last read by the layout as a host schema's, reused row
+    // after row: once named for the schema, the entries keep their names.
+    HostValues Values;
+    const HostClassSchema* ValuesNamedFor = nullptr;
     // The class: registered (with its current layout version), the host's own, or neither.
     bool Resolved = false;
     const NdbClassSchema* Schema = nullptr;
@@ -352,29 +356,33 @@ private:
         if (!layout.KindSchema) layout.KindSchema = &ElementDataSchemas::Get().Find(kind);
         const HostClassSchema& schema = *layout.KindSchema;
         std::wstring problem;
-        if (!ReadHostValues(layout, cells, schema, L"value", problem)) return Fail(ElementText(id) + L": " + problem);
-        storage.LoadHostData(m_hostValues);
+        const HostValues* values = ReadHostValues(layout, cells, schema, L"value", problem);
+        if (!values) return Fail(ElementText(id) + L": " + problem);
+        storage.LoadHostData(*values);
         return true;
     }
 
-    // Reads stored values by a host schema into m_hostValues; false with the
+    // Reads stored values by a host schema into the layout's values (a
+    // version 1 layout is the object's own: into m_hostValues); null with the
     // problem when a name, type or value does not fit.
-    bool ReadHostValues(StoredLayout& layout, const std::vector<StoredCell>& cells, const HostClassSchema& schema,
-                        const wchar_t* noun, std::wstring& problem) {
+    const HostValues* ReadHostValues(StoredLayout& layout, const std::vector<StoredCell>& cells,
+                                     const HostClassSchema& schema, const wchar_t* noun, std::wstring& problem) {
         MatchHost(layout, schema);
+        HostValues& values = m_v1 ? m_hostValues : layout.Values;
         // Entries read last time by the same stored layout already carry its names.
-        const bool sameNames = !m_v1 && m_hostNamesOf.first == &layout && m_hostNamesOf.second == &schema;
-        m_hostNamesOf = {};
-        m_hostValueCount = 0;
+        const bool sameNames = !m_v1 && layout.ValuesNamedFor == &schema;
+        layout.ValuesNamedFor = nullptr;
+        size_t count = 0;
         for (size_t i = 0; i < cells.size(); ++i) {
             if (layout.HostProblem != StoredLayout::HostMismatch::None && i == layout.HostProblemAt)
-                return problem = HostMismatchText(layout, i, noun), false;
-            if (!ReadHostField(*layout.HostFields[i], layout.Names[i], cells[i], noun, sameNames, problem))
-                return false;
+                return problem = HostMismatchText(layout, i, noun), nullptr;
+            if (!ReadHostField(*layout.HostFields[i], layout.Names[i], cells[i], noun, sameNames, values, count,
+                               problem))
+                return nullptr;
         }
-        m_hostValues.Properties.resize(m_hostValueCount);
-        m_hostNamesOf = {&layout, &schema};
-        return true;
+        values.Properties.resize(count);
+        layout.ValuesNamedFor = &schema;
+        return &values;
     }
 
     // Matches a layout's names and types with a host schema, once per layout.
@@ -412,20 +420,20 @@ private:
         return {};
     }
 
-    // Reads a stored cell as `field` into the next entry of m_hostValues,
-    // whose strings are reused; false with the problem when the value does not fit.
+    // Reads a stored cell as `field` into entry `count` of `values`, whose
+    // strings are reused; false with the problem when the value does not fit.
     bool ReadHostField(const HostFieldSchema& field, const std::string& name, const StoredCell& cell,
-                       const wchar_t* noun, bool sameNames, std::wstring& problem) {
+                       const wchar_t* noun, bool sameNames, HostValues& values, size_t& count, std::wstring& problem) {
         // Read into the next entry, so that its text keeps its room; it
         // counts only once the value fits.
-        if (m_hostValueCount == m_hostValues.Properties.size()) m_hostValues.Properties.emplace_back();
-        NdbPropertyValue& entry = m_hostValues.Properties[m_hostValueCount];
+        if (count == values.Properties.size()) values.Properties.emplace_back();
+        NdbPropertyValue& entry = values.Properties[count];
         std::string what;
         if (!ReadValue(cell, field.Kind, entry.Value, what) || !HostClassSchema::FitsRange(field, entry.Value, what)) {
             problem = std::wstring(noun) + L" \"" + FromUtf8(name) + L"\" " + FromUtf8(what);
             return false;
         }
-        ++m_hostValueCount;
+        ++count;
         if (sameNames) return true;
         entry.Name = field.Name;
         entry.TypeString = field.TypeString;
@@ -539,9 +547,9 @@ private:
             return Fail(ObjectText(place) + L": layout version " + std::to_wstring(layout.Version) +
                         L" is not this host's " + std::to_wstring(kHostObjectVersion));
         std::wstring problem;
-        if (!ReadHostValues(layout, cells, schema, L"property", problem))
-            return Fail(ObjectText(place) + L": " + problem);
-        return Restored(storage.RestoreHostObject(place.Slot, schema.GetKind(), m_hostValues), place);
+        const HostValues* values = ReadHostValues(layout, cells, schema, L"property", problem);
+        if (!values) return Fail(ObjectText(place) + L": " + problem);
+        return Restored(storage.RestoreHostObject(place.Slot, schema.GetKind(), *values), place);
     }
 
     bool Restored(RestoreResult result, const ObjectPlace& place) {
@@ -728,14 +736,11 @@ private:
     Cursor m_properties{L"property", 3};
     std::unordered_map<int64_t, StoredLayout> m_layouts;
     std::vector<StoredCell> m_cells;
-    HostValues m_hostValues;
-    size_t m_hostValueCount = 0;
+    HostValues m_hostValues;  // a version 1 object's
     std::vector<std::string> m_slots;
     std::string m_kind;
     std::vector<NdbValue> m_objectValues;  // an object's values being read, reused so that they keep their room
     ObjectPlace m_place;
-    // The stored layout and schema whose names the entries of m_hostValues carry.
-    std::pair<const StoredLayout*, const HostClassSchema*> m_hostNamesOf{};
     std::vector<ElementId> m_upgradedElements;
     std::string m_saveToken;
     int64_t m_nextElementId = 1;

@@ -55,10 +55,10 @@ public:
         m_values.Properties.clear();
         storage->SaveHostData(m_values);
         int64_t layout = 0;
-        if (!Layout(kind, kind, kHostObjectVersion, m_values.Properties, layout)) return SqlFail(id);
+        if (!HostLayout(kind, m_values.Properties, layout)) return SqlFail(id);
         m_data.clear();
-        if (!AppendValues(m_values.Properties, ElementText(id))) return false;
-        if (!FitsRow(ElementText(id))) return false;
+        const auto where = [id] { return ElementText(id); };
+        if (!AppendValues(m_values.Properties, where) || !FitsRow(where)) return false;
         m_element.BindInt(1, id);
         m_element.BindInt(2, sequence);
         m_element.BindText(3, kind);
@@ -185,12 +185,38 @@ private:
         return true;
     }
 
-    bool AppendValues(const std::vector<NdbPropertyValue>& values, const std::wstring& where) {
+    // The layout of host values of `kind`: most values of a kind have the
+    // fields of the last ones, which are compared rather than looked up.
+    bool HostLayout(const std::string& kind, const std::vector<NdbPropertyValue>& fields, int64_t& id) {
+        auto known = m_hostLayouts.find(kind);
+        if (known != m_hostLayouts.end() && SameFields(known->second.Names, fields)) {
+            id = known->second.Id;
+            return true;
+        }
+        if (!Layout(kind, kind, kHostObjectVersion, fields, id)) return false;
+        KnownLayout& last = m_hostLayouts[kind];
+        last.Id = id;
+        last.Names.clear();
+        for (const NdbPropertyValue& f : fields) last.Names.emplace_back(f.Name, f.TypeString);
+        return true;
+    }
+
+    using Fields = std::vector<std::pair<std::string, std::string>>;  // names and type strings
+    static bool SameFields(const Fields& known, const std::vector<NdbPropertyValue>& fields) {
+        if (known.size() != fields.size()) return false;
+        for (size_t i = 0; i < known.size(); ++i)
+            if (known[i].first != fields[i].Name || known[i].second != fields[i].TypeString) return false;
+        return true;
+    }
+
+    // `where` names the row in messages; it is asked only on a failure.
+    template <class Where>
+    bool AppendValues(const std::vector<NdbPropertyValue>& values, Where where) {
         m_data += '[';
         for (size_t i = 0; i < values.size(); ++i) {
             if (i) m_data += ',';
             if (std::string problem; !FitsStoredText(values[i].Value, problem))
-                return Fail(where + L": value \"" + FromUtf8(values[i].Name) + L"\" " + FromUtf8(problem));
+                return Fail(where() + L": value \"" + FromUtf8(values[i].Name) + L"\" " + FromUtf8(problem));
             AppendJsonValue(m_data, values[i].Value);
         }
         m_data += ']';
@@ -198,9 +224,10 @@ private:
     }
 
     // What opening would refuse is not written.
-    bool FitsRow(const std::wstring& where) {
+    template <class Where>
+    bool FitsRow(Where where) {
         if (m_data.size() <= DocumentFile::MaxRowBytes) return true;
-        return Fail(where + L": its values take " + std::to_wstring(m_data.size()) + L" bytes, more than the " +
+        return Fail(where() + L": its values take " + std::to_wstring(m_data.size()) + L" bytes, more than the " +
                     std::to_wstring(DocumentFile::MaxRowBytes) + L" a row may have");
     }
 
@@ -242,7 +269,8 @@ private:
             AppendJsonValue(m_data, value);
         }
         m_data += ']';
-        return FitsRow(ObjectText(id, held.Slot)) && (WriteObjectRow(id, ord, held.Slot, layout) || SqlFail(id));
+        return FitsRow([&] { return ObjectText(id, held.Slot); }) &&
+               (WriteObjectRow(id, ord, held.Slot, layout) || SqlFail(id));
     }
 
     bool SchemaLayout(const NdbClassSchema& schema, int64_t& id) {
@@ -260,10 +288,9 @@ private:
     // A host object: its kind as class id and name, its values as properties.
     bool WriteHostObject(const HeldObject& held, int64_t id, int ord) {
         int64_t layout = 0;
-        if (!Layout(held.HostKind, held.HostKind, kHostObjectVersion, held.HostValues.Properties, layout))
-            return SqlFail(id);
+        if (!HostLayout(held.HostKind, held.HostValues.Properties, layout)) return SqlFail(id);
         m_data.clear();
-        const std::wstring where = ObjectText(id, held.Slot);
+        const auto where = [&] { return ObjectText(id, held.Slot); };
         if (!AppendValues(held.HostValues.Properties, where) || !FitsRow(where)) return false;
         return WriteObjectRow(id, ord, held.Slot, layout) || SqlFail(id);
     }
@@ -324,6 +351,11 @@ private:
     std::unordered_map<const NdbClassSchema*, int> m_versions;
     std::unordered_map<const NdbClassSchema*, int64_t> m_schemaLayouts;
     std::unordered_map<std::string, int64_t> m_layouts;  // by KeyStart and KeyField
+    struct KnownLayout {
+        Fields Names;
+        int64_t Id = 0;
+    };
+    std::unordered_map<std::string, KnownLayout> m_hostLayouts;  // the last of each kind
     int64_t m_nextLayout = 1;
     NdbObjectMemoryModelGroupNode m_values;
     std::string m_key;

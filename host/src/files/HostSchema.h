@@ -224,6 +224,7 @@ public:
     }
 
     void Save(const T& object, HostValues& values) const {
+        values.Properties.reserve(values.Properties.size() + m_fields.size());
         for (size_t i = 0; i < m_fields.size(); ++i) {
             NdbValue value = m_accessors[i].Get(object);
             if (std::holds_alternative<std::monostate>(value)) continue;

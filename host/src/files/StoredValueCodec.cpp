@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 
 #include "kest/Diagnostics.h"
 #include "kest/DocumentFile.h"
@@ -112,16 +114,45 @@ Guid CachedGuidOfText(std::string_view text) {
     return entry.Value;
 }
 
+// Identities read before, by their stored text. A file names the same few
+// categories and implementations in element after element: the identities
+// read then share one name instead of each holding a copy. Bounded, since
+// a file may also hold many identities that occur once.
+class KnownIdentities {
+public:
+    const UniIdentity* Find(std::string_view text) const {
+        auto it = m_known.find(text);
+        return it == m_known.end() ? nullptr : &it->second;
+    }
+    void Add(std::string_view text, const UniIdentity& identity) {
+        if (m_known.size() >= kMost) m_known.clear();
+        m_known.emplace(std::string(text), identity);
+    }
+
+private:
+    static constexpr size_t kMost = 256;
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, UniIdentity, Hash, std::equal_to<>> m_known;
+};
+
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX} name"
 bool ParseIdentity(std::string_view text, UniIdentity& out) {
     if (text.size() < kGuidLength + 1 || text[0] != '{' || text[kGuidLength - 1] != '}' || text[kGuidLength] != ' ')
         return false;
+    thread_local KnownIdentities s_known;
+    // Read values are reused: an identity equal to the one read is left as it is.
+    if (const UniIdentity* known = s_known.Find(text)) {
+        if (!(out == *known)) out = *known;
+        return true;
+    }
     const std::string_view guidText = text.substr(0, kGuidLength);
     const Guid guid = CachedGuidOfText(guidText);
     if (!guid.IsValid() && guidText != kNoGuid) return false;
-    // Read values are reused: the same identity as the last one read is left as it is.
-    const std::string_view name = text.substr(kGuidLength + 1);
-    if (out.GetGuid() != guid || out.GetName() != name) out = UniIdentity(guid, std::string(name));
+    out = UniIdentity(guid, std::string(text.substr(kGuidLength + 1)));
+    s_known.Add(text, out);
     return true;
 }
 
@@ -204,18 +235,26 @@ bool ReadScalar(const StoredCell& c, const NdbStorageKind& kind, NdbValue& out, 
 
 // ---- JSON ----
 
+void AppendInteger(std::string& out, int64_t v) {
+    char buffer[24];
+    out.append(buffer, std::to_chars(buffer, buffer + sizeof(buffer), v).ptr);
+}
+
 void AppendReal(std::string& out, double v) {
     if (std::isnan(v)) return out.append("null"), void();
     if (std::isinf(v)) return out.append(v > 0 ? "9e999" : "-9e999"), void();
+    // Whole numbers below 100000, most of the stored coordinates and
+    // factors, in the form to_chars gives them, without its search for the
+    // shortest digits. -0.0 keeps its sign through to_chars.
+    if (v > -1e5 && v < 1e5 && !(v == 0.0 && std::signbit(v)) && static_cast<double>(static_cast<int32_t>(v)) == v) {
+        AppendInteger(out, static_cast<int32_t>(v));
+        out.append(".0");
+        return;
+    }
     char buffer[32];
     const auto end = std::to_chars(buffer, buffer + sizeof(buffer), v).ptr;
     out.append(buffer, end);
     if (std::find_if(buffer, end, [](char ch) { return ch == '.' || ch == 'e'; }) == end) out.append(".0");
-}
-
-void AppendInteger(std::string& out, int64_t v) {
-    char buffer[24];
-    out.append(buffer, std::to_chars(buffer, buffer + sizeof(buffer), v).ptr);
 }
 
 void AppendBlob(std::string& out, const uint8_t* data, size_t size) {

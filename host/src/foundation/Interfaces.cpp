@@ -20,15 +20,17 @@ WeakReferenceable::WeakReferenceable() = default;
 // A copy is another object: it has a flag of its own once referenced.
 WeakReferenceable::WeakReferenceable(const WeakReferenceable&) {}
 WeakReferenceable::~WeakReferenceable() {
-    if (m_alive) *m_alive = false;
+    if (!m_alive) return;
+    **m_alive = false;
+    delete m_alive;
 }
 // The flag is made on the first weak reference, which may be taken while
 // other threads read the same document.
 const std::shared_ptr<bool>& WeakReferenceable::GetAliveFlag__() const {
     static std::mutex s_making;
     std::lock_guard<std::mutex> lock(s_making);
-    if (!m_alive) m_alive = std::make_shared<bool>(true);
-    return m_alive;
+    if (!m_alive) m_alive = new std::shared_ptr<bool>(std::make_shared<bool>(true));
+    return *m_alive;
 }
 
 IObject::~IObject() = default;

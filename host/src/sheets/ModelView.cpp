@@ -1,5 +1,7 @@
 #include "kest/ModelView.h"
 
+#include <iterator>
+
 #include "documents/ElementImpl.h"
 #include "files/ElementKinds.h"
 #include "files/HostObjects.h"
@@ -111,7 +113,7 @@ public:
         std::vector<HeldObject> held;
         if (m_filter) held.push_back({kFilterSlot, ObjectCast<NdbObject>(m_filter.get()), {}, {}});
         std::vector<HeldObject> rest = ElementImpl::ListObjects();
-        held.insert(held.end(), rest.begin(), rest.end());
+        held.insert(held.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
         return held;
     }
     RestoreResult RestoreObject(const std::string& slot, OwnerPtr<NdbObject>& object) override {
