@@ -104,6 +104,13 @@ public:
     std::vector<IElement*> GetElementsDependingOn(const ElementId& parent) const override {
         return m_index.StrongChildren(parent);
     }
+    // In creation order: the elements that report `parent` as a weak parent.
+    std::vector<IElement*> GetWeakDependants(const ElementId& parent) const { return m_index.WeakChildren(parent); }
+    // The element's place among the elements present (grows with every element added), or -1.
+    int64_t GetInsertion(const ElementId& id) const {
+        auto it = m_elements.find(id);
+        return it == m_elements.end() ? -1 : it->second.Insertion;
+    }
     // In creation order: the sheets' elements of this name.
     std::vector<IElement*> GetSheetElementsNamed(const std::wstring& name) const { return m_index.Named(name); }
     void SetNextElementId(int64_t next);

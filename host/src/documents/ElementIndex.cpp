@@ -14,7 +14,7 @@ void ElementIndex::Added(int64_t insertion, IElement* element) {
     if (insertion < 0) return;
     const auto at = static_cast<size_t>(insertion);
     if (at >= m_records.size()) m_records.resize(at + 1);
-    m_records[at] = Record{element, Drawn::Never, false, false, ElementId::InvalidID, {}};
+    m_records[at] = Record{element, Drawn::Never, false, false, 0, ElementId::InvalidID, {}};
     Changed(insertion);
 }
 
@@ -39,6 +39,7 @@ void ElementIndex::Clear() {
     m_byView.clear();
     m_anywhere = OrderedMembers();
     m_children.clear();
+    m_weakChildren.clear();
     m_byName.clear();
     m_names.clear();
 }
@@ -50,13 +51,18 @@ std::vector<IElement*> ElementIndex::DrawCandidates(const ElementId& view) {
     return OrderedMembers::Merge(it == m_byView.end() ? nullptr : &it->second, &m_anywhere);
 }
 
-std::vector<IElement*> ElementIndex::StrongChildren(const ElementId& parent) {
+std::vector<IElement*> ElementIndex::StrongChildren(const ElementId& parent) { return Children(m_children, parent); }
+
+std::vector<IElement*> ElementIndex::WeakChildren(const ElementId& parent) { return Children(m_weakChildren, parent); }
+
+std::vector<IElement*> ElementIndex::Children(const std::unordered_map<ElementId, OrderedMembers>& children,
+                                              const ElementId& parent) {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     Refresh();
-    std::vector<IElement*> children;
-    auto it = m_children.find(parent);
-    if (it != m_children.end()) it->second.AppendTo(children);
-    return children;
+    std::vector<IElement*> found;
+    auto it = children.find(parent);
+    if (it != children.end()) it->second.AppendTo(found);
+    return found;
 }
 
 std::vector<IElement*> ElementIndex::Named(const std::wstring& name) {
@@ -70,13 +76,25 @@ std::vector<IElement*> ElementIndex::Named(const std::wstring& name) {
 
 namespace {
 
-std::vector<ElementId> StrongParents(const IElement& element) {
+// Each valid id once, the element itself left out.
+void Tidy(std::vector<ElementId>& ids, const ElementId& self) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    std::erase_if(ids, [&](const ElementId& id) { return !id.IsValid() || id == self; });
+}
+
+// The strong parents, then the weak ones that are not also strong; answers the count of strong ones.
+uint32_t Parents(const IElement& element, std::vector<ElementId>& all) {
     ElementParentList parents;
     ReportElementParents(element, parents);
-    std::vector<ElementId> strong = std::move(parents.Strong);
-    std::sort(strong.begin(), strong.end());
-    strong.erase(std::unique(strong.begin(), strong.end()), strong.end());
-    std::erase_if(strong, [&](const ElementId& id) { return !id.IsValid() || id == element.GetElementId(); });
+    Tidy(parents.Strong, element.GetElementId());
+    Tidy(parents.Weak, element.GetElementId());
+    std::erase_if(parents.Weak, [&](const ElementId& id) {
+        return std::binary_search(parents.Strong.begin(), parents.Strong.end(), id);
+    });
+    all = std::move(parents.Strong);
+    const auto strong = static_cast<uint32_t>(all.size());
+    all.insert(all.end(), parents.Weak.begin(), parents.Weak.end());
     return strong;
 }
 
@@ -115,8 +133,9 @@ void ElementIndex::File(int64_t insertion, Record& record) {
     record.Where = DrawnWhere(*record.Element, record.View);
     if (record.Where == Drawn::InView) m_byView[record.View].Add(insertion, record.Element);
     if (record.Where == Drawn::Anywhere) m_anywhere.Add(insertion, record.Element);
-    record.Parents = StrongParents(*record.Element);
-    for (const ElementId& parent : record.Parents) m_children[parent].Add(insertion, record.Element);
+    record.StrongCount = Parents(*record.Element, record.Parents);
+    for (size_t i = 0; i < record.Parents.size(); ++i)
+        (i < record.StrongCount ? m_children : m_weakChildren)[record.Parents[i]].Add(insertion, record.Element);
     const IElementBasicInformation* info = record.Element->GetBasicInformation();
     if (!info || info->GetCategoryUid().GetGuid() != m_namedCategory) return;
     m_byName[info->GetName()].Add(insertion, record.Element);
@@ -134,13 +153,15 @@ void ElementIndex::Unfile(int64_t insertion, Record& record) {
     }
     if (record.Where == Drawn::Anywhere) m_anywhere.Remove(insertion);
     record.Where = Drawn::Never;
-    for (const ElementId& parent : record.Parents) {
-        auto it = m_children.find(parent);
-        if (it == m_children.end()) continue;
+    for (size_t i = 0; i < record.Parents.size(); ++i) {
+        auto& children = i < record.StrongCount ? m_children : m_weakChildren;
+        auto it = children.find(record.Parents[i]);
+        if (it == children.end()) continue;
         it->second.Remove(insertion);
-        if (it->second.IsEmpty()) m_children.erase(it);
+        if (it->second.IsEmpty()) children.erase(it);
     }
     record.Parents.clear();
+    record.StrongCount = 0;
     if (!record.IsNamed) return;
     record.IsNamed = false;
     auto name = m_names.find(insertion);

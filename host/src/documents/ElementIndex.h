@@ -34,6 +34,8 @@ public:
     std::vector<IElement*> DrawCandidates(const ElementId& view);
     // In creation order: the elements that report `parent` as a strong parent.
     std::vector<IElement*> StrongChildren(const ElementId& parent);
+    // In creation order: the elements that report `parent` as a weak parent.
+    std::vector<IElement*> WeakChildren(const ElementId& parent);
     // In creation order: the elements of the named category with this name.
     std::vector<IElement*> Named(const std::wstring& name);
 
@@ -43,11 +45,14 @@ private:
         IElement* Element = nullptr;
         Drawn Where = Drawn::Never;
         bool Pending = false;
-        bool IsNamed = false;  // its name is in m_names
+        bool IsNamed = false;      // its name is in m_names
+        uint32_t StrongCount = 0;  // the leading Parents are strong, the rest weak
         ElementId View;
         std::vector<ElementId> Parents;
     };
     static Drawn DrawnWhere(const IElement& element, ElementId& view);
+    std::vector<IElement*> Children(const std::unordered_map<ElementId, OrderedMembers>& children,
+                                    const ElementId& parent);
     void Refresh();
     void File(int64_t insertion, Record& record);
     void Unfile(int64_t insertion, Record& record);
@@ -58,6 +63,7 @@ private:
     std::unordered_map<ElementId, OrderedMembers> m_byView;
     OrderedMembers m_anywhere;
     std::unordered_map<ElementId, OrderedMembers> m_children;
+    std::unordered_map<ElementId, OrderedMembers> m_weakChildren;
     Guid m_namedCategory;
     std::unordered_map<std::wstring, OrderedMembers> m_byName;
     std::unordered_map<int64_t, std::wstring> m_names;  // by insertion number
