@@ -92,8 +92,12 @@ public:
     IElement* AddLoadedElement(LoadedElement loaded);
     // Room for `count` more elements, before a file's elements are added.
     void ReserveElements(size_t count);
-    // While a file is read into the document, nothing it does is a change to save.
-    void SetLoading(bool loading) { m_loading = loading; }
+    // While a file is read into the document, nothing it does is a change to
+    // save, nor a change for regeneration: the file holds computed data.
+    void SetLoading(bool loading) {
+        m_loading = loading;
+        m_regeneration.SetLoading(loading);
+    }
     // The element's place in creation order (grows with every element added), or -1.
     int64_t GetSequence(const ElementId& id) const;
     int64_t GetNextElementId() const { return m_nextId; }

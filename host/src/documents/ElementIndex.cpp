@@ -118,6 +118,9 @@ void ElementIndex::Refresh() {
     for (int round = 0; round < 4 && !m_pending.empty(); ++round) {
         std::vector<int64_t> pending;
         pending.swap(m_pending);
+        // A file's elements come all at once: grow the tables once.
+        m_children.reserve(m_children.size() + pending.size() / 2);
+        m_weakChildren.reserve(m_weakChildren.size() + pending.size() / 4);
         for (int64_t insertion : pending) {
             Record& record = m_records[static_cast<size_t>(insertion)];
             if (!record.Element || !record.Pending) continue;

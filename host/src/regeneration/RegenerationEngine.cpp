@@ -8,6 +8,7 @@
 namespace kest {
 
 void RegenerationEngine::OnMarked(const RegenDataId& id) {
+    if (m_loading) return;
     if (m_context && m_context->Current >= 0) {
         m_marksInRun.push_back(id);
         return;

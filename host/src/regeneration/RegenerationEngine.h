@@ -51,6 +51,8 @@ public:
     void Regenerate();
     bool IsRunning() const { return m_running; }
 
+    // Marks made while a file is read are dropped: the file holds what they would recompute.
+    void SetLoading(bool loading) { m_loading = loading; }
     void SetChecking(bool checking) { m_checking = checking; }
     bool IsChecking() const { return m_checking; }
     void AddObserver(IRegenerationObserver* observer);
@@ -85,6 +87,7 @@ private:
     RunNumber m_run = 0;
     bool m_running = false;
     bool m_checking = false;
+    bool m_loading = false;
 };
 
 }  // namespace kest
