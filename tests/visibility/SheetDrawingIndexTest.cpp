@@ -380,7 +380,9 @@ protected:
                 {"title", m_titles[3]->GetOwnerElementId()}};
     }
     std::string Path(const std::string& name) const {
-        return (std::filesystem::path(::testing::TempDir()) / ("deletion-" + name + ".qimdoc")).string();
+        // One set of files per case: the cases may run at once.
+        const std::string file = std::string("deletion-") + GetParam().Title + "-" + name + ".qimdoc";
+        return (std::filesystem::path(::testing::TempDir()) / file).string();
     }
     kest::OwnerPtr<kest::IDocument> OpenCopy() {
         kest::DocumentFileResult opened = kest::DocumentFile::Open(Path("base"));
