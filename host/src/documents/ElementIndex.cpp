@@ -14,7 +14,8 @@ void ElementIndex::Added(int64_t insertion, IElement* element) {
     if (insertion < 0) return;
     const auto at = static_cast<size_t>(insertion);
     if (at >= m_records.size()) m_records.resize(at + 1);
-    m_records[at] = Record{element, Drawn::Never, false, false, 0, ElementId::InvalidID, {}};
+    m_records[at] = Record{};
+    m_records[at].Element = element;
     Changed(insertion);
 }
 
@@ -29,13 +30,15 @@ void ElementIndex::Changed(int64_t insertion) {
 void ElementIndex::Removed(int64_t insertion) {
     if (insertion < 0 || static_cast<size_t>(insertion) >= m_records.size()) return;
     Record& record = m_records[static_cast<size_t>(insertion)];
-    Unfile(insertion, record);
+    UnfileDrawn(insertion, record);
+    UnfileParents(insertion, record);
     record = Record{};
 }
 
 void ElementIndex::Clear() {
     m_records.clear();
     m_pending.clear();
+    m_drawnPending.clear();
     m_byView.clear();
     m_anywhere = OrderedMembers();
     m_children.clear();
@@ -46,7 +49,7 @@ void ElementIndex::Clear() {
 
 std::vector<IElement*> ElementIndex::DrawCandidates(const ElementId& view) {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    Refresh();
+    Refresh(true);
     auto it = m_byView.find(view);
     return OrderedMembers::Merge(it == m_byView.end() ? nullptr : &it->second, &m_anywhere);
 }
@@ -58,7 +61,7 @@ std::vector<IElement*> ElementIndex::WeakChildren(const ElementId& parent) { ret
 std::vector<IElement*> ElementIndex::Children(const std::unordered_map<ElementId, OrderedMembers>& children,
                                               const ElementId& parent) {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    Refresh();
+    Refresh(false);
     std::vector<IElement*> found;
     auto it = children.find(parent);
     if (it != children.end()) it->second.AppendTo(found);
@@ -67,7 +70,7 @@ std::vector<IElement*> ElementIndex::Children(const std::unordered_map<ElementId
 
 std::vector<IElement*> ElementIndex::Named(const std::wstring& name) {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    Refresh();
+    Refresh(true);
     std::vector<IElement*> named;
     auto it = m_byName.find(name);
     if (it != m_byName.end()) it->second.AppendTo(named);
@@ -113,9 +116,11 @@ ElementIndex::Drawn ElementIndex::DrawnWhere(const IElement& element, ElementId&
 }
 
 // Filing may run module code that writes and so marks more elements: those
-// are filed in the next round.
-void ElementIndex::Refresh() {
-    for (int round = 0; round < 4 && !m_pending.empty(); ++round) {
+// are filed in the next round. Who depends on whom is asked for more often
+// and right after an open (an edit's regeneration): that part is filed
+// alone unless `drawn`.
+void ElementIndex::Refresh(bool drawn) {
+    for (int round = 0; round < 4 && (!m_pending.empty() || (drawn && !m_drawnPending.empty())); ++round) {
         std::vector<int64_t> pending;
         pending.swap(m_pending);
         // A file's elements come all at once: grow the tables once.
@@ -125,20 +130,29 @@ void ElementIndex::Refresh() {
             Record& record = m_records[static_cast<size_t>(insertion)];
             if (!record.Element || !record.Pending) continue;
             record.Pending = false;
-            Unfile(insertion, record);
-            File(insertion, record);
+            UnfileParents(insertion, record);
+            FileParents(insertion, record);
+            if (!record.DrawnPending) m_drawnPending.push_back(insertion);
+            record.DrawnPending = true;
+        }
+        if (!drawn) continue;
+        pending.clear();
+        pending.swap(m_drawnPending);
+        for (int64_t insertion : pending) {
+            Record& record = m_records[static_cast<size_t>(insertion)];
+            if (!record.Element || !record.DrawnPending) continue;
+            record.DrawnPending = false;
+            UnfileDrawn(insertion, record);
+            FileDrawn(insertion, record);
         }
     }
 }
 
-void ElementIndex::File(int64_t insertion, Record& record) {
+void ElementIndex::FileDrawn(int64_t insertion, Record& record) {
     record.View = ElementId::InvalidID;
     record.Where = DrawnWhere(*record.Element, record.View);
     if (record.Where == Drawn::InView) m_byView[record.View].Add(insertion, record.Element);
     if (record.Where == Drawn::Anywhere) m_anywhere.Add(insertion, record.Element);
-    record.StrongCount = Parents(*record.Element, record.Parents);
-    for (size_t i = 0; i < record.Parents.size(); ++i)
-        (i < record.StrongCount ? m_children : m_weakChildren)[record.Parents[i]].Add(insertion, record.Element);
     const IElementBasicInformation* info = record.Element->GetBasicInformation();
     if (!info || info->GetCategoryUid().GetGuid() != m_namedCategory) return;
     m_byName[info->GetName()].Add(insertion, record.Element);
@@ -146,16 +160,13 @@ void ElementIndex::File(int64_t insertion, Record& record) {
     record.IsNamed = true;
 }
 
-void ElementIndex::Unfile(int64_t insertion, Record& record) {
-    if (record.Where == Drawn::InView) {
-        auto it = m_byView.find(record.View);
-        if (it != m_byView.end()) {
-            it->second.Remove(insertion);
-            if (it->second.IsEmpty()) m_byView.erase(it);
-        }
-    }
-    if (record.Where == Drawn::Anywhere) m_anywhere.Remove(insertion);
-    record.Where = Drawn::Never;
+void ElementIndex::FileParents(int64_t insertion, Record& record) {
+    record.StrongCount = Parents(*record.Element, record.Parents);
+    for (size_t i = 0; i < record.Parents.size(); ++i)
+        (i < record.StrongCount ? m_children : m_weakChildren)[record.Parents[i]].Add(insertion, record.Element);
+}
+
+void ElementIndex::UnfileParents(int64_t insertion, Record& record) {
     for (size_t i = 0; i < record.Parents.size(); ++i) {
         auto& children = i < record.StrongCount ? m_children : m_weakChildren;
         auto it = children.find(record.Parents[i]);
@@ -165,6 +176,18 @@ void ElementIndex::Unfile(int64_t insertion, Record& record) {
     }
     record.Parents.clear();
     record.StrongCount = 0;
+}
+
+void ElementIndex::UnfileDrawn(int64_t insertion, Record& record) {
+    if (record.Where == Drawn::InView) {
+        auto it = m_byView.find(record.View);
+        if (it != m_byView.end()) {
+            it->second.Remove(insertion);
+            if (it->second.IsEmpty()) m_byView.erase(it);
+        }
+    }
+    if (record.Where == Drawn::Anywhere) m_anywhere.Remove(insertion);
+    record.Where = Drawn::Never;
     if (!record.IsNamed) return;
     record.IsNamed = false;
     auto name = m_names.find(insertion);

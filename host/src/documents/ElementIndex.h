@@ -44,22 +44,26 @@ private:
     struct Record {
         IElement* Element = nullptr;
         Drawn Where = Drawn::Never;
-        bool Pending = false;
-        bool IsNamed = false;      // its name is in m_names
-        uint32_t StrongCount = 0;  // the leading Parents are strong, the rest weak
+        bool Pending = false;       // in m_pending: all of it to file again
+        bool DrawnPending = false;  // in m_drawnPending: where it is drawn and its name to file again
+        bool IsNamed = false;       // its name is in m_names
+        uint32_t StrongCount = 0;   // the leading Parents are strong, the rest weak
         ElementId View;
         std::vector<ElementId> Parents;
     };
     static Drawn DrawnWhere(const IElement& element, ElementId& view);
     std::vector<IElement*> Children(const std::unordered_map<ElementId, OrderedMembers>& children,
                                     const ElementId& parent);
-    void Refresh();
-    void File(int64_t insertion, Record& record);
-    void Unfile(int64_t insertion, Record& record);
+    void Refresh(bool drawn);
+    void FileDrawn(int64_t insertion, Record& record);
+    void FileParents(int64_t insertion, Record& record);
+    void UnfileDrawn(int64_t insertion, Record& record);
+    void UnfileParents(int64_t insertion, Record& record);
 
     std::recursive_mutex m_mutex;
     std::vector<Record> m_records;  // by insertion number
     std::vector<int64_t> m_pending;
+    std::vector<int64_t> m_drawnPending;
     std::unordered_map<ElementId, OrderedMembers> m_byView;
     OrderedMembers m_anywhere;
     std::unordered_map<ElementId, OrderedMembers> m_children;
