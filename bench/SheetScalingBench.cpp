@@ -312,7 +312,7 @@ void BM_RenderThreads(benchmark::State& state) {
 }
 
 // QIM_SCALING_MILLION=1 adds a document of a million elements: some minutes
-// and about 8 GB of memory, so not by default.
+// and about 6 GB of memory, so not by default.
 bool WithMillion() {
     const char* wanted = std::getenv("QIM_SCALING_MILLION");
     return wanted && std::string(wanted) == "1";
