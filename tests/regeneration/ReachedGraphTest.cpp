@@ -271,11 +271,14 @@ protected:
     RunRecorder m_fullRuns;
 };
 
+// Under valgrind (tools/valgrind.sh) each edit is tens of times slower: fewer random ones.
+int RandomEdits() { return std::getenv("QIM_UNDER_VALGRIND") ? 6 : 20; }
+
 TEST_F(ReachedGraph, RandomEditsOfSheetsRunWhatTheWholeGraphRuns) {
     std::filesystem::create_directories(m_folder);
     BuildSheets(3);
     ExpectSameThroughEdits(Path("base"), 25, 2 * Edit::kKinds, true);
-    ExpectSameThroughEdits(Path("base"), 26, 20, false);
+    ExpectSameThroughEdits(Path("base"), 26, RandomEdits(), false);
 }
 
 // The demonstration's document, when a script has made it (see tests/CMakeLists.txt).
@@ -284,7 +287,7 @@ TEST_F(ReachedGraph, RandomEditsOfTheDemonstrationRunWhatTheWholeGraphRuns) {
     if (!demo) GTEST_SKIP() << "QIM_DEMO_DOCUMENT names no file";
     std::filesystem::create_directories(m_folder);
     ExpectSameThroughEdits(demo, 7, 2 * Edit::kKinds, true);
-    ExpectSameThroughEdits(demo, 8, 20, false);
+    ExpectSameThroughEdits(demo, 8, RandomEdits(), false);
 }
 
 }  // namespace
