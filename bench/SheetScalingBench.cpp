@@ -198,6 +198,27 @@ void BM_SetTitleName(benchmark::State& state) {
     PerElement(state, Elements(sized.Built.Document.get()));
 }
 
+// Deleting one sheet with its viewports, titles and frame, once the document
+// has answered who depends on what (as the first edit after an open makes it).
+void BM_DeleteSheet(benchmark::State& state) {
+    Sized& sized = SizedDocument(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        kest::OwnerPtr<kest::IDocument> document = Open(sized.Path);
+        const kest::ElementId sheet = kest::IDrawingLayoutManager::Get(document.get(), nullptr)
+                                          ->GetAllDrawingLayouts()
+                                          .front()
+                                          ->GetOwnerElement()
+                                          ->GetElementId();
+        benchmark::DoNotOptimize(document->GetElementsDependingOn(sheet));
+        state.ResumeTiming();
+        if (!document->DeleteElement(sheet)) std::abort();
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+    }
+}
+
 double BestOf(int rounds, const std::function<double()>& timed) {
     double best = timed();
     for (int i = 1; i < rounds; ++i) best = std::min(best, timed());
@@ -331,6 +352,7 @@ BENCHMARK(BM_Teardown)->Apply(Sizes);
 BENCHMARK(BM_List)->Apply(Sizes);
 BENCHMARK(BM_Render)->Apply(Sizes);
 BENCHMARK(BM_SetTitleName)->Apply(Sizes);
+BENCHMARK(BM_DeleteSheet)->Apply(Sizes)->Iterations(3);
 BENCHMARK(BM_Goals)->Apply(Sizes)->Iterations(1);
 BENCHMARK(BM_RenderThreads)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
