@@ -1,4 +1,4 @@
-// Sheet documents of 1k, 10k and 100k elements: what open, list, render,
+// Sheet documents of 1k, 10k and 100k elements (and 1M when asked): what open, list, render,
 // one edit with its regeneration, save and teardown cost per element, and
 // the ratios between them measured in the same run, so that a step that
 // grows faster than the document shows as a number that grows with it.
@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -197,6 +198,27 @@ void BM_SetTitleName(benchmark::State& state) {
     PerElement(state, Elements(sized.Built.Document.get()));
 }
 
+// Deleting one sheet with its viewports, titles and frame, once the document
+// has answered who depends on what (as the first edit after an open makes it).
+void BM_DeleteSheet(benchmark::State& state) {
+    Sized& sized = SizedDocument(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        kest::OwnerPtr<kest::IDocument> document = Open(sized.Path);
+        const kest::ElementId sheet = kest::IDrawingLayoutManager::Get(document.get(), nullptr)
+                                          ->GetAllDrawingLayouts()
+                                          .front()
+                                          ->GetOwnerElement()
+                                          ->GetElementId();
+        benchmark::DoNotOptimize(document->GetElementsDependingOn(sheet));
+        state.ResumeTiming();
+        if (!document->DeleteElement(sheet)) std::abort();
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+    }
+}
+
 double BestOf(int rounds, const std::function<double()>& timed) {
     double best = timed();
     for (int i = 1; i < rounds; ++i) best = std::min(best, timed());
@@ -208,7 +230,7 @@ void BM_Goals(benchmark::State& state) {
     const int elements = static_cast<int>(state.range(0));
     Sized& sized = SizedDocument(elements);
     const int rounds = elements >= 100000 ? 2 : 5;
-    double open = 0, list = 0, render = 0, set = 0, teardown = 0, sheetDraw = 0, sheetWrite = 0;
+    double open = 0, list = 0, render = 0, set = 0, setCommand = 0, teardown = 0, sheetDraw = 0, sheetWrite = 0;
     size_t heap = 0;
     for (auto _ : state) {
         open = BestOf(rounds, [&] {
@@ -255,6 +277,16 @@ void BM_Goals(benchmark::State& state) {
             EditTitleName(edited.get(), sized.Built.FirstTitle, ++round);
             return Seconds(start, Clock::now());
         });
+        // The set command: open, edit, regeneration, save in place, on a copy of the file.
+        const std::string copy = kFolder + "/set.qimdoc";
+        setCommand = BestOf(rounds, [&] {
+            std::filesystem::copy_file(sized.Path, copy, std::filesystem::copy_options::overwrite_existing);
+            const Clock::time_point start = Clock::now();
+            kest::OwnerPtr<kest::IDocument> edited = Open(copy);
+            EditTitleName(edited.get(), sized.Built.FirstTitle, ++round);
+            if (!kest::DocumentFile::Save(edited.get(), copy).Succeeded) std::abort();
+            return Seconds(start, Clock::now());
+        });
     }
     const double n = static_cast<double>(Elements(sized.Built.Document.get()));
     state.counters["build_us_per_element"] = sized.BuildSeconds / n * 1e6;
@@ -262,6 +294,9 @@ void BM_Goals(benchmark::State& state) {
     state.counters["render_us_per_element"] = render / n * 1e6;
     state.counters["list_plus_open_over_open"] = (open + list) / open;
     state.counters["edit_plus_open_over_open"] = (open + set) / open;
+    state.counters["set_command_over_open"] = setCommand / open;
+    state.counters["set_us_per_element"] = set / n * 1e6;
+    state.counters["list_us_per_element"] = list / n * 1e6;
     state.counters["teardown_over_open"] = teardown / open;
     state.counters["sheet_draw_over_write"] = sheetDraw / sheetWrite;
     state.counters["heap_over_stored"] = static_cast<double>(heap) / static_cast<double>(sized.FileBytes);
@@ -297,8 +332,16 @@ void BM_RenderThreads(benchmark::State& state) {
     for (unsigned jobs : {2u, 4u, 8u}) state.counters["speedup_" + std::to_string(jobs)] = best[1] / best[jobs];
 }
 
+// QIM_SCALING_MILLION=1 adds a document of a million elements: some minutes
+// and about 6 GB of memory, so not by default.
+bool WithMillion() {
+    const char* wanted = std::getenv("QIM_SCALING_MILLION");
+    return wanted && std::string(wanted) == "1";
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     for (int64_t elements : {1000, 10000, 100000}) b->Arg(elements);
+    if (WithMillion()) b->Arg(1000000);
     b->Unit(benchmark::kMillisecond);
 }
 
@@ -309,6 +352,7 @@ BENCHMARK(BM_Teardown)->Apply(Sizes);
 BENCHMARK(BM_List)->Apply(Sizes);
 BENCHMARK(BM_Render)->Apply(Sizes);
 BENCHMARK(BM_SetTitleName)->Apply(Sizes);
+BENCHMARK(BM_DeleteSheet)->Apply(Sizes)->Iterations(3);
 BENCHMARK(BM_Goals)->Apply(Sizes)->Iterations(1);
 BENCHMARK(BM_RenderThreads)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -194,6 +194,24 @@ TEST_F(Engine, CheckingModeReportsReadsNotReportedAndWritesNotTheOutput) {
     EXPECT_EQ(Warnings().size(), 2u);
 }
 
+// A calculator may read only what its element depends on: what a file's
+// regeneration would not find as a reader is reported in checking mode.
+TEST_F(Engine, CheckingModeReportsInputsOfElementsNotDependedOn) {
+    const kest::IGenericElement* other = AddScripted({{L"O", Data("o"), {}}});
+    const kest::RegenDataId otherData{other->GetElementId().AsInt64(), Data("o").DataId, -1};
+    AddScripted({{L"B", Data("b"), {Data("x"), otherData}}});
+    Mark(Data("x"));
+    EXPECT_EQ(Regenerate(), Names{L"B"});
+    EXPECT_TRUE(m_outOfReach.empty()) << "off by default";
+
+    m_document->SetRegenerationChecking(true);
+    Mark(Data("x"));
+    EXPECT_EQ(Regenerate(), Names{L"B"});
+    EXPECT_EQ(m_outOfReach, Names{L"B " + std::to_wstring(Data("o").DataId)});
+    ASSERT_EQ(Warnings().size(), 1u);
+    EXPECT_NE(Warnings()[0].find(L"of an element it does not depend on"), std::wstring::npos);
+}
+
 TEST_F(Engine, TheCalculatorBaseKeepsDocumentAndOutput) {
     const kest::RegenDataId output = Data("a");
     qimtest::Script script = std::make_shared<std::vector<Step>>(std::vector<Step>{{L"A", output, {}}});

@@ -69,12 +69,16 @@ void RegenerationTest::OnUndeclaredDataUse(const kest::ICalculator& calculator, 
                            std::to_wstring(id.DataId));
 }
 
+void RegenerationTest::OnInputOutOfReach(const kest::ICalculator& calculator, const kest::RegenDataId& id) {
+    m_outOfReach.push_back(calculator.GetCalculatorName() + L" " + std::to_wstring(id.DataId));
+}
+
 kest::IGenericElement* RegenerationTest::AddScripted(std::vector<Step> steps) {
     auto* element = kest::IGenericElement::Create(m_document.get(), L"scripted",
                                                   qim::BuiltInCategoryUniIdentities::BICU_DETAIL_LINE);
     auto script = std::make_shared<std::vector<Step>>(std::move(steps));
-    element->GetExternalDataComponent()->SetExternalData(L"script",
-                                                         kest::OwnerPtr<kest::IExternalData>(new ScriptedData(script)));
+    element->GetExternalDataComponent()->SetExternalData(
+        L"script", kest::OwnerPtr<kest::IExternalData>(new ScriptedData(script, m_holder->GetElementId())));
     m_scripts.emplace_back(element, script);
     return element;
 }

@@ -42,12 +42,14 @@ private:
     size_t m_step;
 };
 
-// External data that hands out one new calculator per step.
+// External data that hands out one new calculator per step. Its element
+// depends on the element whose data the steps read.
 class ScriptedData final : public qimtest::FakeComponent<kest::IExternalData> {
 public:
-    explicit ScriptedData(Script script) : m_script(std::move(script)) {}
+    ScriptedData(Script script, const kest::ElementId& readsFrom)
+        : m_script(std::move(script)), m_readsFrom(readsFrom) {}
     void UpdateForWeakParentDeletion(const std::set<kest::ElementId>&) override {}
-    void ReportParents(kest::IElementParentReporter&) const override {}
+    void ReportParents(kest::IElementParentReporter& reporter) const override { reporter.ReportWeak(m_readsFrom); }
     void GetCalculators(kest::ICalculatorCollection* calculators) const override;
     void ReportParameterDefinitions(std::vector<int>*) const override {}
     kest::OwnerPtr<kest::IParameter> GetNativeParameter(int) const override { return nullptr; }
@@ -64,6 +66,7 @@ public:
 
 private:
     Script m_script;
+    kest::ElementId m_readsFrom;
 };
 
 // A document whose regeneration is watched: which calculators ran, which
@@ -77,6 +80,7 @@ protected:
     void OnCycleSkipped(const std::vector<const kest::ICalculator*>& calculators,
                         const std::vector<kest::RegenDataId>& ids) override;
     void OnUndeclaredDataUse(const kest::ICalculator& calculator, const kest::RegenDataId& id, bool isOutput) override;
+    void OnInputOutOfReach(const kest::ICalculator& calculator, const kest::RegenDataId& id) override;
 
     // A new element with the calculators of `steps`; the script stays reachable.
     kest::IGenericElement* AddScripted(std::vector<Step> steps);
@@ -92,6 +96,7 @@ protected:
     std::vector<std::vector<std::wstring>> m_cycles;
     std::vector<std::vector<kest::RegenDataId>> m_cycleIds;
     std::vector<std::wstring> m_undeclared;  // "name reads|writes data-index"
+    std::vector<std::wstring> m_outOfReach;  // "name data-index"
 
 private:
     std::vector<std::pair<const kest::IElement*, Script>> m_scripts;

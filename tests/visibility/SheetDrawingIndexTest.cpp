@@ -3,8 +3,11 @@
 // document gives, as titles and frames move between sheets, elements are
 // deleted, hidden and added, and after the document is saved and read back.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,13 +16,17 @@
 #include "QimDrawingLayoutUtils.h"
 #include "QimDrawingLayoutVisibilityFilter.h"
 #include "QimViewportTitle.h"
+#include "QimViewportTitleType.h"
 #include "TestSupport.h"
 #include "kest/DocumentFile.h"
 #include "kest/DrawingElements.h"
 #include "kest/DrawingLayout.h"
 #include "kest/ElementModelShape.h"
+#include "kest/ElementParentReporter.h"
 #include "kest/ElementStatus.h"
 #include "kest/ElementViewSpecificShape.h"
+#include "kest/ExternalData.h"
+#include "kest/ExternalObject.h"
 #include "kest/GenericElement.h"
 #include "kest/GraphicsNode.h"
 #include "kest/ModelView.h"
@@ -273,6 +280,155 @@ TEST_F(SheetDrawingIndex, SheetsFindTheirViewportsAndNamesAsAScanDoes) {
     expectAsScanned("a viewport placed, another and a sheet deleted");
     EXPECT_EQ(m_sheets[0]->GetViewports().size(), 2u);
 }
+
+// ---- deletion ----
+
+template <class F>
+void ForEachModuleObject(kest::IElement& element, F&& f) {
+    if (auto* generic = kest::ObjectCast<kest::IGenericElement>(&element))
+        if (kest::IExternalObject* object = generic->GetExternalObject()) f(*object);
+    if (kest::IExternalDataComponent* component = element.GetExternalDataComponent())
+        for (const std::wstring& key : component->GetKeys())
+            if (kest::IExternalData* data = component->GetExternalData(key)) f(*data);
+}
+
+kest::ElementParentList ParentsOf(kest::IElement& element) {
+    kest::ElementParentList parents;
+    ForEachModuleObject(element, [&](const auto& object) { object.ReportParents(parents); });
+    return parents;
+}
+
+bool AnyIn(const std::vector<kest::ElementId>& ids, const std::set<kest::ElementId>& set) {
+    return std::any_of(ids.begin(), ids.end(), [&](const kest::ElementId& id) { return set.count(id) > 0; });
+}
+
+// Deletion as it was done by asking every element of the document for its parents.
+void DeleteByScan(kest::IDocument* document, const kest::ElementId& id) {
+    const std::vector<kest::IElement*> elements = document->GetAllElements();
+    std::map<kest::ElementId, kest::ElementParentList> parents;
+    for (kest::IElement* element : elements) parents[element->GetElementId()] = ParentsOf(*element);
+    std::set<kest::ElementId> doomed{id};
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (kest::IElement* element : elements) {
+            const kest::ElementId e = element->GetElementId();
+            if (!doomed.count(e) && AnyIn(parents[e].Strong, doomed)) grew = doomed.insert(e).second;
+        }
+    }
+    for (kest::IElement* element : elements)
+        if (!doomed.count(element->GetElementId()) && AnyIn(parents[element->GetElementId()].Weak, doomed))
+            ForEachModuleObject(*element, [&](auto& object) { object.UpdateForWeakParentDeletion(doomed); });
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+        if (doomed.count((*it)->GetElementId())) document->RemoveElement__((*it)->GetElementId());
+}
+
+// Rows of a query on a document file, each as "a|b|...".
+std::vector<std::string> Rows(const std::string& path, const std::string& sql) {
+    std::vector<std::string> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+        ADD_FAILURE() << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        return rows;
+    }
+    auto collect = [](void* out, int count, char** values, char**) {
+        std::string row;
+        for (int i = 0; i < count; ++i) row += (i ? "|" : "") + std::string(values[i] ? values[i] : "NULL");
+        static_cast<std::vector<std::string>*>(out)->push_back(row);
+        return 0;
+    };
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), collect, &rows, &error) != SQLITE_OK) ADD_FAILURE() << error << " in " << sql;
+    sqlite3_free(error);
+    sqlite3_close(db);
+    return rows;
+}
+
+const char* const kStoredRows =
+    "SELECT e.*, o.ord, o.slot, l.class_name, o.data FROM element e LEFT JOIN object o ON o.element_id = e.id"
+    " LEFT JOIN layout l ON l.id = o.layout ORDER BY e.id, o.ord, o.slot";
+
+struct DeletionCase {
+    const char* Title;
+    const char* Doomed;  // a key of Deletion::Candidates
+};
+
+void PrintTo(const DeletionCase& c, std::ostream* os) { *os << c.Title; }
+
+const DeletionCase kDeletionCases[] = {
+    {"AViewportWithItsTitle", "viewport"},
+    {"ASheetWithViewportsAndFrame", "sheet"},
+    {"ASheetsView", "sheet view"},
+    {"AViewShownByTwoViewports", "view shown twice"},
+    {"ATitleTypeInUse", "title type"},
+    {"ATextStyleTitlesUse", "text style"},
+    {"AFrame", "frame"},
+    {"ATitleAlone", "title"},
+};
+
+class Deletion : public SheetDrawingIndex, public ::testing::WithParamInterface<DeletionCase> {
+protected:
+    // What the cases delete; ids stay when the document is read back.
+    std::map<std::string, kest::ElementId> Candidates() const {
+        return {{"viewport", m_viewports[1]},
+                {"sheet", m_sheets[1]->GetOwnerElement()->GetElementId()},
+                {"sheet view", m_sheets[0]->GetModelView()->GetElementId()},
+                {"view shown twice", m_views[0]->GetElementId()},
+                {"title type", m_titles.back()->GetOwnerElement()->GetBasicInformation()->GetTypeId()},
+                {"text style", m_titles[2]->GetNameTextStyleId()},
+                {"frame", m_frames[2]->GetElementId()},
+                {"title", m_titles[3]->GetOwnerElementId()}};
+    }
+    std::string Path(const std::string& name) const {
+        // One set of files per case: the cases may run at once.
+        const std::string file = std::string("deletion-") + GetParam().Title + "-" + name + ".qimdoc";
+        return (std::filesystem::path(::testing::TempDir()) / file).string();
+    }
+    kest::OwnerPtr<kest::IDocument> OpenCopy() {
+        kest::DocumentFileResult opened = kest::DocumentFile::Open(Path("base"));
+        EXPECT_TRUE(opened.Succeeded);
+        return std::move(opened.Document);
+    }
+};
+
+// The same document deleted from by the index and by asking every element
+// stores the same rows; afterwards the index answers what a scan answers.
+TEST_P(Deletion, RemovesAndUpdatesWhatAScanOfEveryElementDid) {
+    // A second viewport showing the first view, on the second sheet.
+    kest::IDrawingViewport* twice = qim::DrawingLayoutUtils::CreateViewPort(
+        m_sheets[1]->GetModelView(), m_views[0]->GetElementId(), {600, 30, 0}, nullptr);
+    ASSERT_TRUE(twice);
+    // A sheet whose titles have a type.
+    ASSERT_TRUE(qim::IViewportTitleType::Create(m_document.get(), L"视口标题类型"));
+    AddSheet(m_document.get(), L"建施-04");
+    m_document->Regenerate();
+    ASSERT_TRUE(kest::DocumentFile::Save(m_document.get(), Path("base")).Succeeded);
+    const kest::ElementId doomed = Candidates().at(GetParam().Doomed);
+    ASSERT_TRUE(doomed.IsValid());
+
+    kest::OwnerPtr<kest::IDocument> scanned = OpenCopy();
+    kest::OwnerPtr<kest::IDocument> indexed = OpenCopy();
+    ASSERT_TRUE(scanned && indexed);
+    const size_t before = indexed->GetAllElements().size();
+    DeleteByScan(scanned.get(), doomed);
+    ASSERT_TRUE(indexed->DeleteElement(doomed));
+    EXPECT_LT(indexed->GetAllElements().size(), before);
+    EXPECT_FALSE(indexed->DeleteElement(doomed)) << "gone already";
+    scanned->Regenerate();
+    indexed->Regenerate();
+    ASSERT_TRUE(kest::DocumentFile::Save(scanned.get(), Path("scanned")).Succeeded);
+    ASSERT_TRUE(kest::DocumentFile::Save(indexed.get(), Path("indexed")).Succeeded);
+    EXPECT_EQ(Rows(Path("indexed"), kStoredRows), Rows(Path("scanned"), kStoredRows));
+
+    for (kest::IElement* element : indexed->GetAllElements()) {
+        const kest::ElementId id = element->GetElementId();
+        EXPECT_EQ(indexed->GetElementsDependingOn(id), indexed->IDocument::GetElementsDependingOn(id)) << id.AsInt64();
+    }
+    for (const char* name : {"base", "scanned", "indexed"}) std::filesystem::remove(Path(name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Deletion, ::testing::ValuesIn(kDeletionCases),
+                         [](const auto& info) { return std::string(info.param.Title); });
 
 }  // namespace
 }  // namespace visibilitytest

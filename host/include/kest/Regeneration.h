@@ -93,6 +93,11 @@ public:
     // Checking mode: a running calculator read an id it did not report, or
     // (isOutput) wrote one that is not its output.
     virtual void OnUndeclaredDataUse(const ICalculator& calculator, const RegenDataId& id, bool isOutput);
+    // Checking mode: a calculator reported an input that is data neither of
+    // its element nor of an element its element depends on (reports as a
+    // parent, directly or through other parents): a run started from a file
+    // would not find it as a reader.
+    virtual void OnInputOutOfReach(const ICalculator& calculator, const RegenDataId& id);
 };
 
 }  // namespace kest

@@ -91,7 +91,7 @@ IElement* Document::InsertAs(OwnerPtr<IElement> element, const ElementId& id, in
     if (!m_loading) m_changed.insert(id);
     FileUnder(entry, category);
     m_index.Added(entry.Insertion, raw);
-    m_regeneration.OnElementAdded(id);
+    m_regeneration.OnElementAdded(id, m_loading);
     return raw;
 }
 

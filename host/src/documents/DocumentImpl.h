@@ -92,8 +92,12 @@ public:
     IElement* AddLoadedElement(LoadedElement loaded);
     // Room for `count` more elements, before a file's elements are added.
     void ReserveElements(size_t count);
-    // While a file is read into the document, nothing it does is a change to save.
-    void SetLoading(bool loading) { m_loading = loading; }
+    // While a file is read into the document, nothing it does is a change to
+    // save, nor a change for regeneration: the file holds computed data.
+    void SetLoading(bool loading) {
+        m_loading = loading;
+        m_regeneration.SetLoading(loading);
+    }
     // The element's place in creation order (grows with every element added), or -1.
     int64_t GetSequence(const ElementId& id) const;
     int64_t GetNextElementId() const { return m_nextId; }
@@ -103,6 +107,13 @@ public:
     std::vector<IElement*> GetDrawCandidates(const ElementId& view) const { return m_index.DrawCandidates(view); }
     std::vector<IElement*> GetElementsDependingOn(const ElementId& parent) const override {
         return m_index.StrongChildren(parent);
+    }
+    // In creation order: the elements that report `parent` as a weak parent.
+    std::vector<IElement*> GetWeakDependants(const ElementId& parent) const { return m_index.WeakChildren(parent); }
+    // The element's place among the elements present (grows with every element added), or -1.
+    int64_t GetInsertion(const ElementId& id) const {
+        auto it = m_elements.find(id);
+        return it == m_elements.end() ? -1 : it->second.Insertion;
     }
     // In creation order: the sheets' elements of this name.
     std::vector<IElement*> GetSheetElementsNamed(const std::wstring& name) const { return m_index.Named(name); }

@@ -1,10 +1,10 @@
 #include "documents/ElementDeletion.h"
 
 #include <algorithm>
-#include <map>
 #include <set>
+#include <vector>
 
-#include "kest/Document.h"
+#include "documents/DocumentImpl.h"
 #include "kest/Element.h"
 #include "kest/ElementParentReporter.h"
 #include "kest/ExternalData.h"
@@ -24,23 +24,34 @@ void ForEachModuleObject(IElement& element, F&& f) {
             if (IExternalData* data = component->GetExternalData(key)) f(*data);
 }
 
-bool AnyIn(const std::vector<ElementId>& ids, const std::set<ElementId>& set) {
-    return std::any_of(ids.begin(), ids.end(), [&](const ElementId& id) { return set.count(id) > 0; });
+void SortByCreation(const Document& document, std::vector<IElement*>& elements) {
+    std::sort(elements.begin(), elements.end(), [&](const IElement* a, const IElement* b) {
+        return document.GetInsertion(a->GetElementId()) < document.GetInsertion(b->GetElementId());
+    });
 }
 
-std::set<ElementId> Doomed(const std::vector<IElement*>& elements,
-                           const std::map<ElementId, ElementParentList>& parents, const ElementId& id) {
-    std::set<ElementId> doomed{id};
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (IElement* element : elements) {
-            const ElementId e = element->GetElementId();
-            if (doomed.count(e) || !AnyIn(parents.at(e).Strong, doomed)) continue;
-            doomed.insert(e);
-            grew = true;
-        }
-    }
+// The element and, transitively, what has a doomed one as strong parent, in creation order.
+std::vector<IElement*> Doomed(const Document& document, const ElementId& id, std::set<ElementId>& ids) {
+    std::vector<IElement*> doomed{document.GetElement(id)};
+    ids = {id};
+    for (size_t next = 0; next < doomed.size(); ++next)
+        for (IElement* child : document.GetElementsDependingOn(doomed[next]->GetElementId()))
+            if (ids.insert(child->GetElementId()).second) doomed.push_back(child);
+    SortByCreation(document, doomed);
     return doomed;
+}
+
+// What stays and has a doomed element as weak parent, each once, in creation order.
+std::vector<IElement*> WeakDependants(const Document& document, const std::vector<IElement*>& doomed,
+                                      const std::set<ElementId>& doomedIds) {
+    std::vector<IElement*> dependants;
+    std::set<ElementId> seen;
+    for (const IElement* element : doomed)
+        for (IElement* child : document.GetWeakDependants(element->GetElementId()))
+            if (!doomedIds.count(child->GetElementId()) && seen.insert(child->GetElementId()).second)
+                dependants.push_back(child);
+    SortByCreation(document, dependants);
+    return dependants;
 }
 
 }  // namespace
@@ -49,21 +60,16 @@ void ReportElementParents(const IElement& element, IElementParentReporter& repor
     ForEachModuleObject(const_cast<IElement&>(element), [&](const auto& object) { object.ReportParents(reporter); });
 }
 
-bool DeleteElementAndDependents(IDocument& document, const ElementId& id) {
+// Who refers to what comes from the document's index, so that a deletion
+// costs what it removes and what refers to it.
+bool DeleteElementAndDependents(Document& document, const ElementId& id) {
     if (!document.GetElement(id)) return false;
-    const std::vector<IElement*> elements = document.GetAllElements();
-    std::map<ElementId, ElementParentList> parents;
-    for (IElement* element : elements) ReportElementParents(*element, parents[element->GetElementId()]);
-
-    const std::set<ElementId> doomed = Doomed(elements, parents, id);
-    for (IElement* element : elements) {
-        const ElementId e = element->GetElementId();
-        if (doomed.count(e) || !AnyIn(parents.at(e).Weak, doomed)) continue;
-        ForEachModuleObject(*element, [&](auto& object) { object.UpdateForWeakParentDeletion(doomed); });
-    }
+    std::set<ElementId> doomedIds;
+    const std::vector<IElement*> doomed = Doomed(document, id, doomedIds);
+    for (IElement* element : WeakDependants(document, doomed, doomedIds))
+        ForEachModuleObject(*element, [&](auto& object) { object.UpdateForWeakParentDeletion(doomedIds); });
     // Newest first, as the document destroys its elements.
-    for (auto it = elements.rbegin(); it != elements.rend(); ++it)
-        if (doomed.count((*it)->GetElementId())) document.RemoveElement__((*it)->GetElementId());
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) document.RemoveElement__((*it)->GetElementId());
     return true;
 }
 

@@ -3,7 +3,7 @@
 
 namespace kest {
 
-class IDocument;
+class Document;
 class IElement;
 class IElementParentReporter;
 
@@ -15,6 +15,6 @@ void ReportElementParents(const IElement& element, IElementParentReporter& repor
 // one as strong parent. Before anything is removed, every remaining element
 // that has a deleted one as weak parent gets UpdateForWeakParentDeletion with
 // the whole set, while the doomed elements still exist.
-bool DeleteElementAndDependents(IDocument& document, const ElementId& id);
+bool DeleteElementAndDependents(Document& document, const ElementId& id);
 
 }  // namespace kest

@@ -14,7 +14,8 @@ void ElementIndex::Added(int64_t insertion, IElement* element) {
     if (insertion < 0) return;
     const auto at = static_cast<size_t>(insertion);
     if (at >= m_records.size()) m_records.resize(at + 1);
-    m_records[at] = Record{element, Drawn::Never, false, false, ElementId::InvalidID, {}};
+    m_records[at] = Record{};
+    m_records[at].Element = element;
     Changed(insertion);
 }
 
@@ -29,39 +30,47 @@ void ElementIndex::Changed(int64_t insertion) {
 void ElementIndex::Removed(int64_t insertion) {
     if (insertion < 0 || static_cast<size_t>(insertion) >= m_records.size()) return;
     Record& record = m_records[static_cast<size_t>(insertion)];
-    Unfile(insertion, record);
+    UnfileDrawn(insertion, record);
+    UnfileParents(insertion, record);
     record = Record{};
 }
 
 void ElementIndex::Clear() {
     m_records.clear();
     m_pending.clear();
+    m_drawnPending.clear();
     m_byView.clear();
     m_anywhere = OrderedMembers();
     m_children.clear();
+    m_weakChildren.clear();
     m_byName.clear();
     m_names.clear();
 }
 
 std::vector<IElement*> ElementIndex::DrawCandidates(const ElementId& view) {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    Refresh();
+    Refresh(true);
     auto it = m_byView.find(view);
     return OrderedMembers::Merge(it == m_byView.end() ? nullptr : &it->second, &m_anywhere);
 }
 
-std::vector<IElement*> ElementIndex::StrongChildren(const ElementId& parent) {
+std::vector<IElement*> ElementIndex::StrongChildren(const ElementId& parent) { return Children(m_children, parent); }
+
+std::vector<IElement*> ElementIndex::WeakChildren(const ElementId& parent) { return Children(m_weakChildren, parent); }
+
+std::vector<IElement*> ElementIndex::Children(const std::unordered_map<ElementId, OrderedMembers>& children,
+                                              const ElementId& parent) {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    Refresh();
-    std::vector<IElement*> children;
-    auto it = m_children.find(parent);
-    if (it != m_children.end()) it->second.AppendTo(children);
-    return children;
+    Refresh(false);
+    std::vector<IElement*> found;
+    auto it = children.find(parent);
+    if (it != children.end()) it->second.AppendTo(found);
+    return found;
 }
 
 std::vector<IElement*> ElementIndex::Named(const std::wstring& name) {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    Refresh();
+    Refresh(true);
     std::vector<IElement*> named;
     auto it = m_byName.find(name);
     if (it != m_byName.end()) it->second.AppendTo(named);
@@ -70,13 +79,25 @@ std::vector<IElement*> ElementIndex::Named(const std::wstring& name) {
 
 namespace {
 
-std::vector<ElementId> StrongParents(const IElement& element) {
+// Each valid id once, the element itself left out.
+void Tidy(std::vector<ElementId>& ids, const ElementId& self) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    std::erase_if(ids, [&](const ElementId& id) { return !id.IsValid() || id == self; });
+}
+
+// The strong parents, then the weak ones that are not also strong; answers the count of strong ones.
+uint32_t Parents(const IElement& element, std::vector<ElementId>& all) {
     ElementParentList parents;
     ReportElementParents(element, parents);
-    std::vector<ElementId> strong = std::move(parents.Strong);
-    std::sort(strong.begin(), strong.end());
-    strong.erase(std::unique(strong.begin(), strong.end()), strong.end());
-    std::erase_if(strong, [&](const ElementId& id) { return !id.IsValid() || id == element.GetElementId(); });
+    Tidy(parents.Strong, element.GetElementId());
+    Tidy(parents.Weak, element.GetElementId());
+    std::erase_if(parents.Weak, [&](const ElementId& id) {
+        return std::binary_search(parents.Strong.begin(), parents.Strong.end(), id);
+    });
+    all = std::move(parents.Strong);
+    const auto strong = static_cast<uint32_t>(all.size());
+    all.insert(all.end(), parents.Weak.begin(), parents.Weak.end());
     return strong;
 }
 
@@ -95,28 +116,43 @@ ElementIndex::Drawn ElementIndex::DrawnWhere(const IElement& element, ElementId&
 }
 
 // Filing may run module code that writes and so marks more elements: those
-// are filed in the next round.
-void ElementIndex::Refresh() {
-    for (int round = 0; round < 4 && !m_pending.empty(); ++round) {
+// are filed in the next round. Who depends on whom is asked for more often
+// and right after an open (an edit's regeneration): that part is filed
+// alone unless `drawn`.
+void ElementIndex::Refresh(bool drawn) {
+    for (int round = 0; round < 4 && (!m_pending.empty() || (drawn && !m_drawnPending.empty())); ++round) {
         std::vector<int64_t> pending;
         pending.swap(m_pending);
+        // A file's elements come all at once: grow the tables once.
+        m_children.reserve(m_children.size() + pending.size() / 2);
+        m_weakChildren.reserve(m_weakChildren.size() + pending.size() / 4);
         for (int64_t insertion : pending) {
             Record& record = m_records[static_cast<size_t>(insertion)];
             if (!record.Element || !record.Pending) continue;
             record.Pending = false;
-            Unfile(insertion, record);
-            File(insertion, record);
+            UnfileParents(insertion, record);
+            FileParents(insertion, record);
+            if (!record.DrawnPending) m_drawnPending.push_back(insertion);
+            record.DrawnPending = true;
+        }
+        if (!drawn) continue;
+        pending.clear();
+        pending.swap(m_drawnPending);
+        for (int64_t insertion : pending) {
+            Record& record = m_records[static_cast<size_t>(insertion)];
+            if (!record.Element || !record.DrawnPending) continue;
+            record.DrawnPending = false;
+            UnfileDrawn(insertion, record);
+            FileDrawn(insertion, record);
         }
     }
 }
 
-void ElementIndex::File(int64_t insertion, Record& record) {
+void ElementIndex::FileDrawn(int64_t insertion, Record& record) {
     record.View = ElementId::InvalidID;
     record.Where = DrawnWhere(*record.Element, record.View);
     if (record.Where == Drawn::InView) m_byView[record.View].Add(insertion, record.Element);
     if (record.Where == Drawn::Anywhere) m_anywhere.Add(insertion, record.Element);
-    record.Parents = StrongParents(*record.Element);
-    for (const ElementId& parent : record.Parents) m_children[parent].Add(insertion, record.Element);
     const IElementBasicInformation* info = record.Element->GetBasicInformation();
     if (!info || info->GetCategoryUid().GetGuid() != m_namedCategory) return;
     m_byName[info->GetName()].Add(insertion, record.Element);
@@ -124,7 +160,25 @@ void ElementIndex::File(int64_t insertion, Record& record) {
     record.IsNamed = true;
 }
 
-void ElementIndex::Unfile(int64_t insertion, Record& record) {
+void ElementIndex::FileParents(int64_t insertion, Record& record) {
+    record.StrongCount = Parents(*record.Element, record.Parents);
+    for (size_t i = 0; i < record.Parents.size(); ++i)
+        (i < record.StrongCount ? m_children : m_weakChildren)[record.Parents[i]].Add(insertion, record.Element);
+}
+
+void ElementIndex::UnfileParents(int64_t insertion, Record& record) {
+    for (size_t i = 0; i < record.Parents.size(); ++i) {
+        auto& children = i < record.StrongCount ? m_children : m_weakChildren;
+        auto it = children.find(record.Parents[i]);
+        if (it == children.end()) continue;
+        it->second.Remove(insertion);
+        if (it->second.IsEmpty()) children.erase(it);
+    }
+    record.Parents.clear();
+    record.StrongCount = 0;
+}
+
+void ElementIndex::UnfileDrawn(int64_t insertion, Record& record) {
     if (record.Where == Drawn::InView) {
         auto it = m_byView.find(record.View);
         if (it != m_byView.end()) {
@@ -134,13 +188,6 @@ void ElementIndex::Unfile(int64_t insertion, Record& record) {
     }
     if (record.Where == Drawn::Anywhere) m_anywhere.Remove(insertion);
     record.Where = Drawn::Never;
-    for (const ElementId& parent : record.Parents) {
-        auto it = m_children.find(parent);
-        if (it == m_children.end()) continue;
-        it->second.Remove(insertion);
-        if (it->second.IsEmpty()) m_children.erase(it);
-    }
-    record.Parents.clear();
     if (!record.IsNamed) return;
     record.IsNamed = false;
     auto name = m_names.find(insertion);

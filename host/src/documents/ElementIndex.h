@@ -36,6 +36,8 @@ public:
     std::vector<IElement*> DrawCandidates(const ElementId& view);
     // In creation order: the elements that report `parent` as a strong parent.
     std::vector<IElement*> StrongChildren(const ElementId& parent);
+    // In creation order: the elements that report `parent` as a weak parent.
+    std::vector<IElement*> WeakChildren(const ElementId& parent);
     // In creation order: the elements of the named category with this name.
     std::vector<IElement*> Named(const std::wstring& name);
 
@@ -44,22 +46,30 @@ private:
     struct Record {
         IElement* Element = nullptr;
         Drawn Where = Drawn::Never;
-        bool Pending = false;
-        bool IsNamed = false;  // its name is in m_names
+        bool Pending = false;       // in m_pending: all of it to file again
+        bool DrawnPending = false;  // in m_drawnPending: where it is drawn and its name to file again
+        bool IsNamed = false;       // its name is in m_names
+        uint32_t StrongCount = 0;   // the leading Parents are strong, the rest weak
         ElementId View;
         std::vector<ElementId> Parents;
     };
     static Drawn DrawnWhere(const IElement& element, ElementId& view);
-    void Refresh();
-    void File(int64_t insertion, Record& record);
-    void Unfile(int64_t insertion, Record& record);
+    std::vector<IElement*> Children(const std::unordered_map<ElementId, OrderedMembers>& children,
+                                    const ElementId& parent);
+    void Refresh(bool drawn);
+    void FileDrawn(int64_t insertion, Record& record);
+    void FileParents(int64_t insertion, Record& record);
+    void UnfileDrawn(int64_t insertion, Record& record);
+    void UnfileParents(int64_t insertion, Record& record);
 
     std::recursive_mutex m_mutex;
     std::vector<Record> m_records;  // by insertion number
     std::vector<int64_t> m_pending;
+    std::vector<int64_t> m_drawnPending;
     std::unordered_map<ElementId, OrderedMembers> m_byView;
     OrderedMembers m_anywhere;
     std::unordered_map<ElementId, OrderedMembers> m_children;
+    std::unordered_map<ElementId, OrderedMembers> m_weakChildren;
     Guid m_namedCategory;
     std::unordered_map<std::wstring, OrderedMembers> m_byName;
     std::unordered_map<int64_t, std::wstring> m_names;  // by insertion number

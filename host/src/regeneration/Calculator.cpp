@@ -15,6 +15,7 @@ void* ICalculator::QueryObject(const char* kind) const {
 IRegenerationObserver::~IRegenerationObserver() = default;
 void IRegenerationObserver::OnCycleSkipped(const std::vector<const ICalculator*>&, const std::vector<RegenDataId>&) {}
 void IRegenerationObserver::OnUndeclaredDataUse(const ICalculator&, const RegenDataId&, bool) {}
+void IRegenerationObserver::OnInputOutOfReach(const ICalculator&, const RegenDataId&) {}
 
 KEST_DEFINE_INTERFACE(IElementRegenerationComponent, "kest::IElementRegenerationComponent", IElementComponent)
 

@@ -58,6 +58,8 @@ public:
     void DropElement(const ElementId& element);
     // The element's calculators stop taking part; they are destroyed by DropElement.
     void RetireElement(const ElementId& element);
+    // The element's calculators are in the graph, even if it has none.
+    void MarkBuilt(const ElementId& element) { m_byElement.try_emplace(element); }
     bool HasElement(const ElementId& element) const { return m_byElement.count(element) > 0; }
     void Clear();
 

@@ -36,7 +36,7 @@ void Evaluator::Run(RunContext& context, const std::vector<NodeIndex>& roots) {
 
 bool Evaluator::TakeMarks(RunContext& context, size_t next) {
     m_marked.clear();
-    context.Flusher.Flush(context.MarksInRun, context.Run, context.Graph, m_marked);
+    context.Flusher.Flush(context.MarksInRun, context.Run, context.Graph, context.Reach, m_marked);
     context.MarksInRun.clear();
     const bool added = std::any_of(m_marked.begin(), m_marked.end(), [&](NodeIndex index) {
         return context.Graph.Node(index).ScheduledRun != context.Run;
@@ -65,10 +65,13 @@ void Evaluator::Plan(RunContext& context, const std::vector<NodeIndex>& roots) {
 }
 
 // A first visit collects the calculator's inputs again and lists its open readers.
+// Building the readers grows the graph, so it comes before any node is held.
 void Evaluator::Enter(RunContext& context, NodeIndex index) {
     DependencyGraph& graph = context.Graph;
+    context.Reach.Reach(graph.Node(index).Output);
     context.Builder.RefreshInputs(graph, index, context.Run);
     CalculatorNode& node = graph.Node(index);
+    if (context.Checking) context.Reach.CheckInputs(node, context.Observers);
     node.ScheduledRun = context.Run;
     node.VisitPass = m_pass;
     node.VisitIndex = node.LowLink = ++m_visitIndex;

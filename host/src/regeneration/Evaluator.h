@@ -4,6 +4,7 @@
 #include "kest/Regeneration.h"
 #include "regeneration/DependencyGraph.h"
 #include "regeneration/MarkFlusher.h"
+#include "regeneration/ReaderReach.h"
 #include "regeneration/RelationBuilder.h"
 
 namespace kest {
@@ -12,11 +13,13 @@ namespace kest {
 struct RunContext {
     DependencyGraph& Graph;
     RelationBuilder& Builder;
+    ReaderReach& Reach;
     MarkFlusher& Flusher;
     // Marks made while a calculator executes, filled by the engine.
     std::vector<RegenDataId>& MarksInRun;
     const std::vector<IRegenerationObserver*>& Observers;
     RunNumber Run;
+    bool Checking = false;
     // The node executing now, or -1.
     int64_t Current = -1;
 };

@@ -13,10 +13,11 @@ void PendingMarks::Clear() {
     m_seen.clear();
 }
 
-void MarkFlusher::Flush(const std::vector<RegenDataId>& ids, RunNumber run, DependencyGraph& graph,
+void MarkFlusher::Flush(const std::vector<RegenDataId>& ids, RunNumber run, DependencyGraph& graph, ReaderReach& reach,
                         std::vector<NodeIndex>& roots) {
     ++m_flush;
     m_readers.clear();
+    for (const RegenDataId& id : ids) reach.Reach(id);
     for (const RegenDataId& id : ids) graph.AppendReaders(id, m_readers);
     for (NodeIndex index : m_readers) {
         CalculatorNode& node = graph.Node(index);

@@ -4,6 +4,7 @@
 
 #include "kest/Regeneration.h"
 #include "regeneration/DependencyGraph.h"
+#include "regeneration/ReaderReach.h"
 
 namespace kest {
 
@@ -25,11 +26,11 @@ private:
 
 // Turns marks into the calculators a run starts from: the readers of the
 // marked ids that have not run in this run, each once, in marking order and
-// then in the order they were indexed. What reads their outputs the
-// evaluator finds itself.
+// then in the order they were indexed, built first if need be. What reads
+// their outputs the evaluator finds itself.
 class MarkFlusher {
 public:
-    void Flush(const std::vector<RegenDataId>& ids, RunNumber run, DependencyGraph& graph,
+    void Flush(const std::vector<RegenDataId>& ids, RunNumber run, DependencyGraph& graph, ReaderReach& reach,
                std::vector<NodeIndex>& roots);
 
 private:

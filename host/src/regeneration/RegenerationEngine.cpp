@@ -8,6 +8,7 @@
 namespace kest {
 
 void RegenerationEngine::OnMarked(const RegenDataId& id) {
+    if (m_loading) return;
     if (m_context && m_context->Current >= 0) {
         m_marksInRun.push_back(id);
         return;
@@ -15,21 +16,24 @@ void RegenerationEngine::OnMarked(const RegenDataId& id) {
     m_pending.Add(id);
 }
 
+// An element not built yet is read afresh when it is reached.
 void RegenerationEngine::OnElementChanged(const ElementId& id) {
+    if (!m_graph.HasElement(id)) return;
     if (m_context && m_context->Current >= 0 && m_graph.Node(static_cast<NodeIndex>(m_context->Current)).Element == id)
         return;
     Queue(id);
 }
 
 void RegenerationEngine::OnElementRemoved(const ElementId& id) {
+    if (!m_graph.HasElement(id)) return;
     m_graph.RetireElement(id);
     Queue(id);
 }
 
 // A queued element is not queued again: it is in the set once removed (or
 // changed), and the document holds an id once while present.
-void RegenerationEngine::OnElementAdded(const ElementId& id) {
-    if (!m_dirty.Contains(id)) m_dirtyOrder.push_back(id);
+void RegenerationEngine::OnElementAdded(const ElementId& id, bool loaded) {
+    if (!loaded && !m_dirty.Contains(id)) m_dirtyOrder.push_back(id);
 }
 
 void RegenerationEngine::Queue(const ElementId& id) {
@@ -65,11 +69,13 @@ void RegenerationEngine::Regenerate() {
     m_running = true;
     ++m_run;
     m_roots.clear();
+    m_reach.StartRun(m_run);
     Rebuild(m_roots);
+    if (m_checking) m_reach.BuildAll();
     m_pending.TakeInto(m_marks);
-    m_flusher.Flush(m_marks, m_run, m_graph, m_roots);
+    m_flusher.Flush(m_marks, m_run, m_graph, m_reach, m_roots);
 
-    RunContext context{m_graph, m_builder, m_flusher, m_marksInRun, m_observers, m_run};
+    RunContext context{m_graph, m_builder, m_reach, m_flusher, m_marksInRun, m_observers, m_run, m_checking};
     m_context = &context;
     m_evaluator.Run(context, m_roots);
     m_context = nullptr;

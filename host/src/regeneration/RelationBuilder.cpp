@@ -27,6 +27,7 @@ void RelationBuilder::RebuildElement(IDocument& document, DependencyGraph& graph
     graph.DropElement(id);
     const IElement* element = document.GetElement(id);
     if (!element) return;
+    graph.MarkBuilt(id);
     CalculatorCollection collection;
     CollectElementCalculators(*element, collection);
     for (CalculatorCollection::Item& item : collection.Items()) {

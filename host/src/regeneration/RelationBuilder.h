@@ -32,6 +32,7 @@ public:
     // Replaces the element's calculators by new ones, or drops them when the
     // document no longer has the element. New calculators of an element the
     // graph did not know that asked to run when added go to `runWhenAdded`.
+    // The element counts as built afterwards, even with no calculators.
     void RebuildElement(IDocument& document, DependencyGraph& graph, const ElementId& element, RunNumber run,
                         std::vector<NodeIndex>& runWhenAdded);
     // Collects the node's inputs again, once per run.
