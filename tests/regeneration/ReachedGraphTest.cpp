@@ -4,7 +4,6 @@
 // what its element depends on), get the same random edits: the same
 // calculators run and the files they save hold the same rows.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "QimDrawingLayoutVisibilityFilter.h"
 #include "QimViewportTitle.h"
 #include "QimViewportTitleType.h"
+#include "StoredRows.h"
 #include "TestSupport.h"
 #include "kest/DocumentFile.h"
 #include "kest/DrawingLayout.h"
@@ -54,31 +54,6 @@ public:
 private:
     Lines m_ran;
 };
-
-Lines Rows(const std::string& path, const std::string& sql) {
-    Lines rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
-        ADD_FAILURE() << sqlite3_errmsg(db);
-        sqlite3_close(db);
-        return rows;
-    }
-    auto collect = [](void* out, int count, char** values, char**) {
-        std::string row;
-        for (int i = 0; i < count; ++i) row += (i ? "|" : "") + std::string(values[i] ? values[i] : "NULL");
-        static_cast<Lines*>(out)->push_back(row);
-        return 0;
-    };
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), collect, &rows, &error) != SQLITE_OK) ADD_FAILURE() << error << " in " << sql;
-    sqlite3_free(error);
-    sqlite3_close(db);
-    return rows;
-}
-
-const char* const kStoredRows =
-    "SELECT e.*, o.ord, o.slot, l.class_name, o.data FROM element e LEFT JOIN object o ON o.element_id = e.id"
-    " LEFT JOIN layout l ON l.id = o.layout ORDER BY e.id, o.ord, o.slot";
 
 std::vector<kest::ElementId> IdsOf(kest::IDocument* document, const kest::UniIdentity& category) {
     std::vector<kest::ElementId> ids;
@@ -257,7 +232,8 @@ protected:
             const std::string name = std::to_string(fresh) + "-" + std::to_string(step);
             ASSERT_TRUE(kest::DocumentFile::Save(m_reached.get(), Path("reached-" + name)).Succeeded);
             ASSERT_TRUE(kest::DocumentFile::Save(m_full.get(), Path("full-" + name)).Succeeded);
-            EXPECT_EQ(Rows(Path("reached-" + name), kStoredRows), Rows(Path("full-" + name), kStoredRows));
+            EXPECT_EQ(qimtest::FileRows(Path("reached-" + name), qimtest::kStoredRows),
+                      qimtest::FileRows(Path("full-" + name), qimtest::kStoredRows));
         }
         EXPECT_GT(ran, 0u) << "the edits reach calculators";
     }

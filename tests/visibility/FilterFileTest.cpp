@@ -1,10 +1,10 @@
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "StoredRows.h"
 #include "VisibilityFixture.h"
 #include "kest/Curve3d.h"
 #include "kest/DocumentFile.h"
@@ -14,28 +14,6 @@
 
 namespace visibilitytest {
 namespace {
-
-// Rows of a query on a document file, each as "a|b|...".
-std::vector<std::string> Rows(const std::string& path, const std::string& sql) {
-    std::vector<std::string> rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
-        ADD_FAILURE() << sqlite3_errmsg(db);
-        sqlite3_close(db);
-        return rows;
-    }
-    auto collect = [](void* out, int count, char** values, char**) {
-        std::string row;
-        for (int i = 0; i < count; ++i) row += (i ? "|" : "") + std::string(values[i] ? values[i] : "NULL");
-        static_cast<std::vector<std::string>*>(out)->push_back(row);
-        return 0;
-    };
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), collect, &rows, &error) != SQLITE_OK) ADD_FAILURE() << error << " in " << sql;
-    sqlite3_free(error);
-    sqlite3_close(db);
-    return rows;
-}
 
 const char* const kFilterRows =
     "SELECT o.element_id, l.class_name, o.data FROM object o JOIN layout l ON l.id = o.layout"
@@ -136,10 +114,11 @@ TEST_F(FilterFile, UnknownFilterClassIsKeptUntilReplaced) {
         kest::OwnerPtr<kest::IElementVisibilityFilter>(new qim::DrawingLayoutVisibilityFilter()));
     const std::string path = Path("unknown.qimdoc");
     ASSERT_TRUE(kest::DocumentFile::Save(m_document.get(), path).Succeeded);
-    Rows(path,
-         "UPDATE layout SET class_id = '0BADF00D - 0000 - 4000 - 8000 - 000000000001', class_name = 'OtherFilter'"
-         " WHERE class_name = 'DrawingLayoutVisibilityFilter'");
-    const std::vector<std::string> stored = Rows(path, kFilterRows);
+    qimtest::FileRows(
+        path,
+        "UPDATE layout SET class_id = '0BADF00D - 0000 - 4000 - 8000 - 000000000001', class_name = 'OtherFilter'"
+        " WHERE class_name = 'DrawingLayoutVisibilityFilter'");
+    const std::vector<std::string> stored = qimtest::FileRows(path, kFilterRows);
     ASSERT_EQ(stored.size(), 2u);
 
     kest::DocumentFileReport report;
@@ -147,7 +126,7 @@ TEST_F(FilterFile, UnknownFilterClassIsKeptUntilReplaced) {
         SaveAndOpen(kest::DocumentFile::Open(path).Document.get(), Path("again.qimdoc"), &report);
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(report.UnreadObjects.size(), 2u);
-    EXPECT_EQ(Rows(Path("again.qimdoc"), kFilterRows), stored);
+    EXPECT_EQ(qimtest::FileRows(Path("again.qimdoc"), kFilterRows), stored);
     kest::IModelView* sheetView = View(opened.get(), m_sheetView->GetElementId());
     EXPECT_EQ(sheetView->GetElementVisibilityFilter(), nullptr);
 
@@ -155,7 +134,7 @@ TEST_F(FilterFile, UnknownFilterClassIsKeptUntilReplaced) {
         kest::OwnerPtr<kest::IElementVisibilityFilter>(new qim::DrawingLayoutVisibilityFilter()));
     ASSERT_TRUE(kest::DocumentFile::Save(opened.get(), Path("again.qimdoc")).Succeeded);
     EXPECT_EQ(
-        Rows(Path("again.qimdoc"), kFilterRows),
+        qimtest::FileRows(Path("again.qimdoc"), kFilterRows),
         (std::vector<std::string>{
             std::to_string(m_sheetView->GetElementId().AsInt64()) + "|DrawingLayoutVisibilityFilter|[1]", stored[1]}));
 }

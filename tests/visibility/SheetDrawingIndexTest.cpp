@@ -3,7 +3,6 @@
 // document gives, as titles and frames move between sheets, elements are
 // deleted, hidden and added, and after the document is saved and read back.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <map>
@@ -17,6 +16,7 @@
 #include "QimDrawingLayoutVisibilityFilter.h"
 #include "QimViewportTitle.h"
 #include "QimViewportTitleType.h"
+#include "StoredRows.h"
 #include "TestSupport.h"
 #include "kest/DocumentFile.h"
 #include "kest/DrawingElements.h"
@@ -322,32 +322,6 @@ void DeleteByScan(kest::IDocument* document, const kest::ElementId& id) {
         if (doomed.count((*it)->GetElementId())) document->RemoveElement__((*it)->GetElementId());
 }
 
-// Rows of a query on a document file, each as "a|b|...".
-std::vector<std::string> Rows(const std::string& path, const std::string& sql) {
-    std::vector<std::string> rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
-        ADD_FAILURE() << sqlite3_errmsg(db);
-        sqlite3_close(db);
-        return rows;
-    }
-    auto collect = [](void* out, int count, char** values, char**) {
-        std::string row;
-        for (int i = 0; i < count; ++i) row += (i ? "|" : "") + std::string(values[i] ? values[i] : "NULL");
-        static_cast<std::vector<std::string>*>(out)->push_back(row);
-        return 0;
-    };
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), collect, &rows, &error) != SQLITE_OK) ADD_FAILURE() << error << " in " << sql;
-    sqlite3_free(error);
-    sqlite3_close(db);
-    return rows;
-}
-
-const char* const kStoredRows =
-    "SELECT e.*, o.ord, o.slot, l.class_name, o.data FROM element e LEFT JOIN object o ON o.element_id = e.id"
-    " LEFT JOIN layout l ON l.id = o.layout ORDER BY e.id, o.ord, o.slot";
-
 struct DeletionCase {
     const char* Title;
     const char* Doomed;  // a key of Deletion::Candidates
@@ -418,7 +392,8 @@ TEST_P(Deletion, RemovesAndUpdatesWhatAScanOfEveryElementDid) {
     indexed->Regenerate();
     ASSERT_TRUE(kest::DocumentFile::Save(scanned.get(), Path("scanned")).Succeeded);
     ASSERT_TRUE(kest::DocumentFile::Save(indexed.get(), Path("indexed")).Succeeded);
-    EXPECT_EQ(Rows(Path("indexed"), kStoredRows), Rows(Path("scanned"), kStoredRows));
+    EXPECT_EQ(qimtest::FileRows(Path("indexed"), qimtest::kStoredRows),
+              qimtest::FileRows(Path("scanned"), qimtest::kStoredRows));
 
     for (kest::IElement* element : indexed->GetAllElements()) {
         const kest::ElementId id = element->GetElementId();
