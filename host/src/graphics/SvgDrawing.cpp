@@ -2,6 +2,7 @@
 // styles as stroke colour and width, viewport borders and the paper border.
 #include "kest/SvgDrawing.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -26,11 +27,13 @@ constexpr const char* kCjkFonts = "SimHei, Noto Sans CJK SC, WenQuanYi Zen Hei, 
 constexpr double kDefaultLineWidth = 0.25;
 constexpr double kPaperLineWidth = 0.5;
 
+// As printf's "%.6g" in the C locale, whatever the process's locale, and
+// without printf's cost (most of a picture's bytes are numbers).
 std::string Number(double value) {
     if (std::fabs(value) < 1e-9) value = 0.0;
     char text[64];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+    return std::string(text, written.ptr);
 }
 
 // A sheet point in picture coordinates.
