@@ -42,7 +42,8 @@ run() {
   start=$SECONDS
   status=0
   # shellcheck disable=SC2086
-  valgrind -q --error-exitcode=101 --leak-check=full --show-leak-kinds=definite,possible \
+  valgrind -q --error-exitcode=101 --suppressions="$root/tools/valgrind.supp" --leak-check=full \
+    --show-leak-kinds=definite,possible \
     --errors-for-leak-kinds=definite,possible --num-callers=30 ${VALGRIND_OPTIONS:-} \
     "$program" >"$logs/$name.log" 2>&1 || status=$?
   echo "$status $((SECONDS - start))" >"$logs/$name.status"
