@@ -4,10 +4,13 @@
 // deleted, hidden and added, and after the document is saved and read back.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <latch>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -29,10 +32,12 @@
 #include "kest/ExternalObject.h"
 #include "kest/GenericElement.h"
 #include "kest/GraphicsNode.h"
+#include "kest/GraphicsStyle.h"
 #include "kest/ModelView.h"
 #include "kest/SheetDrawings.h"
 #include "kest/ViewGraphics.h"
 #include "qim/BuiltInCategoryUniIdentities.h"
+#include "qim/TextStyle.h"
 
 namespace visibilitytest {
 namespace {
@@ -221,6 +226,36 @@ TEST_F(SheetDrawingIndex, SheetsDrawnOnSeveralThreadsAreWhatOneThreadDraws) {
     m_regen.reset();
     EXPECT_EQ(kest::DrawSheets(SheetsOf(m_document.get()), 16), alone);
     EXPECT_TRUE(kest::DrawSheets({}, 4).empty());
+}
+
+// Services made on first ask by threads reading a new document at once are
+// one service each, and one removed is gone for every thread.
+TEST_F(SheetDrawingIndex, ThreadsAskingANewDocumentAtOnceShareOneServiceOfEachKind) {
+    constexpr size_t kThreads = 8;
+    using Found = std::array<const void*, 3>;
+    auto askAtOnce = [&](kest::IDocument* document) {
+        std::vector<Found> found(kThreads);
+        std::latch start(kThreads);
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < kThreads; ++i)
+            threads.emplace_back([&, i] {
+                start.arrive_and_wait();
+                found[i] = {qim::ITextStyleManager::Get(document), kest::IDrawingLayoutManager::Get(document, nullptr),
+                            kest::IGraphicsStyleManager::Get(document)};
+            });
+        for (std::thread& thread : threads) thread.join();
+        return found;
+    };
+    for (int round = 0; round < 10; ++round) {
+        kest::OwnerPtr<kest::IDocument> document = kest::IDocument::Create(L"services");
+        const std::vector<Found> found = askAtOnce(document.get());
+        for (const Found& one : found) {
+            EXPECT_EQ(one, found[0]);
+            for (const void* service : one) EXPECT_NE(service, nullptr);
+        }
+        qimtest::RemoveTextStyleManager(document.get());
+        for (const Found& one : askAtOnce(document.get())) EXPECT_EQ(one, (Found{nullptr, found[0][1], found[0][2]}));
+    }
 }
 
 // Dependants are found from what each element reports, in creation order,

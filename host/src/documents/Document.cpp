@@ -1,6 +1,7 @@
 #include "documents/DocumentImpl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "documents/DocumentServices.h"
@@ -207,6 +208,28 @@ std::shared_mutex& ServiceMutex() {
     return s_mutex;
 }
 
+size_t NextServiceKind() {
+    static std::atomic<size_t> s_next{0};
+    return s_next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void* FoundService(IDocument* document, size_t kind) {
+    const Document* host = AsHostDocument(document);
+    return host ? host->FoundService(kind) : nullptr;
+}
+
+void KeepFoundService(IDocument* document, size_t kind, void* service) {
+    if (Document* host = AsHostDocument(document)) host->KeepFoundService(kind, service);
+}
+
+void* Document::FoundService(size_t kind) const {
+    return kind < m_found.size() ? m_found[kind].load(std::memory_order_acquire) : nullptr;
+}
+
+void Document::KeepFoundService(size_t kind, void* service) {
+    if (kind < m_found.size()) m_found[kind].store(service, std::memory_order_release);
+}
+
 IDocumentService* Document::GetService(const std::string& key) const {
     auto it = m_services.find(key);
     return it == m_services.end() ? nullptr : it->second.get();
@@ -214,7 +237,11 @@ IDocumentService* Document::GetService(const std::string& key) const {
 
 // A removed service keeps its key, with no service, so that it is not made again.
 IDocumentService* Document::SetService(const std::string& key, OwnerPtr<IDocumentService> service) {
-    return (m_services[key] = std::move(service)).get();
+    OwnerPtr<IDocumentService>& kept = m_services[key];
+    // A service replaced or removed may be the one found for its kind.
+    if (kept)
+        for (auto& found : m_found) found.store(nullptr, std::memory_order_relaxed);
+    return (kept = std::move(service)).get();
 }
 
 bool Document::IsServiceRemoved(const std::string& key) const {

@@ -1,4 +1,7 @@
 #pragma once
+#include <array>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -52,6 +55,10 @@ public:
     IDocumentService* GetService(const std::string& key) const override;
     IDocumentService* SetService(const std::string& key, OwnerPtr<IDocumentService> service) override;
     bool IsServiceRemoved(const std::string& key) const override;
+    // The service found for a kind of service (DocumentServices.h), read
+    // without a lock; null when none is kept.
+    void* FoundService(size_t kind) const;
+    void KeepFoundService(size_t kind, void* service);
 
     IRegenerator* GetRegenerator() override { return &m_regenerator; }
     void Regenerate() override { m_regeneration.Regenerate(); }
@@ -184,6 +191,8 @@ private:
     Regenerator m_regenerator;
     ParameterDefinitionLibrary m_parameterLibrary;
     std::map<std::string, OwnerPtr<IDocumentService>> m_services;
+    // More kinds than this are found under the lock only.
+    std::array<std::atomic<void*>, 8> m_found{};
     std::vector<DoneUpgrader> m_doneUpgraders;
     std::string m_saveToken;
     std::string m_savedFile;

@@ -20,6 +20,7 @@ void ElementIndex::Added(int64_t insertion, IElement* element) {
 }
 
 void ElementIndex::Changed(int64_t insertion) {
+    m_settled.store(false, std::memory_order_relaxed);
     if (insertion < 0 || static_cast<size_t>(insertion) >= m_records.size()) return;
     Record& record = m_records[static_cast<size_t>(insertion)];
     if (!record.Element || record.Pending) return;
@@ -28,6 +29,7 @@ void ElementIndex::Changed(int64_t insertion) {
 }
 
 void ElementIndex::Removed(int64_t insertion) {
+    m_settled.store(false, std::memory_order_relaxed);
     if (insertion < 0 || static_cast<size_t>(insertion) >= m_records.size()) return;
     Record& record = m_records[static_cast<size_t>(insertion)];
     UnfileDrawn(insertion, record);
@@ -36,6 +38,7 @@ void ElementIndex::Removed(int64_t insertion) {
 }
 
 void ElementIndex::Clear() {
+    m_settled.store(false, std::memory_order_relaxed);
     m_records.clear();
     m_pending.clear();
     m_drawnPending.clear();
@@ -47,9 +50,21 @@ void ElementIndex::Clear() {
     m_names.clear();
 }
 
+// A question asked while filing (module code may ask) leaves the index
+// unsettled: the outer refresh is still filing what it took.
+void ElementIndex::Settle(std::unique_lock<std::recursive_mutex>& lock, bool drawn) {
+    if (m_settled.load(std::memory_order_acquire)) return;
+    lock = std::unique_lock<std::recursive_mutex>(m_mutex);
+    ++m_refreshing;
+    Refresh(drawn);
+    --m_refreshing;
+    if (m_refreshing == 0 && m_pending.empty() && m_drawnPending.empty())
+        m_settled.store(true, std::memory_order_release);
+}
+
 std::vector<IElement*> ElementIndex::DrawCandidates(const ElementId& view) {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    Refresh(true);
+    std::unique_lock<std::recursive_mutex> lock;
+    Settle(lock, true);
     auto it = m_byView.find(view);
     return OrderedMembers::Merge(it == m_byView.end() ? nullptr : &it->second, &m_anywhere);
 }
@@ -60,8 +75,8 @@ std::vector<IElement*> ElementIndex::WeakChildren(const ElementId& parent) { ret
 
 std::vector<IElement*> ElementIndex::Children(const std::unordered_map<ElementId, OrderedMembers>& children,
                                               const ElementId& parent) {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    Refresh(false);
+    std::unique_lock<std::recursive_mutex> lock;
+    Settle(lock, false);
     std::vector<IElement*> found;
     auto it = children.find(parent);
     if (it != children.end()) it->second.AppendTo(found);
@@ -69,8 +84,8 @@ std::vector<IElement*> ElementIndex::Children(const std::unordered_map<ElementId
 }
 
 std::vector<IElement*> ElementIndex::Named(const std::wstring& name) {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    Refresh(true);
+    std::unique_lock<std::recursive_mutex> lock;
+    Settle(lock, true);
     std::vector<IElement*> named;
     auto it = m_byName.find(name);
     if (it != m_byName.end()) it->second.AppendTo(named);

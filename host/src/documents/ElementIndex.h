@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -57,12 +58,19 @@ private:
     std::vector<IElement*> Children(const std::unordered_map<ElementId, OrderedMembers>& children,
                                     const ElementId& parent);
     void Refresh(bool drawn);
+    // Unless the index is settled, takes `lock` and files what is pending.
+    void Settle(std::unique_lock<std::recursive_mutex>& lock, bool drawn);
     void FileDrawn(int64_t insertion, Record& record);
     void FileParents(int64_t insertion, Record& record);
     void UnfileDrawn(int64_t insertion, Record& record);
     void UnfileParents(int64_t insertion, Record& record);
 
     std::recursive_mutex m_mutex;
+    // Nothing is left to file: the tables are only read, so readers need no
+    // lock. Set after a refresh under the lock; cleared by the edits, which
+    // only come while nobody reads.
+    std::atomic<bool> m_settled{false};
+    int m_refreshing = 0;           // refreshes under way on the locking thread
     std::vector<Record> m_records;  // by insertion number
     std::vector<int64_t> m_pending;
     std::vector<int64_t> m_drawnPending;

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <unordered_map>
 #include <utility>
@@ -81,31 +82,53 @@ public:
     double FontSizePerHeight() const override { return m_fontSize; }
     double AscentPerHeight() const override { return m_ascent; }
 
-    // Threads drawing at once mostly find every advance known: they read
-    // together, and only a new character takes the face to itself.
+    // Each thread keeps the advances it has measured, so that threads drawing
+    // at once do not meet at the face's lock: even a shared lock writes its
+    // counter, one cache line for every reader. Only a character new to the
+    // thread takes the lock.
     double Advance(const std::wstring& text, double (*fallback)(wchar_t)) const override {
+        std::unordered_map<wchar_t, double>& known = ThreadAdvances();
         double sum = 0.0;
-        {
-            const std::shared_lock<std::shared_mutex> reading(m_mutex);
-            if (KnownAdvances(text, fallback, sum)) return sum;
-        }
-        const std::lock_guard<std::shared_mutex> lock(m_mutex);
-        sum = 0.0;
         for (wchar_t c : text) {
-            const double advance = CharacterAdvance(c);
+            const auto cached = known.find(c);
+            const double advance = cached != known.end() ? cached->second : LockedAdvance(c, known);
             sum += std::isnan(advance) ? fallback(c) : advance;
         }
         return sum;
     }
 
 private:
-    bool KnownAdvances(const std::wstring& text, double (*fallback)(wchar_t), double& sum) const {
-        for (wchar_t c : text) {
-            const auto cached = m_advances.find(c);
-            if (cached == m_advances.end()) return false;
-            sum += std::isnan(cached->second) ? fallback(c) : cached->second;
+    // This thread's advances of this face. Faces live for the process, so
+    // the face's address is its key.
+    std::unordered_map<wchar_t, double>& ThreadAdvances() const {
+        thread_local const FreeTypeFace* t_lastFace = nullptr;
+        thread_local std::unordered_map<wchar_t, double>* t_lastAdvances = nullptr;
+        thread_local std::unordered_map<const FreeTypeFace*, std::unordered_map<wchar_t, double>> t_byFace;
+        if (t_lastFace != this) {
+            t_lastAdvances = &t_byFace[this];
+            t_lastFace = this;
         }
-        return true;
+        return *t_lastAdvances;
+    }
+
+    double LockedAdvance(wchar_t c, std::unordered_map<wchar_t, double>& known) const {
+        const std::optional<double> shared = SharedAdvance(c);
+        const double advance = shared ? *shared : MeasuredAdvance(c);
+        known.emplace(c, advance);
+        return advance;
+    }
+
+    // What another thread measured, under the shared lock.
+    std::optional<double> SharedAdvance(wchar_t c) const {
+        const std::shared_lock<std::shared_mutex> reading(m_mutex);
+        const auto cached = m_advances.find(c);
+        if (cached == m_advances.end()) return std::nullopt;
+        return cached->second;
+    }
+
+    double MeasuredAdvance(wchar_t c) const {
+        const std::lock_guard<std::shared_mutex> lock(m_mutex);
+        return CharacterAdvance(c);
     }
 
     // NaN for a character the font lacks.
