@@ -2,7 +2,9 @@
 
 #include "foundation/HostClassType.h"
 #include "graphics/FontFace.h"
+#include "graphics/FontNames.h"
 #include "graphics/GraphicsNodeBase.h"
+#include "graphics/TextAxes.h"
 #include "graphics/TextFrame.h"
 
 namespace kest {
@@ -57,34 +59,53 @@ void AnchorFractions(AnchorAlignmentType anchor, double& alongWidth, double& alo
     alongHeight = i >= 0 && i < 9 ? kFractions[i][1] : 0.0;
 }
 
+// The stored font of a text node, as the one shared copy of its name.
+template <class Node>
+void FontField(HostSchema<Node>& schema) {
+    schema.template Access<std::wstring>(
+        "Font", [](const Node& n) { return n.GetFont(); }, [](Node& n, const std::wstring& font) { n.SetFont(font); });
+}
+
+// The stored direction and normal of a text node.
+template <class Node>
+void AxisField(HostSchema<Node>& schema, const char* name, const Vector3d& (TextAxes::*get)() const,
+               void (TextAxes::*set)(const Vector3d&)) {
+    schema.template Access<Vector3d>(
+        name, [get](const Node& n) { return (n.Axes().*get)(); },
+        [set](Node& n, const Vector3d& v) { (n.EditAxes().*set)(v); });
+}
+
 class GraphicsText final : public GraphicsNodeBase<IGraphicsText> {
 public:
     GraphicsText(const std::wstring& font, const Vector3d& position, const Vector3d& direction, const Vector3d& normal,
                  float height, const std::wstring& content, AnchorAlignmentType anchor, float widthFactor)
-        : m_font(font),
+        : m_font(&SharedFontName(font)),
           m_position(position),
-          m_direction(direction),
-          m_normal(normal),
-          m_height(height),
+          m_axes(direction, normal),
           m_content(content),
-          m_anchor(anchor),
-          m_widthFactor(widthFactor) {}
+          m_height(height),
+          m_widthFactor(widthFactor),
+          m_anchor(anchor) {}
 
     GraphicsNodeType GetType() const override { return GraphicsNodeType::Text; }
     Box3d GetBox() const override { return Frame().Box(); }
     const std::wstring& GetContent() const override { return m_content; }
-    const std::wstring& GetFont() const override { return m_font; }
+    const std::wstring& GetFont() const override { return *m_font; }
+    void SetFont(const std::wstring& font) { m_font = &SharedFontName(font); }
     Vector3d GetPosition() const override { return m_position; }
     void Translate(const Vector3d& offset) override { m_position += offset; }
     float GetHeight() const override { return m_height; }
     AnchorAlignmentType GetAnchor() const override { return m_anchor; }
+    const TextAxes& Axes() const { return m_axes; }
+    TextAxes& EditAxes() { return m_axes; }
     TextFrame Frame() const {
-        const double width = TextMetric::TextWidth(m_content, m_height, m_widthFactor, m_font);
+        const double width = TextMetric::TextWidth(m_content, m_height, m_widthFactor, *m_font);
         double fw = 0.0, fh = 0.0;
         AnchorFractions(m_anchor, fw, fh);
-        const Vector3d up = m_normal.Cross(m_direction);
-        return {m_position - m_direction * (fw * width) - up * (fh * m_height),
-                m_direction,
+        const Vector3d& direction = m_axes.Direction();
+        const Vector3d up = m_axes.Normal().Cross(direction);
+        return {m_position - direction * (fw * width) - up * (fh * m_height),
+                direction,
                 up,
                 width,
                 m_height,
@@ -99,19 +120,7 @@ public:
     }
 
     static const HostSchema<GraphicsText>& Schema() {
-        using T = GraphicsText;
-        static const HostSchema<T> s_schema = HostSchema<T>(IGraphicsText::ClassType())
-                                                  .Include(NodeFields())
-                                                  .Member("Font", &T::m_font)
-                                                  .Member("Position", &T::m_position)
-                                                  .Member("Direction", &T::m_direction)
-                                                  .Member("Normal", &T::m_normal)
-                                                  .Member("Height", &T::m_height)
-                                                  .Member("Content", &T::m_content)
-                                                  .Member("Anchor", &T::m_anchor)
-                                                  .Member("WidthFactor", &T::m_widthFactor)
-                                                  .Member("FontFlags", &T::m_fontFlags)
-                                                  .Member("DrawPriority", &T::m_drawPriority);
+        static const HostSchema<GraphicsText> s_schema = MakeSchema();
         return s_schema;
     }
     static OwnerPtr<GraphicsText> Fresh() {
@@ -120,12 +129,30 @@ public:
     }
 
 private:
-    std::wstring m_font;
-    Vector3d m_position, m_direction, m_normal;
-    float m_height;
+    static HostSchema<GraphicsText> MakeSchema() {
+        using T = GraphicsText;
+        HostSchema<T> s(IGraphicsText::ClassType());
+        s.Include(NodeFields());
+        FontField(s);
+        s.Member("Position", &T::m_position);
+        AxisField(s, "Direction", &TextAxes::Direction, &TextAxes::SetDirection);
+        AxisField(s, "Normal", &TextAxes::Normal, &TextAxes::SetNormal);
+        s.Member("Height", &T::m_height)
+            .Member("Content", &T::m_content)
+            .Member("Anchor", &T::m_anchor)
+            .Member("WidthFactor", &T::m_widthFactor)
+            .Member("FontFlags", &T::m_fontFlags)
+            .Member("DrawPriority", &T::m_drawPriority);
+        return s;
+    }
+
+    const std::wstring* m_font;
+    Vector3d m_position;
+    TextAxes m_axes;
     std::wstring m_content;
-    AnchorAlignmentType m_anchor;
+    float m_height;
     float m_widthFactor;
+    AnchorAlignmentType m_anchor;
     int m_fontFlags = 0;
     int m_drawPriority = 0;
 };
@@ -134,21 +161,22 @@ class GraphicsRichText final : public GraphicsNodeBase<IGraphicsRichText> {
 public:
     GraphicsRichText(const std::wstring& text, const Vector3d& position, double widthRatio, double lineSpacing,
                      bool isVertical, bool isMirrored)
-        : m_text(text),
+        : m_isVertical(isVertical),
+          m_isMirrored(isMirrored),
+          m_text(text),
           m_position(position),
           m_widthRatio(widthRatio),
-          m_lineSpacing(lineSpacing),
-          m_isVertical(isVertical),
-          m_isMirrored(isMirrored) {}
+          m_lineSpacing(lineSpacing) {}
 
     GraphicsNodeType GetType() const override { return GraphicsNodeType::RichText; }
     // Hangs down from the position, which is its top-left corner.
     Box3d GetBox() const override { return Frame().Box(); }
     TextFrame Frame() const {
         const double factor = m_widthFactor * m_widthRatio;
-        const double width = TextMetric::TextWidth(m_text, m_height, factor, m_font);
-        const Vector3d up = m_normal.Cross(m_direction);
-        return {m_position - up * m_height, m_direction, up, width, m_height, factor};
+        const double width = TextMetric::TextWidth(m_text, m_height, factor, *m_font);
+        const Vector3d& direction = m_axes.Direction();
+        const Vector3d up = m_axes.Normal().Cross(direction);
+        return {m_position - up * m_height, direction, up, width, m_height, factor};
     }
     const std::wstring& GetText() const override { return m_text; }
     Vector3d GetPosition() const override { return m_position; }
@@ -156,35 +184,23 @@ public:
     void Translate(const Vector3d& offset) override { m_position += offset; }
     double GetTextHeight() const override { return m_height; }
     void SetTextHeight(double height) override { m_height = height; }
-    const std::wstring& GetFont() const override { return m_font; }
-    void SetFont(const std::wstring& font) override { m_font = font; }
+    const std::wstring& GetFont() const override { return *m_font; }
+    void SetFont(const std::wstring& font) override { m_font = &SharedFontName(font); }
     double GetWidthFactor() const override { return m_widthFactor; }
     void SetWidthFactor(double factor) override { m_widthFactor = factor; }
-    Vector3d GetDirection() const override { return m_direction; }
-    Vector3d GetNormal() const override { return m_normal; }
+    Vector3d GetDirection() const override { return m_axes.Direction(); }
+    Vector3d GetNormal() const override { return m_axes.Normal(); }
     void SetDirectionAndNormal(const Vector3d& direction, const Vector3d& normal) override {
-        m_direction = direction;
-        m_normal = normal;
+        m_axes.Set(direction, normal);
     }
+    const TextAxes& Axes() const { return m_axes; }
+    TextAxes& EditAxes() { return m_axes; }
     OwnerPtr<IGraphicsNode> CloneNode() const override {
         return WithNodeFields(OwnerPtr<IGraphicsNode>(new GraphicsRichText(*this)));
     }
 
     static const HostSchema<GraphicsRichText>& Schema() {
-        using T = GraphicsRichText;
-        static const HostSchema<T> s_schema = HostSchema<T>(IGraphicsRichText::ClassType())
-                                                  .Include(NodeFields())
-                                                  .Member("Text", &T::m_text)
-                                                  .Member("Position", &T::m_position)
-                                                  .Member("WidthRatio", &T::m_widthRatio)
-                                                  .Member("LineSpacing", &T::m_lineSpacing)
-                                                  .Member("IsVertical", &T::m_isVertical)
-                                                  .Member("IsMirrored", &T::m_isMirrored)
-                                                  .Member("TextHeight", &T::m_height)
-                                                  .Member("Font", &T::m_font)
-                                                  .Member("WidthFactor", &T::m_widthFactor)
-                                                  .Member("Direction", &T::m_direction)
-                                                  .Member("Normal", &T::m_normal);
+        static const HostSchema<GraphicsRichText> s_schema = MakeSchema();
         return s_schema;
     }
     static OwnerPtr<GraphicsRichText> Fresh() {
@@ -192,15 +208,33 @@ public:
     }
 
 private:
+    static HostSchema<GraphicsRichText> MakeSchema() {
+        using T = GraphicsRichText;
+        HostSchema<T> s(IGraphicsRichText::ClassType());
+        s.Include(NodeFields())
+            .Member("Text", &T::m_text)
+            .Member("Position", &T::m_position)
+            .Member("WidthRatio", &T::m_widthRatio)
+            .Member("LineSpacing", &T::m_lineSpacing)
+            .Member("IsVertical", &T::m_isVertical)
+            .Member("IsMirrored", &T::m_isMirrored)
+            .Member("TextHeight", &T::m_height);
+        FontField(s);
+        s.Member("WidthFactor", &T::m_widthFactor);
+        AxisField(s, "Direction", &TextAxes::Direction, &TextAxes::SetDirection);
+        AxisField(s, "Normal", &TextAxes::Normal, &TextAxes::SetNormal);
+        return s;
+    }
+
+    // The flags first, where they fit in the padding the node's fields leave.
+    bool m_isVertical, m_isMirrored;
     std::wstring m_text;
     Vector3d m_position;
     double m_widthRatio, m_lineSpacing;
-    bool m_isVertical, m_isMirrored;
     double m_height = 2.5;
-    std::wstring m_font;
+    const std::wstring* m_font = &SharedFontName(std::wstring());
     double m_widthFactor = 1.0;
-    Vector3d m_direction = Vector3d::UnitX;
-    Vector3d m_normal = Vector3d::UnitZ;
+    TextAxes m_axes;
 };
 
 // Every node answering these kinds is one of this host's.
