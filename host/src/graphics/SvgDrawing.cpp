@@ -66,7 +66,14 @@ public:
 
     void Shape(const IGraphicsElementShape& shape, const Stroke& inherited) {
         const Stroke stroke = StyleOf(shape, inherited);
-        for (const IGraphicsNode* child : shape.GetChildren()) Node(*child, stroke);
+        for (size_t i = 0; i < shape.GetChildCount(); ++i) Node(*shape.GetChild(i), stroke);
+    }
+
+    // One element's graphics in a group of its own.
+    void Element(const ElementId& element, const IGraphicsElementShape& shape, const Stroke& inherited) {
+        Out += "<g data-element=\"" + std::to_string(element.AsInt64()) + "\">\n";
+        Shape(shape, inherited);
+        Out += "</g>\n";
     }
 
     std::string Out;
@@ -80,8 +87,8 @@ private:
     }
 
     void Node(const IGraphicsNode& node, const Stroke& inherited) {
-        const Stroke stroke = StyleOf(node, inherited);
         if (const auto* shape = ObjectCast<IGraphicsElementShape>(&node)) return Shape(*shape, inherited);
+        const Stroke stroke = StyleOf(node, inherited);
         if (const auto* curve = ObjectCast<IGraphicsCurve3d>(&node)) return Curve(curve->GetCurve(), stroke);
         if (const auto* rich = ObjectCast<IGraphicsRichText>(&node))
             return Text(node, rich->GetText(), rich->GetFont(), "rich", stroke);
@@ -253,12 +260,9 @@ std::string ViewportContents(const IDrawingLayout& sheet, Box3d& extent) {
         const auto* view = ObjectCast<IModelView>(document->GetElement(viewport->GetModelViewId()));
         Writer body(document, placement);
         const Stroke plain = NamedStroke(document, L"qimDefault");
-        for (const ViewElementGraphics& graphics : CollectViewGraphics(view)) {
-            if (!graphics.Shape) continue;
-            body.Out += "<g data-element=\"" + std::to_string(graphics.Element.AsInt64()) + "\">\n";
-            body.Shape(*graphics.Shape, plain);
-            body.Out += "</g>\n";
-        }
+        VisitViewGraphics(view, [&](const ElementId& element, const IGraphicsElementShape& shape, bool) {
+            body.Element(element, shape, plain);
+        });
         if (body.Out.empty()) continue;
         const std::string id = std::to_string(owner->GetElementId().AsInt64());
         const Box3d& clip = placement.Clip;
@@ -277,13 +281,10 @@ std::string DrawViewWith(const IModelView* view, const std::vector<Box3d>& borde
     Writer body(document);
     Box3d extent;
     const Stroke plain = NamedStroke(document, L"qimDefault");
-    for (const ViewElementGraphics& graphics : CollectViewGraphics(view)) {
-        if (!graphics.Shape) continue;
-        body.Out += "<g data-element=\"" + std::to_string(graphics.Element.AsInt64()) + "\">\n";
-        body.Shape(*graphics.Shape, plain);
-        body.Out += "</g>\n";
-        for (const IGraphicsNode* child : graphics.Shape->GetChildren()) extent.MergeBox(child->GetBox());
-    }
+    VisitViewGraphics(view, [&](const ElementId& element, const IGraphicsElementShape& shape, bool) {
+        body.Element(element, shape, plain);
+        for (size_t i = 0; i < shape.GetChildCount(); ++i) extent.MergeBox(shape.GetChild(i)->GetBox());
+    });
     if (shown) body.Out += ViewportContents(*shown, extent);
     const Stroke viewportStroke = NamedStroke(document, L"qimDrawingViewport");
     for (const Box3d& border : borders) {
