@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <unordered_map>
 
 #include "graphics/TextFrame.h"
 #include "kest/Curve3d.h"
@@ -79,11 +81,22 @@ public:
     std::string Out;
 
 private:
-    Stroke StyleOf(const IGraphicsNode& node, const Stroke& inherited) const {
-        if (!m_document || !node.GetGraphicsStyleId().IsValid()) return inherited;
-        const auto* style = ObjectCast<IGraphicsStyle>(m_document->GetElement(node.GetGraphicsStyleId()));
-        if (!style) return inherited;
-        return {style->GetColor(), style->GetLineWidth() > 0 ? style->GetLineWidth() : kDefaultLineWidth};
+    Stroke StyleOf(const IGraphicsNode& node, const Stroke& inherited) {
+        const ElementId id = node.GetGraphicsStyleId();
+        if (!m_document || !id.IsValid()) return inherited;
+        const std::optional<Stroke>& stroke = StyleStroke(id);
+        return stroke ? *stroke : inherited;
+    }
+
+    // A document holds few styles and a picture uses them over and over:
+    // each is looked up in the document once a picture, not once a node.
+    const std::optional<Stroke>& StyleStroke(const ElementId& id) {
+        const auto [at, added] = m_styles.try_emplace(id.AsInt64());
+        if (!added) return at->second;
+        if (const auto* style = ObjectCast<IGraphicsStyle>(m_document->GetElement(id)))
+            at->second =
+                Stroke{style->GetColor(), style->GetLineWidth() > 0 ? style->GetLineWidth() : kDefaultLineWidth};
+        return at->second;
     }
 
     void Node(const IGraphicsNode& node, const Stroke& inherited) {
@@ -147,32 +160,35 @@ private:
     void Text(const IGraphicsNode& node, const std::wstring& content, const std::wstring& font, const char* kind,
               const Stroke& stroke) {
         TextFrame frame;
-        if (!TextFrameOf(node, frame) || !Shown(node.GetBox())) return;
+        if (!TextFrameOf(node, frame)) return;
+        // The node's box is its frame's: measured once.
+        const Box3d box = frame.Box();
+        if (!Shown(box)) return;
         frame = Placed(frame);
         const TextMetric::Drawing drawing = TextMetric::DrawingOf(font);
-        if (drawing.Family.empty()) return FixedMetricText(node, content, font, frame, kind, stroke);
+        if (drawing.Family.empty()) return FixedMetricText(node, box, content, font, frame, kind, stroke);
         const double natural = TextMetric::TextWidth(content, frame.Height, 1.0, font);
         const double scale = natural > 0 ? frame.Width / natural : 1.0;
         const Vector3d baseline = frame.Origin + frame.Up * ((1.0 - drawing.AscentPerHeight) * frame.Height);
         // Text x runs along the direction, text y down against the text's up; Y turns down in the picture.
         const std::string matrix = Number(frame.Direction.X() * scale) + " " + Number(-frame.Direction.Y() * scale) +
                                    " " + Number(-frame.Up.X()) + " " + Number(frame.Up.Y()) + " " + Point(baseline);
-        Out += std::string("<text class=\"") + kind + "\"" + NodeAttributes(node) + " transform=\"matrix(" + matrix +
-               ")\" font-size=\"" + Number(drawing.FontSizePerHeight * frame.Height) + "\" font-family=\"" +
+        Out += std::string("<text class=\"") + kind + "\"" + NodeAttributes(node, box) + " transform=\"matrix(" +
+               matrix + ")\" font-size=\"" + Number(drawing.FontSizePerHeight * frame.Height) + "\" font-family=\"" +
                SvgDrawing::EscapeXml(drawing.Family) + "\" xml:space=\"preserve\" fill=\"" + Color(stroke.Rgb) + "\">" +
                SvgDrawing::EscapeXml(ToUtf8(content)) + "</text>\n";
     }
 
     // Without a font file: at the box's lower-left corner, as high as the
     // text height, fitted to the measured width by the viewer.
-    void FixedMetricText(const IGraphicsNode& node, const std::wstring& content, const std::wstring& font,
-                         const TextFrame& frame, const char* kind, const Stroke& stroke) {
+    void FixedMetricText(const IGraphicsNode& node, const Box3d& nodeBox, const std::wstring& content,
+                         const std::wstring& font, const TextFrame& frame, const char* kind, const Stroke& stroke) {
         bool wide = false;
         for (wchar_t ch : content + font) wide = wide || TextMetric::IsWideCharacter(ch);
         std::string family = font.empty() ? "" : SvgDrawing::EscapeXml(ToUtf8(font)) + ", ";
         family += wide ? kCjkFonts : "sans-serif";
-        const Box3d box = Placed(node.GetBox());
-        Out += std::string("<text class=\"") + kind + "\"" + NodeAttributes(node) + " x=\"" +
+        const Box3d box = Placed(nodeBox);
+        Out += std::string("<text class=\"") + kind + "\"" + NodeAttributes(node, nodeBox) + " x=\"" +
                Number(box.GetMinPoint().X()) + "\" y=\"" + Number(-box.GetMinPoint().Y()) + "\" font-size=\"" +
                Number(frame.Height) + "\" textLength=\"" + Number(frame.Width) +
                "\" lengthAdjust=\"spacingAndGlyphs\" font-family=\"" + family + "\" fill=\"" + Color(stroke.Rgb) +
@@ -180,10 +196,10 @@ private:
     }
 
     // The node's id, and its measured box (x y width height in the picture) for checks of what viewers draw.
-    std::string NodeAttributes(const IGraphicsNode& node) const {
+    std::string NodeAttributes(const IGraphicsNode& node, const Box3d& nodeBox) const {
         std::string out;
         if (node.GetId().IsValid()) out += " data-node=\"" + std::to_string(node.GetId().AsInt()) + "\"";
-        const Box3d box = Placed(node.GetBox());
+        const Box3d box = Placed(nodeBox);
         const Vector3d& lo = box.GetMinPoint();
         const Vector3d& hi = box.GetMaxPoint();
         return out + " data-box=\"" + Number(lo.X()) + " " + Number(-hi.Y()) + " " + Number(hi.X() - lo.X()) + " " +
@@ -204,6 +220,7 @@ private:
 
     IDocument* m_document;
     const ViewportPlacement* m_place = nullptr;
+    std::unordered_map<int64_t, std::optional<Stroke>> m_styles;
 };
 
 std::string Rect(const Box3d& box, const char* kind, const Stroke& stroke) {
@@ -250,7 +267,7 @@ namespace {
 
 // What each viewport shows of its view, clipped to its box: one group per
 // viewport, its clip path defined in it.
-std::string ViewportContents(const IDrawingLayout& sheet, Box3d& extent) {
+std::string ViewportContents(const IDrawingLayout& sheet, const Stroke& plain, Box3d& extent) {
     std::string out;
     for (const IDrawingViewport* viewport : sheet.GetViewports()) {
         ViewportPlacement placement;
@@ -259,7 +276,6 @@ std::string ViewportContents(const IDrawingLayout& sheet, Box3d& extent) {
         IDocument* document = owner->GetDocument();
         const auto* view = ObjectCast<IModelView>(document->GetElement(viewport->GetModelViewId()));
         Writer body(document, placement);
-        const Stroke plain = NamedStroke(document, L"qimDefault");
         VisitViewGraphics(view, [&](const ElementId& element, const IGraphicsElementShape& shape, bool) {
             body.Element(element, shape, plain);
         });
@@ -285,7 +301,7 @@ std::string DrawViewWith(const IModelView* view, const std::vector<Box3d>& borde
         body.Element(element, shape, plain);
         for (size_t i = 0; i < shape.GetChildCount(); ++i) extent.MergeBox(shape.GetChild(i)->GetBox());
     });
-    if (shown) body.Out += ViewportContents(*shown, extent);
+    if (shown) body.Out += ViewportContents(*shown, plain, extent);
     const Stroke viewportStroke = NamedStroke(document, L"qimDrawingViewport");
     for (const Box3d& border : borders) {
         body.Out += Rect(border, "viewport", viewportStroke);
