@@ -4,8 +4,8 @@
 #include "graphics/FontFace.h"
 #include "graphics/FontNames.h"
 #include "graphics/GraphicsNodeBase.h"
-#include "graphics/TextAxes.h"
 #include "graphics/TextFrame.h"
+#include "graphics/UncommonFields.h"
 
 namespace kest {
 
@@ -66,14 +66,38 @@ void FontField(HostSchema<Node>& schema) {
         "Font", [](const Node& n) { return n.GetFont(); }, [](Node& n, const std::wstring& font) { n.SetFont(font); });
 }
 
-// The stored direction and normal of a text node.
-template <class Node>
-void AxisField(HostSchema<Node>& schema, const char* name, const Vector3d& (TextAxes::*get)() const,
-               void (TextAxes::*set)(const Vector3d&)) {
-    schema.template Access<Vector3d>(
-        name, [get](const Node& n) { return (n.Axes().*get)(); },
-        [set](Node& n, const Vector3d& v) { (n.EditAxes().*set)(v); });
+// A stored field of a text node's uncommon fields.
+template <class V, class Node, class Fields>
+void UncommonField(HostSchema<Node>& schema, const char* name, V Fields::*member) {
+    schema.template Access<V>(
+        name, [member](const Node& n) { return n.Uncommon().Get().*member; },
+        [member](Node& n, const V& v) { n.EditUncommon().Change([&](Fields& f) { f.*member = v; }); });
 }
+
+// What a plain text has at its defaults: it runs along X facing +Z, with no
+// font flags and no draw priority.
+struct TextFields {
+    Vector3d Direction = Vector3d::UnitX;
+    Vector3d Normal = Vector3d::UnitZ;
+    int FontFlags = 0;
+    int DrawPriority = 0;
+    bool SameAs(const TextFields& o) const {
+        return SameBits(Direction, o.Direction) && SameBits(Normal, o.Normal) && FontFlags == o.FontFlags &&
+               DrawPriority == o.DrawPriority;
+    }
+};
+
+// The same for a rich text, with its width ratio and line spacing at 1.
+struct RichTextFields {
+    double WidthRatio = 1.0;
+    double LineSpacing = 1.0;
+    Vector3d Direction = Vector3d::UnitX;
+    Vector3d Normal = Vector3d::UnitZ;
+    bool SameAs(const RichTextFields& o) const {
+        return SameBits(WidthRatio, o.WidthRatio) && SameBits(LineSpacing, o.LineSpacing) &&
+               SameBits(Direction, o.Direction) && SameBits(Normal, o.Normal);
+    }
+};
 
 class GraphicsText final : public GraphicsNodeBase<IGraphicsText> {
 public:
@@ -81,7 +105,7 @@ public:
                  float height, const std::wstring& content, AnchorAlignmentType anchor, float widthFactor)
         : m_font(&SharedFontName(font)),
           m_position(position),
-          m_axes(direction, normal),
+          m_uncommon(TextFields{direction, normal}),
           m_content(content),
           m_height(height),
           m_widthFactor(widthFactor),
@@ -96,14 +120,14 @@ public:
     void Translate(const Vector3d& offset) override { m_position += offset; }
     float GetHeight() const override { return m_height; }
     AnchorAlignmentType GetAnchor() const override { return m_anchor; }
-    const TextAxes& Axes() const { return m_axes; }
-    TextAxes& EditAxes() { return m_axes; }
+    const UncommonFields<TextFields>& Uncommon() const { return m_uncommon; }
+    UncommonFields<TextFields>& EditUncommon() { return m_uncommon; }
     TextFrame Frame() const {
         const double width = TextMetric::TextWidth(m_content, m_height, m_widthFactor, *m_font);
         double fw = 0.0, fh = 0.0;
         AnchorFractions(m_anchor, fw, fh);
-        const Vector3d& direction = m_axes.Direction();
-        const Vector3d up = m_axes.Normal().Cross(direction);
+        const Vector3d& direction = m_uncommon.Get().Direction;
+        const Vector3d up = m_uncommon.Get().Normal.Cross(direction);
         return {m_position - direction * (fw * width) - up * (fh * m_height),
                 direction,
                 up,
@@ -111,10 +135,14 @@ public:
                 m_height,
                 m_widthFactor};
     }
-    int GetFontFlags() const override { return m_fontFlags; }
-    void SetFontFlags(int flags) override { m_fontFlags = flags; }
-    int GetDrawPriority() const override { return m_drawPriority; }
-    void SetDrawPriority(int priority) override { m_drawPriority = priority; }
+    int GetFontFlags() const override { return m_uncommon.Get().FontFlags; }
+    void SetFontFlags(int flags) override {
+        m_uncommon.Change([flags](TextFields& f) { f.FontFlags = flags; });
+    }
+    int GetDrawPriority() const override { return m_uncommon.Get().DrawPriority; }
+    void SetDrawPriority(int priority) override {
+        m_uncommon.Change([priority](TextFields& f) { f.DrawPriority = priority; });
+    }
     OwnerPtr<IGraphicsNode> CloneNode() const override {
         return WithNodeFields(OwnerPtr<IGraphicsNode>(new GraphicsText(*this)));
     }
@@ -135,26 +163,24 @@ private:
         s.Include(NodeFields());
         FontField(s);
         s.Member("Position", &T::m_position);
-        AxisField(s, "Direction", &TextAxes::Direction, &TextAxes::SetDirection);
-        AxisField(s, "Normal", &TextAxes::Normal, &TextAxes::SetNormal);
+        UncommonField(s, "Direction", &TextFields::Direction);
+        UncommonField(s, "Normal", &TextFields::Normal);
         s.Member("Height", &T::m_height)
             .Member("Content", &T::m_content)
             .Member("Anchor", &T::m_anchor)
-            .Member("WidthFactor", &T::m_widthFactor)
-            .Member("FontFlags", &T::m_fontFlags)
-            .Member("DrawPriority", &T::m_drawPriority);
+            .Member("WidthFactor", &T::m_widthFactor);
+        UncommonField(s, "FontFlags", &TextFields::FontFlags);
+        UncommonField(s, "DrawPriority", &TextFields::DrawPriority);
         return s;
     }
 
     const std::wstring* m_font;
     Vector3d m_position;
-    TextAxes m_axes;
+    UncommonFields<TextFields> m_uncommon;
     std::wstring m_content;
     float m_height;
     float m_widthFactor;
     AnchorAlignmentType m_anchor;
-    int m_fontFlags = 0;
-    int m_drawPriority = 0;
 };
 
 class GraphicsRichText final : public GraphicsNodeBase<IGraphicsRichText> {
@@ -165,17 +191,17 @@ public:
           m_isMirrored(isMirrored),
           m_text(text),
           m_position(position),
-          m_widthRatio(widthRatio),
-          m_lineSpacing(lineSpacing) {}
+          m_uncommon(RichTextFields{widthRatio, lineSpacing}) {}
 
     GraphicsNodeType GetType() const override { return GraphicsNodeType::RichText; }
     // Hangs down from the position, which is its top-left corner.
     Box3d GetBox() const override { return Frame().Box(); }
     TextFrame Frame() const {
-        const double factor = m_widthFactor * m_widthRatio;
+        const RichTextFields& uncommon = m_uncommon.Get();
+        const double factor = m_widthFactor * uncommon.WidthRatio;
         const double width = TextMetric::TextWidth(m_text, m_height, factor, *m_font);
-        const Vector3d& direction = m_axes.Direction();
-        const Vector3d up = m_axes.Normal().Cross(direction);
+        const Vector3d& direction = uncommon.Direction;
+        const Vector3d up = uncommon.Normal.Cross(direction);
         return {m_position - up * m_height, direction, up, width, m_height, factor};
     }
     const std::wstring& GetText() const override { return m_text; }
@@ -188,13 +214,16 @@ public:
     void SetFont(const std::wstring& font) override { m_font = &SharedFontName(font); }
     double GetWidthFactor() const override { return m_widthFactor; }
     void SetWidthFactor(double factor) override { m_widthFactor = factor; }
-    Vector3d GetDirection() const override { return m_axes.Direction(); }
-    Vector3d GetNormal() const override { return m_axes.Normal(); }
+    Vector3d GetDirection() const override { return m_uncommon.Get().Direction; }
+    Vector3d GetNormal() const override { return m_uncommon.Get().Normal; }
     void SetDirectionAndNormal(const Vector3d& direction, const Vector3d& normal) override {
-        m_axes.Set(direction, normal);
+        m_uncommon.Change([&](RichTextFields& f) {
+            f.Direction = direction;
+            f.Normal = normal;
+        });
     }
-    const TextAxes& Axes() const { return m_axes; }
-    TextAxes& EditAxes() { return m_axes; }
+    const UncommonFields<RichTextFields>& Uncommon() const { return m_uncommon; }
+    UncommonFields<RichTextFields>& EditUncommon() { return m_uncommon; }
     OwnerPtr<IGraphicsNode> CloneNode() const override {
         return WithNodeFields(OwnerPtr<IGraphicsNode>(new GraphicsRichText(*this)));
     }
@@ -211,18 +240,16 @@ private:
     static HostSchema<GraphicsRichText> MakeSchema() {
         using T = GraphicsRichText;
         HostSchema<T> s(IGraphicsRichText::ClassType());
-        s.Include(NodeFields())
-            .Member("Text", &T::m_text)
-            .Member("Position", &T::m_position)
-            .Member("WidthRatio", &T::m_widthRatio)
-            .Member("LineSpacing", &T::m_lineSpacing)
-            .Member("IsVertical", &T::m_isVertical)
+        s.Include(NodeFields()).Member("Text", &T::m_text).Member("Position", &T::m_position);
+        UncommonField(s, "WidthRatio", &RichTextFields::WidthRatio);
+        UncommonField(s, "LineSpacing", &RichTextFields::LineSpacing);
+        s.Member("IsVertical", &T::m_isVertical)
             .Member("IsMirrored", &T::m_isMirrored)
             .Member("TextHeight", &T::m_height);
         FontField(s);
         s.Member("WidthFactor", &T::m_widthFactor);
-        AxisField(s, "Direction", &TextAxes::Direction, &TextAxes::SetDirection);
-        AxisField(s, "Normal", &TextAxes::Normal, &TextAxes::SetNormal);
+        UncommonField(s, "Direction", &RichTextFields::Direction);
+        UncommonField(s, "Normal", &RichTextFields::Normal);
         return s;
     }
 
@@ -230,11 +257,10 @@ private:
     bool m_isVertical, m_isMirrored;
     std::wstring m_text;
     Vector3d m_position;
-    double m_widthRatio, m_lineSpacing;
     double m_height = 2.5;
     const std::wstring* m_font = &SharedFontName(std::wstring());
     double m_widthFactor = 1.0;
-    TextAxes m_axes;
+    UncommonFields<RichTextFields> m_uncommon;
 };
 
 // Every node answering these kinds is one of this host's.
