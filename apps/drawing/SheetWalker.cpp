@@ -187,10 +187,10 @@ void WalkViewportContents(const kest::IDrawingLayout& sheet, kest::IDocument* do
         Walker walker(document, painter, placement);
         bool clipped = false;
         kest::VisitViewGraphics(view,
-                                [&](const kest::ElementId& element, const kest::IGraphicsElementShape& shape, bool) {
+                                [&](const kest::IElement& element, const kest::IGraphicsElementShape& shape, bool) {
                                     if (!clipped) painter.BeginClip(placement.Clip);
                                     clipped = true;
-                                    painter.BeginElement(SheetLayer::Content, element.AsInt64());
+                                    painter.BeginElement(SheetLayer::Content, element.GetElementId().AsInt64());
                                     walker.Shape(shape, SheetLayer::Content, plain);
                                     painter.EndElement();
                                 });
@@ -218,7 +218,7 @@ kest::Box3d PaperOf(const kest::IDrawingLayout& sheet) {
     if (width > 0 && height > 0) return kest::Box3d::Create(Vector3d::Zero, {width, height, 0});
     kest::Box3d extent;
     kest::VisitViewGraphics(sheet.GetModelView(),
-                            [&](const kest::ElementId&, const kest::IGraphicsElementShape& shape, bool) {
+                            [&](const kest::IElement&, const kest::IGraphicsElementShape& shape, bool) {
                                 for (size_t i = 0; i < shape.GetChildCount(); ++i)
                                     extent.MergeBox(shape.GetChild(i)->GetBox());
                             });
@@ -248,9 +248,9 @@ bool WalkSheet(const kest::IDrawingLayout& sheet, int index, SheetPainter& paint
     painter.Rectangle(SheetLayer::Frame, page.Paper, {0, kPaperLineWidth});
     Walker walker(document, painter);
     const Pen plain = NamedPen(document, L"qimDefault");
-    kest::VisitViewGraphics(view, [&](const kest::ElementId& element, const kest::IGraphicsElementShape& shape, bool) {
-        const SheetLayer layer = LayerOfElement(document ? document->GetElement(element) : nullptr);
-        painter.BeginElement(layer, element.AsInt64());
+    kest::VisitViewGraphics(view, [&](const kest::IElement& element, const kest::IGraphicsElementShape& shape, bool) {
+        const SheetLayer layer = LayerOfElement(&element);
+        painter.BeginElement(layer, element.GetElementId().AsInt64());
         walker.Shape(shape, layer, plain);
         painter.EndElement();
     });

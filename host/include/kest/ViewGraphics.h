@@ -8,6 +8,7 @@
 
 namespace kest {
 
+class IElement;
 class IGraphicsElementShape;
 class IModelView;
 
@@ -31,7 +32,7 @@ KEST_API std::vector<ViewElementGraphics> CollectViewGraphics(const IModelView* 
 // without a copy of a model shape: the shape is the element's own (or the
 // view-specific shape made for the call) and lives until `visit` returns.
 using ViewGraphicsVisitor =
-    std::function<void(const ElementId& element, const IGraphicsElementShape& shape, bool isViewSpecific)>;
+    std::function<void(const IElement& element, const IGraphicsElementShape& shape, bool isViewSpecific)>;
 KEST_API void VisitViewGraphics(const IModelView* modelView, const ViewGraphicsVisitor& visit);
 
 }  // namespace kest

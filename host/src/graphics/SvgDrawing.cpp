@@ -276,8 +276,8 @@ std::string ViewportContents(const IDrawingLayout& sheet, const Stroke& plain, B
         IDocument* document = owner->GetDocument();
         const auto* view = ObjectCast<IModelView>(document->GetElement(viewport->GetModelViewId()));
         Writer body(document, placement);
-        VisitViewGraphics(view, [&](const ElementId& element, const IGraphicsElementShape& shape, bool) {
-            body.Element(element, shape, plain);
+        VisitViewGraphics(view, [&](const IElement& element, const IGraphicsElementShape& shape, bool) {
+            body.Element(element.GetElementId(), shape, plain);
         });
         if (body.Out.empty()) continue;
         const std::string id = std::to_string(owner->GetElementId().AsInt64());
@@ -297,8 +297,8 @@ std::string DrawViewWith(const IModelView* view, const std::vector<Box3d>& borde
     Writer body(document);
     Box3d extent;
     const Stroke plain = NamedStroke(document, L"qimDefault");
-    VisitViewGraphics(view, [&](const ElementId& element, const IGraphicsElementShape& shape, bool) {
-        body.Element(element, shape, plain);
+    VisitViewGraphics(view, [&](const IElement& element, const IGraphicsElementShape& shape, bool) {
+        body.Element(element.GetElementId(), shape, plain);
         for (size_t i = 0; i < shape.GetChildCount(); ++i) extent.MergeBox(shape.GetChild(i)->GetBox());
     });
     if (shown) body.Out += ViewportContents(*shown, plain, extent);

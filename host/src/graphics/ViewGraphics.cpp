@@ -21,12 +21,12 @@ namespace {
 void VisitElement(const IElement& element, const IModelView& view, const ViewGraphicsVisitor& visit) {
     if (const auto* specific = element.GetComponent<IElementViewSpecificShapeComponent>()) {
         const OwnerPtr<IGraphicsElementShape> shape = specific->CreateViewSpecificElementShape(&view);
-        if (shape) visit(element.GetElementId(), *shape, true);
+        if (shape) visit(element, *shape, true);
         return;
     }
     const IElementModelShape* modelShape = element.GetElementModelShape();
     const IGraphicsElementShape* shape = modelShape ? modelShape->GetGraphicsElementShape() : nullptr;
-    if (shape) visit(element.GetElementId(), *shape, false);
+    if (shape) visit(element, *shape, false);
 }
 
 }  // namespace
@@ -45,8 +45,8 @@ void VisitViewGraphics(const IModelView* modelView, const ViewGraphicsVisitor& v
 
 std::vector<ViewElementGraphics> CollectViewGraphics(const IModelView* modelView) {
     std::vector<ViewElementGraphics> shown;
-    VisitViewGraphics(modelView, [&shown](const ElementId& element, const IGraphicsElementShape& shape, bool specific) {
-        shown.push_back({element, shape.Clone(), specific});
+    VisitViewGraphics(modelView, [&shown](const IElement& element, const IGraphicsElementShape& shape, bool specific) {
+        shown.push_back({element.GetElementId(), shape.Clone(), specific});
     });
     return shown;
 }
