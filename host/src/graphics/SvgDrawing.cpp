@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <unordered_map>
 
@@ -41,9 +40,11 @@ std::string Number(double value) {
 // A sheet point in picture coordinates.
 std::string Point(const Vector3d& p) { return Number(p.X()) + " " + Number(-p.Y()); }
 
+// As "#%06x".
 std::string Color(uint32_t rgb) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(rgb & 0xFFFFFFu));
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text = "#000000";
+    for (int i = 6; i >= 1; --i, rgb >>= 4) text[i] = kDigits[rgb & 0xFu];
     return text;
 }
 
@@ -267,9 +268,9 @@ namespace {
 
 // What each viewport shows of its view, clipped to its box: one group per
 // viewport, its clip path defined in it.
-std::string ViewportContents(const IDrawingLayout& sheet, const Stroke& plain, Box3d& extent) {
+std::string ViewportContents(const std::vector<IDrawingViewport*>& viewports, const Stroke& plain, Box3d& extent) {
     std::string out;
-    for (const IDrawingViewport* viewport : sheet.GetViewports()) {
+    for (const IDrawingViewport* viewport : viewports) {
         ViewportPlacement placement;
         if (!PlaceViewport(*viewport, placement)) continue;
         const IElement* owner = viewport->GetOwnerElement();
@@ -291,8 +292,9 @@ std::string ViewportContents(const IDrawingLayout& sheet, const Stroke& plain, B
     return out;
 }
 
+// `shown`: the viewports whose contents are drawn, if any.
 std::string DrawViewWith(const IModelView* view, const std::vector<Box3d>& borders, const Box3d& paper,
-                         const IDrawingLayout* shown) {
+                         const std::vector<IDrawingViewport*>* shown) {
     IDocument* document = view ? view->GetDocument() : nullptr;
     Writer body(document);
     Box3d extent;
@@ -333,8 +335,9 @@ std::string SvgDrawing::DrawView(const IModelView* view, const std::vector<Box3d
 
 std::string SvgDrawing::DrawSheet(const IDrawingLayout* sheet) {
     if (!sheet || !sheet->GetModelView()) return {};
+    const std::vector<IDrawingViewport*> viewports = sheet->GetViewports();
     std::vector<Box3d> borders;
-    for (const IDrawingViewport* viewport : sheet->GetViewports()) {
+    for (const IDrawingViewport* viewport : viewports) {
         double width = 0, height = 0;
         viewport->GetWidthAndHeight(width, height);
         const Vector3d lo = viewport->GetLeftDownPoint();
@@ -343,7 +346,7 @@ std::string SvgDrawing::DrawSheet(const IDrawingLayout* sheet) {
     double width = 0, height = 0;
     sheet->GetPaperSize(width, height);
     const Box3d paper = width > 0 && height > 0 ? Box3d::Create(Vector3d::Zero, {width, height, 0}) : Box3d();
-    return DrawViewWith(sheet->GetModelView(), borders, paper, sheet);
+    return DrawViewWith(sheet->GetModelView(), borders, paper, &viewports);
 }
 
 }  // namespace kest
