@@ -299,9 +299,11 @@ std::string DrawViewWith(const IModelView* view, const std::vector<Box3d>& borde
     Writer body(document);
     Box3d extent;
     const Stroke plain = NamedStroke(document, L"qimDefault");
+    // The extent sizes a picture without paper only: measuring every node again is not needed otherwise.
+    const bool measured = paper.IsEmpty();
     VisitViewGraphics(view, [&](const IElement& element, const IGraphicsElementShape& shape, bool) {
         body.Element(element.GetElementId(), shape, plain);
-        for (size_t i = 0; i < shape.GetChildCount(); ++i) extent.MergeBox(shape.GetChild(i)->GetBox());
+        for (size_t i = 0; measured && i < shape.GetChildCount(); ++i) extent.MergeBox(shape.GetChild(i)->GetBox());
     });
     if (shown) body.Out += ViewportContents(*shown, plain, extent);
     const Stroke viewportStroke = NamedStroke(document, L"qimDrawingViewport");
