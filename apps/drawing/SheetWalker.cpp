@@ -62,7 +62,7 @@ public:
 
     void Shape(const kest::IGraphicsElementShape& shape, SheetLayer layer, const Pen& inherited) {
         const Pen pen = StyleOf(shape, inherited);
-        for (const kest::IGraphicsNode* child : shape.GetChildren()) Node(*child, layer, pen);
+        for (size_t i = 0; i < shape.GetChildCount(); ++i) Node(*shape.GetChild(i), layer, pen);
     }
 
 private:
@@ -184,17 +184,17 @@ void WalkViewportContents(const kest::IDrawingLayout& sheet, kest::IDocument* do
         kest::ViewportPlacement placement;
         if (!kest::PlaceViewport(*viewport, placement)) continue;
         const auto* view = kest::ObjectCast<kest::IModelView>(document->GetElement(viewport->GetModelViewId()));
-        std::vector<kest::ViewElementGraphics> shown = kest::CollectViewGraphics(view);
-        if (shown.empty()) continue;
         Walker walker(document, painter, placement);
-        painter.BeginClip(placement.Clip);
-        for (const kest::ViewElementGraphics& graphics : shown) {
-            if (!graphics.Shape) continue;
-            painter.BeginElement(SheetLayer::Content, graphics.Element.AsInt64());
-            walker.Shape(*graphics.Shape, SheetLayer::Content, plain);
-            painter.EndElement();
-        }
-        painter.EndClip();
+        bool clipped = false;
+        kest::VisitViewGraphics(view,
+                                [&](const kest::IElement& element, const kest::IGraphicsElementShape& shape, bool) {
+                                    if (!clipped) painter.BeginClip(placement.Clip);
+                                    clipped = true;
+                                    painter.BeginElement(SheetLayer::Content, element.GetElementId().AsInt64());
+                                    walker.Shape(shape, SheetLayer::Content, plain);
+                                    painter.EndElement();
+                                });
+        if (clipped) painter.EndClip();
     }
 }
 
@@ -217,10 +217,11 @@ kest::Box3d PaperOf(const kest::IDrawingLayout& sheet) {
     sheet.GetPaperSize(width, height);
     if (width > 0 && height > 0) return kest::Box3d::Create(Vector3d::Zero, {width, height, 0});
     kest::Box3d extent;
-    for (const kest::ViewElementGraphics& graphics : kest::CollectViewGraphics(sheet.GetModelView())) {
-        if (!graphics.Shape) continue;
-        for (const kest::IGraphicsNode* child : graphics.Shape->GetChildren()) extent.MergeBox(child->GetBox());
-    }
+    kest::VisitViewGraphics(sheet.GetModelView(),
+                            [&](const kest::IElement&, const kest::IGraphicsElementShape& shape, bool) {
+                                for (size_t i = 0; i < shape.GetChildCount(); ++i)
+                                    extent.MergeBox(shape.GetChild(i)->GetBox());
+                            });
     for (const kest::IDrawingViewport* viewport : sheet.GetViewports()) {
         double w = 0, h = 0;
         viewport->GetWidthAndHeight(w, h);
@@ -247,13 +248,12 @@ bool WalkSheet(const kest::IDrawingLayout& sheet, int index, SheetPainter& paint
     painter.Rectangle(SheetLayer::Frame, page.Paper, {0, kPaperLineWidth});
     Walker walker(document, painter);
     const Pen plain = NamedPen(document, L"qimDefault");
-    for (const kest::ViewElementGraphics& graphics : kest::CollectViewGraphics(view)) {
-        if (!graphics.Shape) continue;
-        const SheetLayer layer = LayerOfElement(document ? document->GetElement(graphics.Element) : nullptr);
-        painter.BeginElement(layer, graphics.Element.AsInt64());
-        walker.Shape(*graphics.Shape, layer, plain);
+    kest::VisitViewGraphics(view, [&](const kest::IElement& element, const kest::IGraphicsElementShape& shape, bool) {
+        const SheetLayer layer = LayerOfElement(&element);
+        painter.BeginElement(layer, element.GetElementId().AsInt64());
+        walker.Shape(shape, layer, plain);
         painter.EndElement();
-    }
+    });
     if (document) WalkViewportContents(sheet, document, painter);
     const Pen viewportPen = NamedPen(document, L"qimDrawingViewport");
     for (const kest::IDrawingViewport* viewport : sheet.GetViewports()) {

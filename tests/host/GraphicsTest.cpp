@@ -173,6 +173,11 @@ TEST(GraphicsElementShape, KeepsChildrenInOrderAndItsOwnBox) {
     EXPECT_EQ(copy->GetChildren()[0]->GetType(), kest::GraphicsNodeType::Curve3d);
     EXPECT_EQ(copy->GetChildren()[1]->GetId(), kest::GraphicsNodeId(10000));
     EXPECT_EQ(copy->GetGraphicsStyleId(), kest::ElementId(3));
+    // One by one, the same children; past the last, none.
+    const kest::IGraphicsElementShape& read = *copy;
+    ASSERT_EQ(read.GetChildCount(), 2u);
+    for (size_t i = 0; i < 2; ++i) EXPECT_EQ(read.GetChild(i), copy->GetChildren()[i]);
+    EXPECT_EQ(read.GetChild(2), nullptr);
 }
 
 }  // namespace

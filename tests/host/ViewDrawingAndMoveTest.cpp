@@ -52,6 +52,18 @@ protected:
             shown.emplace_back(g.Element.AsInt64(), g.Shape->GetRenderLayer(), g.IsViewSpecific);
         return shown;
     }
+    // The same as visited, with whether each model shape was the element's own rather than a copy.
+    static std::vector<std::tuple<int64_t, int, bool>> Visited(const kest::IModelView* view, bool& borrowed) {
+        std::vector<std::tuple<int64_t, int, bool>> shown;
+        borrowed = true;
+        kest::VisitViewGraphics(
+            view, [&](const kest::IElement& element, const kest::IGraphicsElementShape& shape, bool specific) {
+                shown.emplace_back(element.GetElementId().AsInt64(), shape.GetRenderLayer(), specific);
+                if (!specific)
+                    borrowed = borrowed && &shape == element.GetElementModelShape()->GetGraphicsElementShape();
+            });
+        return shown;
+    }
 };
 
 TEST_F(ViewDrawing, AViewSpecificShapeReplacesTheModelShapeOnlyWhereItIsVisible) {
@@ -70,6 +82,11 @@ TEST_F(ViewDrawing, AViewSpecificShapeReplacesTheModelShapeOnlyWhereItIsVisible)
     EXPECT_EQ(Shown(a), (std::vector<Row>{{plain->GetElementId().AsInt64(), 1, false},
                                           {specific->GetElementId().AsInt64(), 7, true}}));
     EXPECT_EQ(Shown(b), (std::vector<Row>{{plain->GetElementId().AsInt64(), 1, false}}));
+    for (const kest::IModelView* view : {a, b}) {
+        bool borrowed = false;
+        EXPECT_EQ(Visited(view, borrowed), Shown(view));
+        EXPECT_TRUE(borrowed);
+    }
     specific->GetComponent<kest::IElementStatus>()->SetIsVisible(false);
     EXPECT_EQ(Shown(a), (std::vector<Row>{{plain->GetElementId().AsInt64(), 1, false}})) << "hidden";
     EXPECT_TRUE(Shown(nullptr).empty());

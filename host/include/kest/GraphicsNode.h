@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -60,6 +61,9 @@ public:
     virtual void AddChild(OwnerPtr<IGraphicsNode> child) = 0;
     virtual std::vector<const IGraphicsNode*> GetChildren() const = 0;
     virtual std::vector<IGraphicsNode*> GetChildren() = 0;
+    // The children one by one, without a list made for the asking.
+    virtual size_t GetChildCount() const = 0;
+    virtual const IGraphicsNode* GetChild(size_t index) const = 0;
     // The box is what was last set (empty for a new shape); the children do not change it.
     virtual void SetBox(const Box3d& box) = 0;
     // Whether a viewport may clip the shape; true for a new shape.

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "kest/ElementId.h"
@@ -7,6 +8,7 @@
 
 namespace kest {
 
+class IElement;
 class IGraphicsElementShape;
 class IModelView;
 
@@ -25,5 +27,12 @@ struct KEST_API ViewElementGraphics {
 // shape (none when the component gives none); any other element with a copy
 // of its model shape, if it has one. Empty for a null view.
 KEST_API std::vector<ViewElementGraphics> CollectViewGraphics(const IModelView* modelView);
+
+// The same elements and graphics, each handed to `visit` as it is found and
+// without a copy of a model shape: the shape is the element's own (or the
+// view-specific shape made for the call) and lives until `visit` returns.
+using ViewGraphicsVisitor =
+    std::function<void(const IElement& element, const IGraphicsElementShape& shape, bool isViewSpecific)>;
+KEST_API void VisitViewGraphics(const IModelView* modelView, const ViewGraphicsVisitor& visit);
 
 }  // namespace kest

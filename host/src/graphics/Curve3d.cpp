@@ -22,7 +22,7 @@ double Normalized(double angle) {
     return a < 0.0 ? a + kTwoPi : a;
 }
 
-class GraphicsCurve3d;
+class GraphicsCurveBase;
 
 class Line3d final : public ILine3d {
 public:
@@ -45,7 +45,7 @@ public:
     }
 
 private:
-    friend class GraphicsCurve3d;
+    friend class GraphicsCurveBase;
     Vector3d m_start;
     Vector3d m_end;
 };
@@ -102,46 +102,37 @@ public:
     }
 
 private:
-    friend class GraphicsCurve3d;
+    friend class GraphicsCurveBase;
     Vector3d m_center, m_x, m_y;
     double m_radius, m_start, m_end;
     bool m_anticlockwise;
 };
 
-class GraphicsCurve3d final : public GraphicsNodeBase<IGraphicsCurve3d> {
+// The stored fields of every curve node, whatever curve it holds: "CurveType"
+// ("Line" or "Arc") comes first and the values of both types follow, those
+// of the other type at a default curve's. The kind of node a file is read
+// into follows from its type.
+class GraphicsCurveBase : public GraphicsNodeBase<IGraphicsCurve3d> {
 public:
-    explicit GraphicsCurve3d(OwnerPtr<ICurve3d> curve) : m_curve(std::move(curve)) {}
     GraphicsNodeType GetType() const override { return GraphicsNodeType::Curve3d; }
-    Box3d GetBox() const override { return m_curve->GetBox(); }
-    const ICurve3d& GetCurve() const override { return *m_curve; }
-    void Translate(const Vector3d& offset) override { m_curve->Translate(offset); }
-    OwnerPtr<IGraphicsNode> CloneNode() const override {
-        return WithNodeFields(OwnerPtr<IGraphicsNode>(new GraphicsCurve3d(m_curve->CloneCurve())));
-    }
+    Box3d GetBox() const override { return GetCurve().GetBox(); }
+    virtual ICurve3d& EditCurve() = 0;
 
-    // "CurveType" ("Line" or "Arc") comes first and the values of both types
-    // follow, those of the other type at a default curve's; a read curve is
-    // made by its type, then takes the values of its type.
-    static const HostSchema<GraphicsCurve3d>& Schema() {
-        static const HostSchema<GraphicsCurve3d> s_schema = MakeSchema();
+    static const HostSchema<GraphicsCurveBase>& Schema() {
+        static const HostSchema<GraphicsCurveBase> s_schema = MakeSchema();
         return s_schema;
-    }
-    static OwnerPtr<GraphicsCurve3d> Fresh() {
-        return OwnerPtr<GraphicsCurve3d>(new GraphicsCurve3d(Line3d::Default().CloneCurve()));
     }
 
 private:
-    static HostSchema<GraphicsCurve3d> MakeSchema() {
-        HostSchema<GraphicsCurve3d> s(IGraphicsCurve3d::ClassType());
+    static HostSchema<GraphicsCurveBase> MakeSchema() {
+        HostSchema<GraphicsCurveBase> s(IGraphicsCurve3d::ClassType());
         s.Include(NodeFields());
         s.Access<std::wstring>(
             "CurveType",
-            [](const GraphicsCurve3d& n) {
+            [](const GraphicsCurveBase& n) {
                 return std::wstring(dynamic_cast<const Arc3d*>(&n.GetCurve()) ? L"Arc" : L"Line");
             },
-            [](GraphicsCurve3d& n, const std::wstring& type) {
-                n.m_curve = type == L"Arc" ? Arc3d::Default().CloneCurve() : Line3d::Default().CloneCurve();
-            });
+            [](GraphicsCurveBase&, const std::wstring&) {});
         s.OneOf<std::wstring>({L"Line", L"Arc"});
         CurveField(s, "Start", &Line3d::m_start);
         CurveField(s, "End", &Line3d::m_end);
@@ -156,22 +147,74 @@ private:
     }
     // A value of curves of type `Curve`.
     template <class Curve, class V>
-    static void CurveField(HostSchema<GraphicsCurve3d>& s, const char* name, V Curve::*member) {
+    static void CurveField(HostSchema<GraphicsCurveBase>& s, const char* name, V Curve::*member) {
         s.Access<V>(
             name,
-            [member](const GraphicsCurve3d& n) {
+            [member](const GraphicsCurveBase& n) {
                 const auto* curve = dynamic_cast<const Curve*>(&n.GetCurve());
                 return (curve ? *curve : Curve::Default()).*member;
             },
-            [member](GraphicsCurve3d& n, const V& value) {
-                if (auto* curve = dynamic_cast<Curve*>(n.m_curve.get())) curve->*member = value;
+            [member](GraphicsCurveBase& n, const V& value) {
+                if (auto* curve = dynamic_cast<Curve*>(&n.EditCurve())) curve->*member = value;
             });
     }
+};
 
+// A curve node holding its curve in itself, one heap block a node.
+template <class Curve>
+class GraphicsCurve3d final : public GraphicsCurveBase {
+public:
+    explicit GraphicsCurve3d(const Curve& curve) : m_curve(curve) {}
+    const ICurve3d& GetCurve() const override { return m_curve; }
+    ICurve3d& EditCurve() override { return m_curve; }
+    void Translate(const Vector3d& offset) override { m_curve.Translate(offset); }
+    OwnerPtr<IGraphicsNode> CloneNode() const override {
+        return WithNodeFields(OwnerPtr<IGraphicsNode>(new GraphicsCurve3d(m_curve)));
+    }
+
+private:
+    Curve m_curve;
+};
+
+// A node of a curve of some other implementation, held by a copy of its own.
+class HeldCurveNode final : public GraphicsCurveBase {
+public:
+    explicit HeldCurveNode(OwnerPtr<ICurve3d> curve) : m_curve(std::move(curve)) {}
+    const ICurve3d& GetCurve() const override { return *m_curve; }
+    ICurve3d& EditCurve() override { return *m_curve; }
+    void Translate(const Vector3d& offset) override { m_curve->Translate(offset); }
+    OwnerPtr<IGraphicsNode> CloneNode() const override {
+        return WithNodeFields(OwnerPtr<IGraphicsNode>(new HeldCurveNode(m_curve->CloneCurve())));
+    }
+
+private:
     OwnerPtr<ICurve3d> m_curve;
 };
 
-const HostObjectRegistration<IGraphicsNode> s_curveKind(GraphicsCurve3d::Schema(), &GraphicsCurve3d::Fresh);
+// A node of the stored type, at a default curve's values.
+OwnerPtr<GraphicsCurveBase> FreshCurveNode(const HostValues& values) {
+    const NdbPropertyValue* type = values.Find("CurveType");
+    const auto* name = type ? std::get_if<std::wstring>(&type->Value) : nullptr;
+    if (name && *name == L"Arc") return OwnerPtr<GraphicsCurveBase>(new GraphicsCurve3d<Arc3d>(Arc3d::Default()));
+    return OwnerPtr<GraphicsCurveBase>(new GraphicsCurve3d<Line3d>(Line3d::Default()));
+}
+
+struct CurveKindRegistration {
+    CurveKindRegistration() {
+        const HostSchema<GraphicsCurveBase>& schema = GraphicsCurveBase::Schema();
+        HostObjectKinds::Get().Register(schema);
+        HostObjectCodecs<IGraphicsNode>::Get().Register(
+            schema.GetKind(), {[&schema](const IGraphicsNode& node, HostValues& values) {
+                                   schema.Save(static_cast<const GraphicsCurveBase&>(node), values);
+                               },
+                               [&schema](const HostValues& values) {
+                                   OwnerPtr<GraphicsCurveBase> node = FreshCurveNode(values);
+                                   schema.Load(*node, values);
+                                   return TransferOwnership<IGraphicsNode>(std::move(node));
+                               }});
+    }
+};
+const CurveKindRegistration s_curveKind;
 
 }  // namespace
 
@@ -185,8 +228,12 @@ OwnerPtr<IArc3d> IArc3d::Create(const Vector3d& center, const Vector3d& xDirecti
 }
 
 OwnerPtr<IGraphicsCurve3d> IGraphicsCurve3d::Create(const ICurve3d* curve) {
+    if (const auto* line = dynamic_cast<const Line3d*>(curve))
+        return OwnerPtr<IGraphicsCurve3d>(new GraphicsCurve3d<Line3d>(*line));
+    if (const auto* arc = dynamic_cast<const Arc3d*>(curve))
+        return OwnerPtr<IGraphicsCurve3d>(new GraphicsCurve3d<Arc3d>(*arc));
     if (!curve) return nullptr;
-    return OwnerPtr<IGraphicsCurve3d>(new GraphicsCurve3d(curve->CloneCurve()));
+    return OwnerPtr<IGraphicsCurve3d>(new HeldCurveNode(curve->CloneCurve()));
 }
 
 }  // namespace kest

@@ -51,6 +51,10 @@ public:
         for (auto& c : m_children) result.push_back(c.get());
         return result;
     }
+    size_t GetChildCount() const override { return m_children.size(); }
+    const IGraphicsNode* GetChild(size_t index) const override {
+        return index < m_children.size() ? m_children[index].get() : nullptr;
+    }
     void SetBox(const Box3d& box) override { m_box = box; }
     void Translate(const Vector3d& offset) override {
         m_box.Translate(offset);
@@ -80,8 +84,8 @@ private:
     }
     static void Collect(const IGraphicsNode& node, std::vector<ElementId>& ids) {
         Add(node.GetGraphicsStyleId(), ids);
-        if (const auto* shape = ObjectCast<IGraphicsElementShape>(&node))
-            for (const IGraphicsNode* child : shape->GetChildren()) Collect(*child, ids);
+        const auto* shape = ObjectCast<IGraphicsElementShape>(&node);
+        for (size_t i = 0; shape && i < shape->GetChildCount(); ++i) Collect(*shape->GetChild(i), ids);
     }
 
 public:

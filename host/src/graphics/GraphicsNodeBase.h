@@ -28,8 +28,9 @@ protected:
     }
 
 private:
-    GraphicsNodeId m_id;
+    // The style first, so that the id and the flag share one word.
     ElementId m_styleId;
+    GraphicsNodeId m_id;
     bool m_snappable = true;
 };
 

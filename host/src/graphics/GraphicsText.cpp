@@ -2,8 +2,10 @@
 
 #include "foundation/HostClassType.h"
 #include "graphics/FontFace.h"
+#include "graphics/FontNames.h"
 #include "graphics/GraphicsNodeBase.h"
 #include "graphics/TextFrame.h"
+#include "graphics/UncommonFields.h"
 
 namespace kest {
 
@@ -57,61 +59,96 @@ void AnchorFractions(AnchorAlignmentType anchor, double& alongWidth, double& alo
     alongHeight = i >= 0 && i < 9 ? kFractions[i][1] : 0.0;
 }
 
+// The stored font of a text node, as the one shared copy of its name.
+template <class Node>
+void FontField(HostSchema<Node>& schema) {
+    schema.template Access<std::wstring>(
+        "Font", [](const Node& n) { return n.GetFont(); }, [](Node& n, const std::wstring& font) { n.SetFont(font); });
+}
+
+// A stored field of a text node's uncommon fields.
+template <class V, class Node, class Fields>
+void UncommonField(HostSchema<Node>& schema, const char* name, V Fields::*member) {
+    schema.template Access<V>(
+        name, [member](const Node& n) { return n.Uncommon().Get().*member; },
+        [member](Node& n, const V& v) { n.EditUncommon().Change([&](Fields& f) { f.*member = v; }); });
+}
+
+// What a plain text has at its defaults: it runs along X facing +Z, with no
+// font flags and no draw priority.
+struct TextFields {
+    Vector3d Direction = Vector3d::UnitX;
+    Vector3d Normal = Vector3d::UnitZ;
+    int FontFlags = 0;
+    int DrawPriority = 0;
+    bool SameAs(const TextFields& o) const {
+        return SameBits(Direction, o.Direction) && SameBits(Normal, o.Normal) && FontFlags == o.FontFlags &&
+               DrawPriority == o.DrawPriority;
+    }
+};
+
+// The same for a rich text, with its width ratio and line spacing at 1.
+struct RichTextFields {
+    double WidthRatio = 1.0;
+    double LineSpacing = 1.0;
+    Vector3d Direction = Vector3d::UnitX;
+    Vector3d Normal = Vector3d::UnitZ;
+    bool SameAs(const RichTextFields& o) const {
+        return SameBits(WidthRatio, o.WidthRatio) && SameBits(LineSpacing, o.LineSpacing) &&
+               SameBits(Direction, o.Direction) && SameBits(Normal, o.Normal);
+    }
+};
+
 class GraphicsText final : public GraphicsNodeBase<IGraphicsText> {
 public:
     GraphicsText(const std::wstring& font, const Vector3d& position, const Vector3d& direction, const Vector3d& normal,
                  float height, const std::wstring& content, AnchorAlignmentType anchor, float widthFactor)
-        : m_font(font),
+        : m_font(&SharedFontName(font)),
           m_position(position),
-          m_direction(direction),
-          m_normal(normal),
-          m_height(height),
+          m_uncommon(TextFields{direction, normal}),
           m_content(content),
-          m_anchor(anchor),
-          m_widthFactor(widthFactor) {}
+          m_height(height),
+          m_widthFactor(widthFactor),
+          m_anchor(anchor) {}
 
     GraphicsNodeType GetType() const override { return GraphicsNodeType::Text; }
     Box3d GetBox() const override { return Frame().Box(); }
     const std::wstring& GetContent() const override { return m_content; }
-    const std::wstring& GetFont() const override { return m_font; }
+    const std::wstring& GetFont() const override { return *m_font; }
+    void SetFont(const std::wstring& font) { m_font = &SharedFontName(font); }
     Vector3d GetPosition() const override { return m_position; }
     void Translate(const Vector3d& offset) override { m_position += offset; }
     float GetHeight() const override { return m_height; }
     AnchorAlignmentType GetAnchor() const override { return m_anchor; }
+    const UncommonFields<TextFields>& Uncommon() const { return m_uncommon; }
+    UncommonFields<TextFields>& EditUncommon() { return m_uncommon; }
     TextFrame Frame() const {
-        const double width = TextMetric::TextWidth(m_content, m_height, m_widthFactor, m_font);
+        const double width = TextMetric::TextWidth(m_content, m_height, m_widthFactor, *m_font);
         double fw = 0.0, fh = 0.0;
         AnchorFractions(m_anchor, fw, fh);
-        const Vector3d up = m_normal.Cross(m_direction);
-        return {m_position - m_direction * (fw * width) - up * (fh * m_height),
-                m_direction,
+        const Vector3d& direction = m_uncommon.Get().Direction;
+        const Vector3d up = m_uncommon.Get().Normal.Cross(direction);
+        return {m_position - direction * (fw * width) - up * (fh * m_height),
+                direction,
                 up,
                 width,
                 m_height,
                 m_widthFactor};
     }
-    int GetFontFlags() const override { return m_fontFlags; }
-    void SetFontFlags(int flags) override { m_fontFlags = flags; }
-    int GetDrawPriority() const override { return m_drawPriority; }
-    void SetDrawPriority(int priority) override { m_drawPriority = priority; }
+    int GetFontFlags() const override { return m_uncommon.Get().FontFlags; }
+    void SetFontFlags(int flags) override {
+        m_uncommon.Change([flags](TextFields& f) { f.FontFlags = flags; });
+    }
+    int GetDrawPriority() const override { return m_uncommon.Get().DrawPriority; }
+    void SetDrawPriority(int priority) override {
+        m_uncommon.Change([priority](TextFields& f) { f.DrawPriority = priority; });
+    }
     OwnerPtr<IGraphicsNode> CloneNode() const override {
         return WithNodeFields(OwnerPtr<IGraphicsNode>(new GraphicsText(*this)));
     }
 
     static const HostSchema<GraphicsText>& Schema() {
-        using T = GraphicsText;
-        static const HostSchema<T> s_schema = HostSchema<T>(IGraphicsText::ClassType())
-                                                  .Include(NodeFields())
-                                                  .Member("Font", &T::m_font)
-                                                  .Member("Position", &T::m_position)
-                                                  .Member("Direction", &T::m_direction)
-                                                  .Member("Normal", &T::m_normal)
-                                                  .Member("Height", &T::m_height)
-                                                  .Member("Content", &T::m_content)
-                                                  .Member("Anchor", &T::m_anchor)
-                                                  .Member("WidthFactor", &T::m_widthFactor)
-                                                  .Member("FontFlags", &T::m_fontFlags)
-                                                  .Member("DrawPriority", &T::m_drawPriority);
+        static const HostSchema<GraphicsText> s_schema = MakeSchema();
         return s_schema;
     }
     static OwnerPtr<GraphicsText> Fresh() {
@@ -120,35 +157,52 @@ public:
     }
 
 private:
-    std::wstring m_font;
-    Vector3d m_position, m_direction, m_normal;
-    float m_height;
+    static HostSchema<GraphicsText> MakeSchema() {
+        using T = GraphicsText;
+        HostSchema<T> s(IGraphicsText::ClassType());
+        s.Include(NodeFields());
+        FontField(s);
+        s.Member("Position", &T::m_position);
+        UncommonField(s, "Direction", &TextFields::Direction);
+        UncommonField(s, "Normal", &TextFields::Normal);
+        s.Member("Height", &T::m_height)
+            .Member("Content", &T::m_content)
+            .Member("Anchor", &T::m_anchor)
+            .Member("WidthFactor", &T::m_widthFactor);
+        UncommonField(s, "FontFlags", &TextFields::FontFlags);
+        UncommonField(s, "DrawPriority", &TextFields::DrawPriority);
+        return s;
+    }
+
+    const std::wstring* m_font;
+    Vector3d m_position;
+    UncommonFields<TextFields> m_uncommon;
     std::wstring m_content;
-    AnchorAlignmentType m_anchor;
+    float m_height;
     float m_widthFactor;
-    int m_fontFlags = 0;
-    int m_drawPriority = 0;
+    AnchorAlignmentType m_anchor;
 };
 
 class GraphicsRichText final : public GraphicsNodeBase<IGraphicsRichText> {
 public:
     GraphicsRichText(const std::wstring& text, const Vector3d& position, double widthRatio, double lineSpacing,
                      bool isVertical, bool isMirrored)
-        : m_text(text),
+        : m_isVertical(isVertical),
+          m_isMirrored(isMirrored),
+          m_text(text),
           m_position(position),
-          m_widthRatio(widthRatio),
-          m_lineSpacing(lineSpacing),
-          m_isVertical(isVertical),
-          m_isMirrored(isMirrored) {}
+          m_uncommon(RichTextFields{widthRatio, lineSpacing}) {}
 
     GraphicsNodeType GetType() const override { return GraphicsNodeType::RichText; }
     // Hangs down from the position, which is its top-left corner.
     Box3d GetBox() const override { return Frame().Box(); }
     TextFrame Frame() const {
-        const double factor = m_widthFactor * m_widthRatio;
-        const double width = TextMetric::TextWidth(m_text, m_height, factor, m_font);
-        const Vector3d up = m_normal.Cross(m_direction);
-        return {m_position - up * m_height, m_direction, up, width, m_height, factor};
+        const RichTextFields& uncommon = m_uncommon.Get();
+        const double factor = m_widthFactor * uncommon.WidthRatio;
+        const double width = TextMetric::TextWidth(m_text, m_height, factor, *m_font);
+        const Vector3d& direction = uncommon.Direction;
+        const Vector3d up = uncommon.Normal.Cross(direction);
+        return {m_position - up * m_height, direction, up, width, m_height, factor};
     }
     const std::wstring& GetText() const override { return m_text; }
     Vector3d GetPosition() const override { return m_position; }
@@ -156,35 +210,26 @@ public:
     void Translate(const Vector3d& offset) override { m_position += offset; }
     double GetTextHeight() const override { return m_height; }
     void SetTextHeight(double height) override { m_height = height; }
-    const std::wstring& GetFont() const override { return m_font; }
-    void SetFont(const std::wstring& font) override { m_font = font; }
+    const std::wstring& GetFont() const override { return *m_font; }
+    void SetFont(const std::wstring& font) override { m_font = &SharedFontName(font); }
     double GetWidthFactor() const override { return m_widthFactor; }
     void SetWidthFactor(double factor) override { m_widthFactor = factor; }
-    Vector3d GetDirection() const override { return m_direction; }
-    Vector3d GetNormal() const override { return m_normal; }
+    Vector3d GetDirection() const override { return m_uncommon.Get().Direction; }
+    Vector3d GetNormal() const override { return m_uncommon.Get().Normal; }
     void SetDirectionAndNormal(const Vector3d& direction, const Vector3d& normal) override {
-        m_direction = direction;
-        m_normal = normal;
+        m_uncommon.Change([&](RichTextFields& f) {
+            f.Direction = direction;
+            f.Normal = normal;
+        });
     }
+    const UncommonFields<RichTextFields>& Uncommon() const { return m_uncommon; }
+    UncommonFields<RichTextFields>& EditUncommon() { return m_uncommon; }
     OwnerPtr<IGraphicsNode> CloneNode() const override {
         return WithNodeFields(OwnerPtr<IGraphicsNode>(new GraphicsRichText(*this)));
     }
 
     static const HostSchema<GraphicsRichText>& Schema() {
-        using T = GraphicsRichText;
-        static const HostSchema<T> s_schema = HostSchema<T>(IGraphicsRichText::ClassType())
-                                                  .Include(NodeFields())
-                                                  .Member("Text", &T::m_text)
-                                                  .Member("Position", &T::m_position)
-                                                  .Member("WidthRatio", &T::m_widthRatio)
-                                                  .Member("LineSpacing", &T::m_lineSpacing)
-                                                  .Member("IsVertical", &T::m_isVertical)
-                                                  .Member("IsMirrored", &T::m_isMirrored)
-                                                  .Member("TextHeight", &T::m_height)
-                                                  .Member("Font", &T::m_font)
-                                                  .Member("WidthFactor", &T::m_widthFactor)
-                                                  .Member("Direction", &T::m_direction)
-                                                  .Member("Normal", &T::m_normal);
+        static const HostSchema<GraphicsRichText> s_schema = MakeSchema();
         return s_schema;
     }
     static OwnerPtr<GraphicsRichText> Fresh() {
@@ -192,15 +237,30 @@ public:
     }
 
 private:
+    static HostSchema<GraphicsRichText> MakeSchema() {
+        using T = GraphicsRichText;
+        HostSchema<T> s(IGraphicsRichText::ClassType());
+        s.Include(NodeFields()).Member("Text", &T::m_text).Member("Position", &T::m_position);
+        UncommonField(s, "WidthRatio", &RichTextFields::WidthRatio);
+        UncommonField(s, "LineSpacing", &RichTextFields::LineSpacing);
+        s.Member("IsVertical", &T::m_isVertical)
+            .Member("IsMirrored", &T::m_isMirrored)
+            .Member("TextHeight", &T::m_height);
+        FontField(s);
+        s.Member("WidthFactor", &T::m_widthFactor);
+        UncommonField(s, "Direction", &RichTextFields::Direction);
+        UncommonField(s, "Normal", &RichTextFields::Normal);
+        return s;
+    }
+
+    // The flags first, where they fit in the padding the node's fields leave.
+    bool m_isVertical, m_isMirrored;
     std::wstring m_text;
     Vector3d m_position;
-    double m_widthRatio, m_lineSpacing;
-    bool m_isVertical, m_isMirrored;
     double m_height = 2.5;
-    std::wstring m_font;
+    const std::wstring* m_font = &SharedFontName(std::wstring());
     double m_widthFactor = 1.0;
-    Vector3d m_direction = Vector3d::UnitX;
-    Vector3d m_normal = Vector3d::UnitZ;
+    UncommonFields<RichTextFields> m_uncommon;
 };
 
 // Every node answering these kinds is one of this host's.

@@ -5,7 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
+#include <optional>
+#include <unordered_map>
 
 #include "graphics/TextFrame.h"
 #include "kest/Curve3d.h"
@@ -39,9 +40,11 @@ std::string Number(double value) {
 // A sheet point in picture coordinates.
 std::string Point(const Vector3d& p) { return Number(p.X()) + " " + Number(-p.Y()); }
 
+// As "#%06x".
 std::string Color(uint32_t rgb) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(rgb & 0xFFFFFFu));
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text = "#000000";
+    for (int i = 6; i >= 1; --i, rgb >>= 4) text[i] = kDigits[rgb & 0xFu];
     return text;
 }
 
@@ -66,22 +69,40 @@ public:
 
     void Shape(const IGraphicsElementShape& shape, const Stroke& inherited) {
         const Stroke stroke = StyleOf(shape, inherited);
-        for (const IGraphicsNode* child : shape.GetChildren()) Node(*child, stroke);
+        for (size_t i = 0; i < shape.GetChildCount(); ++i) Node(*shape.GetChild(i), stroke);
+    }
+
+    // One element's graphics in a group of its own.
+    void Element(const ElementId& element, const IGraphicsElementShape& shape, const Stroke& inherited) {
+        Out += "<g data-element=\"" + std::to_string(element.AsInt64()) + "\">\n";
+        Shape(shape, inherited);
+        Out += "</g>\n";
     }
 
     std::string Out;
 
 private:
-    Stroke StyleOf(const IGraphicsNode& node, const Stroke& inherited) const {
-        if (!m_document || !node.GetGraphicsStyleId().IsValid()) return inherited;
-        const auto* style = ObjectCast<IGraphicsStyle>(m_document->GetElement(node.GetGraphicsStyleId()));
-        if (!style) return inherited;
-        return {style->GetColor(), style->GetLineWidth() > 0 ? style->GetLineWidth() : kDefaultLineWidth};
+    Stroke StyleOf(const IGraphicsNode& node, const Stroke& inherited) {
+        const ElementId id = node.GetGraphicsStyleId();
+        if (!m_document || !id.IsValid()) return inherited;
+        const std::optional<Stroke>& stroke = StyleStroke(id);
+        return stroke ? *stroke : inherited;
+    }
+
+    // A document holds few styles and a picture uses them over and over:
+    // each is looked up in the document once a picture, not once a node.
+    const std::optional<Stroke>& StyleStroke(const ElementId& id) {
+        const auto [at, added] = m_styles.try_emplace(id.AsInt64());
+        if (!added) return at->second;
+        if (const auto* style = ObjectCast<IGraphicsStyle>(m_document->GetElement(id)))
+            at->second =
+                Stroke{style->GetColor(), style->GetLineWidth() > 0 ? style->GetLineWidth() : kDefaultLineWidth};
+        return at->second;
     }
 
     void Node(const IGraphicsNode& node, const Stroke& inherited) {
-        const Stroke stroke = StyleOf(node, inherited);
         if (const auto* shape = ObjectCast<IGraphicsElementShape>(&node)) return Shape(*shape, inherited);
+        const Stroke stroke = StyleOf(node, inherited);
         if (const auto* curve = ObjectCast<IGraphicsCurve3d>(&node)) return Curve(curve->GetCurve(), stroke);
         if (const auto* rich = ObjectCast<IGraphicsRichText>(&node))
             return Text(node, rich->GetText(), rich->GetFont(), "rich", stroke);
@@ -140,32 +161,35 @@ private:
     void Text(const IGraphicsNode& node, const std::wstring& content, const std::wstring& font, const char* kind,
               const Stroke& stroke) {
         TextFrame frame;
-        if (!TextFrameOf(node, frame) || !Shown(node.GetBox())) return;
+        if (!TextFrameOf(node, frame)) return;
+        // The node's box is its frame's: measured once.
+        const Box3d box = frame.Box();
+        if (!Shown(box)) return;
         frame = Placed(frame);
         const TextMetric::Drawing drawing = TextMetric::DrawingOf(font);
-        if (drawing.Family.empty()) return FixedMetricText(node, content, font, frame, kind, stroke);
+        if (drawing.Family.empty()) return FixedMetricText(node, box, content, font, frame, kind, stroke);
         const double natural = TextMetric::TextWidth(content, frame.Height, 1.0, font);
         const double scale = natural > 0 ? frame.Width / natural : 1.0;
         const Vector3d baseline = frame.Origin + frame.Up * ((1.0 - drawing.AscentPerHeight) * frame.Height);
         // Text x runs along the direction, text y down against the text's up; Y turns down in the picture.
         const std::string matrix = Number(frame.Direction.X() * scale) + " " + Number(-frame.Direction.Y() * scale) +
                                    " " + Number(-frame.Up.X()) + " " + Number(frame.Up.Y()) + " " + Point(baseline);
-        Out += std::string("<text class=\"") + kind + "\"" + NodeAttributes(node) + " transform=\"matrix(" + matrix +
-               ")\" font-size=\"" + Number(drawing.FontSizePerHeight * frame.Height) + "\" font-family=\"" +
+        Out += std::string("<text class=\"") + kind + "\"" + NodeAttributes(node, box) + " transform=\"matrix(" +
+               matrix + ")\" font-size=\"" + Number(drawing.FontSizePerHeight * frame.Height) + "\" font-family=\"" +
                SvgDrawing::EscapeXml(drawing.Family) + "\" xml:space=\"preserve\" fill=\"" + Color(stroke.Rgb) + "\">" +
                SvgDrawing::EscapeXml(ToUtf8(content)) + "</text>\n";
     }
 
     // Without a font file: at the box's lower-left corner, as high as the
     // text height, fitted to the measured width by the viewer.
-    void FixedMetricText(const IGraphicsNode& node, const std::wstring& content, const std::wstring& font,
-                         const TextFrame& frame, const char* kind, const Stroke& stroke) {
+    void FixedMetricText(const IGraphicsNode& node, const Box3d& nodeBox, const std::wstring& content,
+                         const std::wstring& font, const TextFrame& frame, const char* kind, const Stroke& stroke) {
         bool wide = false;
         for (wchar_t ch : content + font) wide = wide || TextMetric::IsWideCharacter(ch);
         std::string family = font.empty() ? "" : SvgDrawing::EscapeXml(ToUtf8(font)) + ", ";
         family += wide ? kCjkFonts : "sans-serif";
-        const Box3d box = Placed(node.GetBox());
-        Out += std::string("<text class=\"") + kind + "\"" + NodeAttributes(node) + " x=\"" +
+        const Box3d box = Placed(nodeBox);
+        Out += std::string("<text class=\"") + kind + "\"" + NodeAttributes(node, nodeBox) + " x=\"" +
                Number(box.GetMinPoint().X()) + "\" y=\"" + Number(-box.GetMinPoint().Y()) + "\" font-size=\"" +
                Number(frame.Height) + "\" textLength=\"" + Number(frame.Width) +
                "\" lengthAdjust=\"spacingAndGlyphs\" font-family=\"" + family + "\" fill=\"" + Color(stroke.Rgb) +
@@ -173,10 +197,10 @@ private:
     }
 
     // The node's id, and its measured box (x y width height in the picture) for checks of what viewers draw.
-    std::string NodeAttributes(const IGraphicsNode& node) const {
+    std::string NodeAttributes(const IGraphicsNode& node, const Box3d& nodeBox) const {
         std::string out;
         if (node.GetId().IsValid()) out += " data-node=\"" + std::to_string(node.GetId().AsInt()) + "\"";
-        const Box3d box = Placed(node.GetBox());
+        const Box3d box = Placed(nodeBox);
         const Vector3d& lo = box.GetMinPoint();
         const Vector3d& hi = box.GetMaxPoint();
         return out + " data-box=\"" + Number(lo.X()) + " " + Number(-hi.Y()) + " " + Number(hi.X() - lo.X()) + " " +
@@ -197,6 +221,7 @@ private:
 
     IDocument* m_document;
     const ViewportPlacement* m_place = nullptr;
+    std::unordered_map<int64_t, std::optional<Stroke>> m_styles;
 };
 
 std::string Rect(const Box3d& box, const char* kind, const Stroke& stroke) {
@@ -243,22 +268,18 @@ namespace {
 
 // What each viewport shows of its view, clipped to its box: one group per
 // viewport, its clip path defined in it.
-std::string ViewportContents(const IDrawingLayout& sheet, Box3d& extent) {
+std::string ViewportContents(const std::vector<IDrawingViewport*>& viewports, const Stroke& plain, Box3d& extent) {
     std::string out;
-    for (const IDrawingViewport* viewport : sheet.GetViewports()) {
+    for (const IDrawingViewport* viewport : viewports) {
         ViewportPlacement placement;
         if (!PlaceViewport(*viewport, placement)) continue;
         const IElement* owner = viewport->GetOwnerElement();
         IDocument* document = owner->GetDocument();
         const auto* view = ObjectCast<IModelView>(document->GetElement(viewport->GetModelViewId()));
         Writer body(document, placement);
-        const Stroke plain = NamedStroke(document, L"qimDefault");
-        for (const ViewElementGraphics& graphics : CollectViewGraphics(view)) {
-            if (!graphics.Shape) continue;
-            body.Out += "<g data-element=\"" + std::to_string(graphics.Element.AsInt64()) + "\">\n";
-            body.Shape(*graphics.Shape, plain);
-            body.Out += "</g>\n";
-        }
+        VisitViewGraphics(view, [&](const IElement& element, const IGraphicsElementShape& shape, bool) {
+            body.Element(element.GetElementId(), shape, plain);
+        });
         if (body.Out.empty()) continue;
         const std::string id = std::to_string(owner->GetElementId().AsInt64());
         const Box3d& clip = placement.Clip;
@@ -271,20 +292,20 @@ std::string ViewportContents(const IDrawingLayout& sheet, Box3d& extent) {
     return out;
 }
 
+// `shown`: the viewports whose contents are drawn, if any.
 std::string DrawViewWith(const IModelView* view, const std::vector<Box3d>& borders, const Box3d& paper,
-                         const IDrawingLayout* shown) {
+                         const std::vector<IDrawingViewport*>* shown) {
     IDocument* document = view ? view->GetDocument() : nullptr;
     Writer body(document);
     Box3d extent;
     const Stroke plain = NamedStroke(document, L"qimDefault");
-    for (const ViewElementGraphics& graphics : CollectViewGraphics(view)) {
-        if (!graphics.Shape) continue;
-        body.Out += "<g data-element=\"" + std::to_string(graphics.Element.AsInt64()) + "\">\n";
-        body.Shape(*graphics.Shape, plain);
-        body.Out += "</g>\n";
-        for (const IGraphicsNode* child : graphics.Shape->GetChildren()) extent.MergeBox(child->GetBox());
-    }
-    if (shown) body.Out += ViewportContents(*shown, extent);
+    // The extent sizes a picture without paper only: measuring every node again is not needed otherwise.
+    const bool measured = paper.IsEmpty();
+    VisitViewGraphics(view, [&](const IElement& element, const IGraphicsElementShape& shape, bool) {
+        body.Element(element.GetElementId(), shape, plain);
+        for (size_t i = 0; measured && i < shape.GetChildCount(); ++i) extent.MergeBox(shape.GetChild(i)->GetBox());
+    });
+    if (shown) body.Out += ViewportContents(*shown, plain, extent);
     const Stroke viewportStroke = NamedStroke(document, L"qimDrawingViewport");
     for (const Box3d& border : borders) {
         body.Out += Rect(border, "viewport", viewportStroke);
@@ -316,8 +337,9 @@ std::string SvgDrawing::DrawView(const IModelView* view, const std::vector<Box3d
 
 std::string SvgDrawing::DrawSheet(const IDrawingLayout* sheet) {
     if (!sheet || !sheet->GetModelView()) return {};
+    const std::vector<IDrawingViewport*> viewports = sheet->GetViewports();
     std::vector<Box3d> borders;
-    for (const IDrawingViewport* viewport : sheet->GetViewports()) {
+    for (const IDrawingViewport* viewport : viewports) {
         double width = 0, height = 0;
         viewport->GetWidthAndHeight(width, height);
         const Vector3d lo = viewport->GetLeftDownPoint();
@@ -326,7 +348,7 @@ std::string SvgDrawing::DrawSheet(const IDrawingLayout* sheet) {
     double width = 0, height = 0;
     sheet->GetPaperSize(width, height);
     const Box3d paper = width > 0 && height > 0 ? Box3d::Create(Vector3d::Zero, {width, height, 0}) : Box3d();
-    return DrawViewWith(sheet->GetModelView(), borders, paper, sheet);
+    return DrawViewWith(sheet->GetModelView(), borders, paper, &viewports);
 }
 
 }  // namespace kest

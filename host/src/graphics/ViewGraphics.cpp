@@ -17,35 +17,37 @@ ElementId IElementViewSpecificShapeComponent::GetOnlyModelViewId() const { retur
 
 namespace {
 
-// The graphics of an element the view shows; a null shape when it has none.
-ViewElementGraphics GraphicsOf(const IElement& element, const IModelView& view) {
-    ViewElementGraphics graphics{element.GetElementId(), nullptr, false};
+// Hands the element's graphics in the view to `visit`, if it has any.
+void VisitElement(const IElement& element, const IModelView& view, const ViewGraphicsVisitor& visit) {
     if (const auto* specific = element.GetComponent<IElementViewSpecificShapeComponent>()) {
-        graphics.Shape = specific->CreateViewSpecificElementShape(&view);
-        graphics.IsViewSpecific = true;
-        return graphics;
+        const OwnerPtr<IGraphicsElementShape> shape = specific->CreateViewSpecificElementShape(&view);
+        if (shape) visit(element, *shape, true);
+        return;
     }
     const IElementModelShape* modelShape = element.GetElementModelShape();
     const IGraphicsElementShape* shape = modelShape ? modelShape->GetGraphicsElementShape() : nullptr;
-    if (shape) graphics.Shape = shape->Clone();
-    return graphics;
+    if (shape) visit(element, *shape, false);
 }
 
 }  // namespace
 
-std::vector<ViewElementGraphics> CollectViewGraphics(const IModelView* modelView) {
-    std::vector<ViewElementGraphics> shown;
+void VisitViewGraphics(const IModelView* modelView, const ViewGraphicsVisitor& visit) {
     IDocument* document = modelView ? modelView->GetDocument() : nullptr;
-    if (!document) return shown;
+    if (!document) return;
     // The host's document knows what each view may draw; any other is asked element by element.
     const Document* host = AsHostDocument(document);
     const std::vector<IElement*> candidates =
         host ? host->GetDrawCandidates(modelView->GetElementId()) : document->GetAllElements();
     for (const IElement* element : candidates) {
-        if (!modelView->IsElementVisible(element, true)) continue;
-        ViewElementGraphics graphics = GraphicsOf(*element, *modelView);
-        if (graphics.Shape) shown.push_back(std::move(graphics));
+        if (modelView->IsElementVisible(element, true)) VisitElement(*element, *modelView, visit);
     }
+}
+
+std::vector<ViewElementGraphics> CollectViewGraphics(const IModelView* modelView) {
+    std::vector<ViewElementGraphics> shown;
+    VisitViewGraphics(modelView, [&shown](const IElement& element, const IGraphicsElementShape& shape, bool specific) {
+        shown.push_back({element.GetElementId(), shape.Clone(), specific});
+    });
     return shown;
 }
 
