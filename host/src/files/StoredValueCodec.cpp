@@ -407,26 +407,38 @@ private:
     }();
     static bool IsSpecialInString(char c) { return kClasses[static_cast<unsigned char>(c)] & kSpecialInString; }
 
-    // "[-]digits.digits" with at most 15 digits, the form most stored reals
-    // take: the digits and the power of ten are exact doubles, so one division
-    // gives the correctly rounded value, as from_chars would.
-    static bool ShortDecimal(std::string_view token, double& real) {
-        static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        const bool negative = !token.empty() && token[0] == '-';
-        if (negative) token.remove_prefix(1);
-        int64_t digits = 0;
+    // "[-]digits" and "[-]digits.digits", the forms nearly every stored
+    // number takes, read in the one pass that finds the token's end. A whole
+    // number of up to 18 digits fits an int64_t; a decimal whose digits make
+    // at most 2^53 with at most 22 of them after the point is an exact double
+    // over an exact power of ten, so one division rounds it as from_chars
+    // would. False leaves any other token to from_chars.
+    static bool ShortNumber(const char* at, const char* end, int64_t& integer, double& real, bool& isReal) {
+        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const bool negative = at < end && *at == '-';
+        if (negative) ++at;
+        uint64_t digits = 0;
         int count = 0, fraction = -1;
-        for (const char c : token) {
-            if (c == '.' && fraction < 0 && count > 0) {
-                fraction = 0;
+        for (; at < end && count < 19; ++at) {
+            const auto digit = static_cast<unsigned>(static_cast<unsigned char>(*at)) - unsigned{'0'};
+            if (digit <= 9) {
+                digits = digits * 10 + digit;
+                ++count;
+                if (fraction >= 0) ++fraction;
                 continue;
             }
-            if (c < '0' || c > '9' || ++count > 15) return false;
-            digits = digits * 10 + (c - '0');
-            if (fraction >= 0) ++fraction;
+            if (*at != '.' || fraction >= 0 || count == 0) return false;
+            fraction = 0;
         }
-        if (fraction <= 0) return false;
+        if (at != end || count == 0 || fraction == 0) return false;
+        isReal = fraction > 0;
+        if (!isReal) {
+            if (count > 18) return false;
+            integer = negative ? -static_cast<int64_t>(digits) : static_cast<int64_t>(digits);
+            return true;
+        }
+        if (digits > (uint64_t(1) << 53) || fraction > 22) return false;
         real = static_cast<double>(digits) / kPowers[fraction];
         if (negative) real = -real;
         return true;
@@ -443,15 +455,15 @@ private:
         }
         const std::string_view token = m_text.substr(m_at, end - m_at);
         if (token.empty()) return false;
-        isReal = (seen & kRealMark) != 0;
         m_at = end;
+        const char* first = token.data();
+        const char* last = token.data() + token.size();
+        if (ShortNumber(first, last, integer, real, isReal)) return true;
+        isReal = (seen & kRealMark) != 0;
         if (isReal && (token == "9e999" || token == "-9e999")) {
             real = token[0] == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
             return true;
         }
-        if (isReal && ShortDecimal(token, real)) return true;
-        const char* first = token.data();
-        const char* last = token.data() + token.size();
         const auto result = isReal ? std::from_chars(first, last, real) : std::from_chars(first, last, integer);
         return result.ec == std::errc() && result.ptr == last;
     }
