@@ -388,6 +388,8 @@ public:
 
 private:
     void SkipSpace() {
+        // Stored values hold no spaces: one look at the next character.
+        if (m_at < m_text.size() && static_cast<unsigned char>(m_text[m_at]) > ' ') return;
         while (m_at < m_text.size() &&
                (m_text[m_at] == ' ' || m_text[m_at] == '\n' || m_text[m_at] == '\t' || m_text[m_at] == '\r'))
             ++m_at;
@@ -407,45 +409,60 @@ private:
     }();
     static bool IsSpecialInString(char c) { return kClasses[static_cast<unsigned char>(c)] & kSpecialInString; }
 
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
     // "[-]digits" and "[-]digits.digits", the forms nearly every stored
-    // number takes, read in the one pass that finds the token's end. A whole
-    // number of up to 18 digits fits an int64_t; a decimal whose digits make
-    // at most 2^53 with at most 22 of them after the point is an exact double
-    // over an exact power of ten, so one division rounds it as from_chars
-    // would. False leaves any other token to from_chars.
-    static bool ShortNumber(const char* at, const char* end, int64_t& integer, double& real, bool& isReal) {
+    // number takes, read in one pass: the end of what was read, or null. A
+    // whole number of up to 18 digits fits an int64_t; a decimal whose digits
+    // make at most 2^53 with at most 22 of them after the point is an exact
+    // double over an exact power of ten, so one division rounds it as
+    // from_chars would.
+    [[gnu::always_inline]] static const char* ShortNumber(const char* at, const char* end, int64_t& integer,
+                                                          double& real, bool& isReal) {
         static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        constexpr std::ptrdiff_t kMostDigits = 19;  // below 2^64
         const bool negative = at < end && *at == '-';
         if (negative) ++at;
         uint64_t digits = 0;
-        int count = 0, fraction = -1;
-        for (; at < end && count < 19; ++at) {
-            const auto digit = static_cast<unsigned>(static_cast<unsigned char>(*at)) - unsigned{'0'};
-            if (digit <= 9) {
-                digits = digits * 10 + digit;
-                ++count;
-                if (fraction >= 0) ++fraction;
-                continue;
-            }
-            if (*at != '.' || fraction >= 0 || count == 0) return false;
-            fraction = 0;
-        }
-        if (at != end || count == 0 || fraction == 0) return false;
-        isReal = fraction > 0;
-        if (!isReal) {
-            if (count > 18) return false;
+        const char* const wholeStart = at;
+        for (; at < end && IsDigit(*at) && at - wholeStart < kMostDigits; ++at) digits = digits * 10 + Digit(*at);
+        const std::ptrdiff_t whole = at - wholeStart;
+        if (whole == 0) return nullptr;
+        if (at == end || *at != '.') {
+            if (whole > 18) return nullptr;
             integer = negative ? -static_cast<int64_t>(digits) : static_cast<int64_t>(digits);
-            return true;
+            isReal = false;
+            return at;
         }
-        if (digits > (uint64_t(1) << 53) || fraction > 22) return false;
+        const char* const fractionStart = ++at;
+        for (; at < end && IsDigit(*at) && at - fractionStart < kMostDigits - whole; ++at)
+            digits = digits * 10 + Digit(*at);
+        const std::ptrdiff_t fraction = at - fractionStart;
+        if (fraction == 0 || fraction > 22 || digits > (uint64_t(1) << 53)) return nullptr;
         real = static_cast<double>(digits) / kPowers[fraction];
         if (negative) real = -real;
-        return true;
+        isReal = true;
+        return at;
+    }
+    static unsigned Digit(char c) { return static_cast<unsigned>(c - '0'); }
+    static bool InNumber(char c) { return kClasses[static_cast<unsigned char>(c)] & (kDigitOrSign | kRealMark); }
+
+    // Inlined where numbers are read; other tokens take the long way.
+    [[gnu::always_inline]] bool Number(int64_t& integer, double& real, bool& isReal) {
+        SkipSpace();
+        const char* const textEnd = m_text.data() + m_text.size();
+        const char* const start = m_text.data() + m_at;
+        // Read where the token ends; any other token goes to from_chars.
+        if (const char* stop = ShortNumber(start, textEnd, integer, real, isReal);
+            stop && (stop == textEnd || !InNumber(*stop))) {
+            m_at += static_cast<size_t>(stop - start);
+            return true;
+        }
+        return LongNumber(integer, real, isReal);
     }
 
-    bool Number(int64_t& integer, double& real, bool& isReal) {
-        SkipSpace();
+    [[gnu::noinline]] bool LongNumber(int64_t& integer, double& real, bool& isReal) {
         size_t end = m_at;
         uint8_t seen = 0;
         for (; end < m_text.size(); ++end) {
@@ -456,14 +473,13 @@ private:
         const std::string_view token = m_text.substr(m_at, end - m_at);
         if (token.empty()) return false;
         m_at = end;
-        const char* first = token.data();
-        const char* last = token.data() + token.size();
-        if (ShortNumber(first, last, integer, real, isReal)) return true;
         isReal = (seen & kRealMark) != 0;
         if (isReal && (token == "9e999" || token == "-9e999")) {
             real = token[0] == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
             return true;
         }
+        const char* first = token.data();
+        const char* last = token.data() + token.size();
         const auto result = isReal ? std::from_chars(first, last, real) : std::from_chars(first, last, integer);
         return result.ec == std::errc() && result.ptr == last;
     }
