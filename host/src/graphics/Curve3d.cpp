@@ -1,6 +1,8 @@
 #include "kest/Curve3d.h"
 
 #include <cmath>
+#include <type_traits>
+#include <typeinfo>
 
 #include "files/HostObjects.h"
 #include "foundation/HostClassType.h"
@@ -136,9 +138,7 @@ private:
         s.Include(NodeFields());
         s.Access<std::wstring>(
             "CurveType",
-            [](const GraphicsCurve3d& n) {
-                return std::wstring(dynamic_cast<const Arc3d*>(&n.GetCurve()) ? L"Arc" : L"Line");
-            },
+            [](const GraphicsCurve3d& n) { return std::wstring(As<Arc3d>(n.GetCurve()) ? L"Arc" : L"Line"); },
             [](GraphicsCurve3d& n, const std::wstring& type) {
                 n.m_curve = type == L"Arc" ? Arc3d::Default().CloneCurve() : Line3d::Default().CloneCurve();
             });
@@ -154,17 +154,29 @@ private:
         CurveField(s, "IsAnticlockwise", &Arc3d::m_anticlockwise);
         return s;
     }
+    // The curve as a `Curve`, or null. Both curve classes are final, so the
+    // exact type decides: files read and write every curve field through
+    // this, and a cast would search the class tree each time.
+    template <class Curve>
+    static const Curve* As(const ICurve3d& curve) {
+        static_assert(std::is_final_v<Curve>);
+        return typeid(curve) == typeid(Curve) ? static_cast<const Curve*>(&curve) : nullptr;
+    }
+    template <class Curve>
+    static Curve* As(ICurve3d& curve) {
+        return typeid(curve) == typeid(Curve) ? static_cast<Curve*>(&curve) : nullptr;
+    }
     // A value of curves of type `Curve`.
     template <class Curve, class V>
     static void CurveField(HostSchema<GraphicsCurve3d>& s, const char* name, V Curve::*member) {
         s.Access<V>(
             name,
             [member](const GraphicsCurve3d& n) {
-                const auto* curve = dynamic_cast<const Curve*>(&n.GetCurve());
+                const Curve* curve = As<Curve>(n.GetCurve());
                 return (curve ? *curve : Curve::Default()).*member;
             },
             [member](GraphicsCurve3d& n, const V& value) {
-                if (auto* curve = dynamic_cast<Curve*>(n.m_curve.get())) curve->*member = value;
+                if (Curve* curve = As<Curve>(*n.m_curve)) curve->*member = value;
             });
     }
 
