@@ -444,14 +444,20 @@ private:
     // ---- objects ----
 
     // The checks of an object row's place: ord and slot. The element's first
-    // `slotCount` slots so far are in m_slots, whose strings are reused.
+    // `slotCount` slots so far are in m_slots, whose strings are reused, with
+    // their hashes: a graphics tree's slots differ only in their last digits.
     bool CheckObjectPlace(const ObjectPlace& place, int64_t ord, int64_t& previousOrd, size_t& slotCount) {
         if (ord < 0) return Fail(ObjectText(place) + L": " + std::to_wstring(ord) + L" is not a valid object ord");
-        const auto slotsEnd = m_slots.begin() + static_cast<std::ptrdiff_t>(slotCount);
-        if (ord <= previousOrd || std::find(m_slots.begin(), slotsEnd, place.Slot) != slotsEnd)
-            return Fail(ObjectText(place) + L": stored twice");
+        const size_t hash = std::hash<std::string>{}(place.Slot);
+        for (size_t i = 0; i < slotCount; ++i)
+            if (m_slotHashes[i] == hash && m_slots[i] == place.Slot) return Fail(ObjectText(place) + L": stored twice");
+        if (ord <= previousOrd) return Fail(ObjectText(place) + L": stored twice");
         previousOrd = ord;
-        if (slotCount == m_slots.size()) m_slots.emplace_back();
+        if (slotCount == m_slots.size()) {
+            m_slots.emplace_back();
+            m_slotHashes.emplace_back();
+        }
+        m_slotHashes[slotCount] = hash;
         m_slots[slotCount++] = place.Slot;
         return true;
     }
@@ -738,6 +744,7 @@ private:
     std::vector<StoredCell> m_cells;
     HostValues m_hostValues;  // a version 1 object's
     std::vector<std::string> m_slots;
+    std::vector<size_t> m_slotHashes;  // of m_slots
     std::string m_kind;
     std::vector<NdbValue> m_objectValues;  // an object's values being read, reused so that they keep their room
     ObjectPlace m_place;
