@@ -240,21 +240,35 @@ void AppendInteger(std::string& out, int64_t v) {
     out.append(buffer, std::to_chars(buffer, buffer + sizeof(buffer), v).ptr);
 }
 
-void AppendReal(std::string& out, double v) {
-    if (std::isnan(v)) return out.append("null"), void();
-    if (std::isinf(v)) return out.append(v > 0 ? "9e999" : "-9e999"), void();
+// Room for the longest form WriteReal writes ("-2.2250738585072014e-308").
+constexpr size_t kRealRoom = 32;
+
+// Writes the JSON form of a real at `at`, which has kRealRoom bytes of room,
+// and answers its end: values are written into a buffer of their own and
+// appended once, not a piece at a time.
+char* WriteReal(char* at, double v) {
+    constexpr std::string_view kNull = "null", kInfinity = "9e999", kMinusInfinity = "-9e999";
+    const auto put = [at](std::string_view text) { return std::copy(text.begin(), text.end(), at); };
+    if (std::isnan(v)) return put(kNull);
+    if (std::isinf(v)) return put(v > 0 ? kInfinity : kMinusInfinity);
     // Whole numbers below 100000, most of the stored coordinates and
     // factors, in the form to_chars gives them, without its search for the
     // shortest digits. -0.0 keeps its sign through to_chars.
+    char* end = nullptr;
     if (v > -1e5 && v < 1e5 && !(v == 0.0 && std::signbit(v)) && static_cast<double>(static_cast<int32_t>(v)) == v) {
-        AppendInteger(out, static_cast<int32_t>(v));
-        out.append(".0");
-        return;
+        end = std::to_chars(at, at + kRealRoom, static_cast<int32_t>(v)).ptr;
+    } else {
+        end = std::to_chars(at, at + kRealRoom - 2, v).ptr;
+        if (std::find_if(at, end, [](char ch) { return ch == '.' || ch == 'e'; }) != end) return end;
     }
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof(buffer), v).ptr;
-    out.append(buffer, end);
-    if (std::find_if(buffer, end, [](char ch) { return ch == '.' || ch == 'e'; }) == end) out.append(".0");
+    *end++ = '.';
+    *end++ = '0';
+    return end;
+}
+
+void AppendReal(std::string& out, double v) {
+    char buffer[kRealRoom];
+    out.append(buffer, WriteReal(buffer, v));
 }
 
 void AppendBlob(std::string& out, const uint8_t* data, size_t size) {
@@ -265,14 +279,22 @@ void AppendBlob(std::string& out, const uint8_t* data, size_t size) {
         doubles = std::isfinite(d);
     }
     if (doubles) {
-        out.push_back('[');
+        // Points and boxes fit the buffer; longer blobs are appended in parts.
+        char buffer[8 * (kRealRoom + 1) + 2];
+        char* end = buffer;
+        *end++ = '[';
         for (size_t at = 0; at < size; at += 8) {
+            if (static_cast<size_t>(buffer + sizeof buffer - end) < kRealRoom + 2) {
+                out.append(buffer, end);
+                end = buffer;
+            }
             double d;
             std::memcpy(&d, data + at, 8);
-            if (at) out.push_back(',');
-            AppendReal(out, d);
+            if (at) *end++ = ',';
+            end = WriteReal(end, d);
         }
-        out.push_back(']');
+        *end++ = ']';
+        out.append(buffer, end);
         return;
     }
     static const char kHex[] = "0123456789abcdef";
