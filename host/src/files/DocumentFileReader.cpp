@@ -444,22 +444,21 @@ private:
     // ---- objects ----
 
     // The checks of an object row's place: ord and slot. The element's first
-    // `slotCount` slots so far are in m_slots, whose strings are reused, with
-    // their hashes: a graphics tree's slots differ only in their last digits.
+    // `slotCount` slots so far are in m_slots, whose strings are reused.
     bool CheckObjectPlace(const ObjectPlace& place, int64_t ord, int64_t& previousOrd, size_t& slotCount) {
         if (ord < 0) return Fail(ObjectText(place) + L": " + std::to_wstring(ord) + L" is not a valid object ord");
-        const size_t hash = std::hash<std::string>{}(place.Slot);
-        for (size_t i = 0; i < slotCount; ++i)
-            if (m_slotHashes[i] == hash && m_slots[i] == place.Slot) return Fail(ObjectText(place) + L": stored twice");
-        if (ord <= previousOrd) return Fail(ObjectText(place) + L": stored twice");
+        const auto slotsEnd = m_slots.begin() + static_cast<std::ptrdiff_t>(slotCount);
+        const auto same = [&place](const std::string& slot) { return SameSlot(slot, place.Slot); };
+        if (ord <= previousOrd || std::find_if(m_slots.begin(), slotsEnd, same) != slotsEnd)
+            return Fail(ObjectText(place) + L": stored twice");
         previousOrd = ord;
-        if (slotCount == m_slots.size()) {
-            m_slots.emplace_back();
-            m_slotHashes.emplace_back();
-        }
-        m_slotHashes[slotCount] = hash;
+        if (slotCount == m_slots.size()) m_slots.emplace_back();
         m_slots[slotCount++] = place.Slot;
         return true;
+    }
+    // A graphics tree's slots differ in their last digits: those are compared first.
+    static bool SameSlot(const std::string& a, const std::string& b) {
+        return a.size() == b.size() && (a.empty() || a.back() == b.back()) && a == b;
     }
 
     bool ReadObjects(Document& document, IElementStorage& storage, int64_t id) {
@@ -744,7 +743,6 @@ private:
     std::vector<StoredCell> m_cells;
     HostValues m_hostValues;  // a version 1 object's
     std::vector<std::string> m_slots;
-    std::vector<size_t> m_slotHashes;  // of m_slots
     std::string m_kind;
     std::vector<NdbValue> m_objectValues;  // an object's values being read, reused so that they keep their room
     ObjectPlace m_place;
