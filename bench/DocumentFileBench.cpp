@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,7 +24,12 @@
 
 namespace {
 
-constexpr int kTypes = 100000;
+// QIM_DOCUMENT_FILE_ELEMENTS sets another size (such as 10000, to profile).
+const int kTypes = [] {
+    const char* size = std::getenv("QIM_DOCUMENT_FILE_ELEMENTS");
+    const int n = size ? std::atoi(size) : 0;
+    return n > 0 ? n : 100000;
+}();
 // Per process: benchmarks of other checkouts may run at the same time.
 const std::string kFolder =
     (std::filesystem::temp_directory_path() / ("qim-bench-" + std::to_string(::getpid()))).string();

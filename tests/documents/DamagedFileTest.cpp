@@ -125,6 +125,10 @@ TEST_F(DamagedFile, FailsCleanlyNamingTheFileAndTheObject) {
         {"truncated value v2",
          "UPDATE object SET data = json_set(data, '$[5]', json('{\"blob\":\"0102\"}')) WHERE element_id = {P}",
          "property \"Box\" has 2 bytes, needs 48", 2},
+        {"object slot stored twice",
+         "INSERT INTO object SELECT element_id, 99, slot, layout, data FROM object WHERE element_id = {P} AND "
+         "slot = 'ExternalObject'",
+         "element {P}, slot \"ExternalObject\": stored twice", 2},
         {"integer beyond 64 bits",
          "UPDATE object SET data = replace(data, '1.5,', '99999999999999999999,') WHERE "
          "element_id = {P}",

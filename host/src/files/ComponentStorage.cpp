@@ -1,6 +1,7 @@
 // An element's components in a document file, as host objects: the position,
 // the model shape's graphics tree (one slot per node, in tree order), the
 // stored parameters and the parameter bindings.
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -75,18 +76,27 @@ RestoreResult RestorePosition(IElement& element, const std::string& kind, const 
 // The root is "Component:ModelShape"; a node's children follow it as
 // "<its slot>/<index>", so that every parent is read before its children.
 
-void ListNode(const IGraphicsNode& node, const std::string& slot, std::vector<HeldObject>& held) {
-    HeldObject object{slot, nullptr, {}, {}};
+// A node's slot is built once and moved into its entry; its children's are
+// built from it, each in one string.
+void ListNode(const IGraphicsNode& node, std::string slot, std::vector<HeldObject>& held) {
+    const size_t at = held.size();
+    held.push_back({std::move(slot), nullptr, {}, {}});
     if (const auto* codec = HostObjectCodecs<IGraphicsNode>::Get().Find(node.ObjectKind())) {
-        object.HostKind = node.ObjectKind();
-        codec->SaveValues(node, object.HostValues);
+        held[at].HostKind = node.ObjectKind();
+        codec->SaveValues(node, held[at].HostValues);
     }
-    held.push_back(std::move(object));
     const auto* shape = ObjectCast<IGraphicsElementShape>(&node);
     if (!shape) return;
     int index = 0;
-    for (const IGraphicsNode* child : shape->GetChildren())
-        ListNode(*child, slot + "/" + std::to_string(index++), held);
+    for (const IGraphicsNode* child : shape->GetChildren()) {
+        const std::string& parent = held[at].Slot;
+        char digits[16];
+        const size_t length = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, index++).ptr - digits);
+        std::string childSlot;
+        childSlot.reserve(parent.size() + 1 + length);
+        childSlot.append(parent).append(1, '/').append(digits, length);
+        ListNode(*child, std::move(childSlot), held);
+    }
 }
 
 // The shape that is to hold the node of `path` ("/2/0"), which must be its next child.

@@ -448,12 +448,17 @@ private:
     bool CheckObjectPlace(const ObjectPlace& place, int64_t ord, int64_t& previousOrd, size_t& slotCount) {
         if (ord < 0) return Fail(ObjectText(place) + L": " + std::to_wstring(ord) + L" is not a valid object ord");
         const auto slotsEnd = m_slots.begin() + static_cast<std::ptrdiff_t>(slotCount);
-        if (ord <= previousOrd || std::find(m_slots.begin(), slotsEnd, place.Slot) != slotsEnd)
+        const auto same = [&place](const std::string& slot) { return SameSlot(slot, place.Slot); };
+        if (ord <= previousOrd || std::find_if(m_slots.begin(), slotsEnd, same) != slotsEnd)
             return Fail(ObjectText(place) + L": stored twice");
         previousOrd = ord;
         if (slotCount == m_slots.size()) m_slots.emplace_back();
         m_slots[slotCount++] = place.Slot;
         return true;
+    }
+    // A graphics tree's slots differ in their last digits: those are compared first.
+    static bool SameSlot(const std::string& a, const std::string& b) {
+        return a.size() == b.size() && (a.empty() || a.back() == b.back()) && a == b;
     }
 
     bool ReadObjects(Document& document, IElementStorage& storage, int64_t id) {

@@ -240,21 +240,35 @@ void AppendInteger(std::string& out, int64_t v) {
     out.append(buffer, std::to_chars(buffer, buffer + sizeof(buffer), v).ptr);
 }
 
-void AppendReal(std::string& out, double v) {
-    if (std::isnan(v)) return out.append("null"), void();
-    if (std::isinf(v)) return out.append(v > 0 ? "9e999" : "-9e999"), void();
+// Room for the longest form WriteReal writes ("-2.2250738585072014e-308").
+constexpr size_t kRealRoom = 32;
+
+// Writes the JSON form of a real at `at`, which has kRealRoom bytes of room,
+// and answers its end: values are written into a buffer of their own and
+// appended once, not a piece at a time.
+char* WriteReal(char* at, double v) {
+    constexpr std::string_view kNull = "null", kInfinity = "9e999", kMinusInfinity = "-9e999";
+    const auto put = [at](std::string_view text) { return std::copy(text.begin(), text.end(), at); };
+    if (std::isnan(v)) return put(kNull);
+    if (std::isinf(v)) return put(v > 0 ? kInfinity : kMinusInfinity);
     // Whole numbers below 100000, most of the stored coordinates and
     // factors, in the form to_chars gives them, without its search for the
     // shortest digits. -0.0 keeps its sign through to_chars.
+    char* end = nullptr;
     if (v > -1e5 && v < 1e5 && !(v == 0.0 && std::signbit(v)) && static_cast<double>(static_cast<int32_t>(v)) == v) {
-        AppendInteger(out, static_cast<int32_t>(v));
-        out.append(".0");
-        return;
+        end = std::to_chars(at, at + kRealRoom, static_cast<int32_t>(v)).ptr;
+    } else {
+        end = std::to_chars(at, at + kRealRoom - 2, v).ptr;
+        if (std::find_if(at, end, [](char ch) { return ch == '.' || ch == 'e'; }) != end) return end;
     }
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof(buffer), v).ptr;
-    out.append(buffer, end);
-    if (std::find_if(buffer, end, [](char ch) { return ch == '.' || ch == 'e'; }) == end) out.append(".0");
+    *end++ = '.';
+    *end++ = '0';
+    return end;
+}
+
+void AppendReal(std::string& out, double v) {
+    char buffer[kRealRoom];
+    out.append(buffer, WriteReal(buffer, v));
 }
 
 void AppendBlob(std::string& out, const uint8_t* data, size_t size) {
@@ -265,14 +279,22 @@ void AppendBlob(std::string& out, const uint8_t* data, size_t size) {
         doubles = std::isfinite(d);
     }
     if (doubles) {
-        out.push_back('[');
+        // Points and boxes fit the buffer; longer blobs are appended in parts.
+        char buffer[8 * (kRealRoom + 1) + 2];
+        char* end = buffer;
+        *end++ = '[';
         for (size_t at = 0; at < size; at += 8) {
+            if (static_cast<size_t>(buffer + sizeof buffer - end) < kRealRoom + 2) {
+                out.append(buffer, end);
+                end = buffer;
+            }
             double d;
             std::memcpy(&d, data + at, 8);
-            if (at) out.push_back(',');
-            AppendReal(out, d);
+            if (at) *end++ = ',';
+            end = WriteReal(end, d);
         }
-        out.push_back(']');
+        *end++ = ']';
+        out.append(buffer, end);
         return;
     }
     static const char kHex[] = "0123456789abcdef";
@@ -388,6 +410,8 @@ public:
 
 private:
     void SkipSpace() {
+        // Stored values hold no spaces: one look at the next character.
+        if (m_at < m_text.size() && static_cast<unsigned char>(m_text[m_at]) > ' ') return;
         while (m_at < m_text.size() &&
                (m_text[m_at] == ' ' || m_text[m_at] == '\n' || m_text[m_at] == '\t' || m_text[m_at] == '\r'))
             ++m_at;
@@ -407,33 +431,60 @@ private:
     }();
     static bool IsSpecialInString(char c) { return kClasses[static_cast<unsigned char>(c)] & kSpecialInString; }
 
-    // "[-]digits.digits" with at most 15 digits, the form most stored reals
-    // take: the digits and the power of ten are exact doubles, so one division
-    // gives the correctly rounded value, as from_chars would.
-    static bool ShortDecimal(std::string_view token, double& real) {
-        static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        const bool negative = !token.empty() && token[0] == '-';
-        if (negative) token.remove_prefix(1);
-        int64_t digits = 0;
-        int count = 0, fraction = -1;
-        for (const char c : token) {
-            if (c == '.' && fraction < 0 && count > 0) {
-                fraction = 0;
-                continue;
-            }
-            if (c < '0' || c > '9' || ++count > 15) return false;
-            digits = digits * 10 + (c - '0');
-            if (fraction >= 0) ++fraction;
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+    // "[-]digits" and "[-]digits.digits", the forms nearly every stored
+    // number takes, read in one pass: the end of what was read, or null. A
+    // whole number of up to 18 digits fits an int64_t; a decimal whose digits
+    // make at most 2^53 with at most 22 of them after the point is an exact
+    // double over an exact power of ten, so one division rounds it as
+    // from_chars would.
+    [[gnu::always_inline]] static const char* ShortNumber(const char* at, const char* end, int64_t& integer,
+                                                          double& real, bool& isReal) {
+        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        constexpr std::ptrdiff_t kMostDigits = 19;  // below 2^64
+        const bool negative = at < end && *at == '-';
+        if (negative) ++at;
+        uint64_t digits = 0;
+        const char* const wholeStart = at;
+        for (; at < end && IsDigit(*at) && at - wholeStart < kMostDigits; ++at) digits = digits * 10 + Digit(*at);
+        const std::ptrdiff_t whole = at - wholeStart;
+        if (whole == 0) return nullptr;
+        if (at == end || *at != '.') {
+            if (whole > 18) return nullptr;
+            integer = negative ? -static_cast<int64_t>(digits) : static_cast<int64_t>(digits);
+            isReal = false;
+            return at;
         }
-        if (fraction <= 0) return false;
+        const char* const fractionStart = ++at;
+        for (; at < end && IsDigit(*at) && at - fractionStart < kMostDigits - whole; ++at)
+            digits = digits * 10 + Digit(*at);
+        const std::ptrdiff_t fraction = at - fractionStart;
+        if (fraction == 0 || fraction > 22 || digits > (uint64_t(1) << 53)) return nullptr;
         real = static_cast<double>(digits) / kPowers[fraction];
         if (negative) real = -real;
-        return true;
+        isReal = true;
+        return at;
+    }
+    static unsigned Digit(char c) { return static_cast<unsigned>(c - '0'); }
+    static bool InNumber(char c) { return kClasses[static_cast<unsigned char>(c)] & (kDigitOrSign | kRealMark); }
+
+    // Inlined where numbers are read; other tokens take the long way.
+    [[gnu::always_inline]] bool Number(int64_t& integer, double& real, bool& isReal) {
+        SkipSpace();
+        const char* const textEnd = m_text.data() + m_text.size();
+        const char* const start = m_text.data() + m_at;
+        // Read where the token ends; any other token goes to from_chars.
+        if (const char* stop = ShortNumber(start, textEnd, integer, real, isReal);
+            stop && (stop == textEnd || !InNumber(*stop))) {
+            m_at += static_cast<size_t>(stop - start);
+            return true;
+        }
+        return LongNumber(integer, real, isReal);
     }
 
-    bool Number(int64_t& integer, double& real, bool& isReal) {
-        SkipSpace();
+    [[gnu::noinline]] bool LongNumber(int64_t& integer, double& real, bool& isReal) {
         size_t end = m_at;
         uint8_t seen = 0;
         for (; end < m_text.size(); ++end) {
@@ -443,13 +494,12 @@ private:
         }
         const std::string_view token = m_text.substr(m_at, end - m_at);
         if (token.empty()) return false;
-        isReal = (seen & kRealMark) != 0;
         m_at = end;
+        isReal = (seen & kRealMark) != 0;
         if (isReal && (token == "9e999" || token == "-9e999")) {
             real = token[0] == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
             return true;
         }
-        if (isReal && ShortDecimal(token, real)) return true;
         const char* first = token.data();
         const char* last = token.data() + token.size();
         const auto result = isReal ? std::from_chars(first, last, real) : std::from_chars(first, last, integer);

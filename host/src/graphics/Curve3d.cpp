@@ -1,6 +1,8 @@
 #include "kest/Curve3d.h"
 
 #include <cmath>
+#include <type_traits>
+#include <typeinfo>
 
 #include "files/HostObjects.h"
 #include "foundation/HostClassType.h"
@@ -129,9 +131,7 @@ private:
         s.Include(NodeFields());
         s.Access<std::wstring>(
             "CurveType",
-            [](const GraphicsCurveBase& n) {
-                return std::wstring(dynamic_cast<const Arc3d*>(&n.GetCurve()) ? L"Arc" : L"Line");
-            },
+            [](const GraphicsCurveBase& n) { return std::wstring(As<Arc3d>(n.GetCurve()) ? L"Arc" : L"Line"); },
             [](GraphicsCurveBase&, const std::wstring&) {});
         s.OneOf<std::wstring>({L"Line", L"Arc"});
         CurveField(s, "Start", &Line3d::m_start);
@@ -145,17 +145,29 @@ private:
         CurveField(s, "IsAnticlockwise", &Arc3d::m_anticlockwise);
         return s;
     }
+    // The curve as a `Curve`, or null. Both curve classes are final, so the
+    // exact type decides: files read and write every curve field through
+    // this, and a cast would search the class tree each time.
+    template <class Curve>
+    static const Curve* As(const ICurve3d& curve) {
+        static_assert(std::is_final_v<Curve>);
+        return typeid(curve) == typeid(Curve) ? static_cast<const Curve*>(&curve) : nullptr;
+    }
+    template <class Curve>
+    static Curve* As(ICurve3d& curve) {
+        return typeid(curve) == typeid(Curve) ? static_cast<Curve*>(&curve) : nullptr;
+    }
     // A value of curves of type `Curve`.
     template <class Curve, class V>
     static void CurveField(HostSchema<GraphicsCurveBase>& s, const char* name, V Curve::*member) {
         s.Access<V>(
             name,
             [member](const GraphicsCurveBase& n) {
-                const auto* curve = dynamic_cast<const Curve*>(&n.GetCurve());
+                const Curve* curve = As<Curve>(n.GetCurve());
                 return (curve ? *curve : Curve::Default()).*member;
             },
             [member](GraphicsCurveBase& n, const V& value) {
-                if (auto* curve = dynamic_cast<Curve*>(&n.EditCurve())) curve->*member = value;
+                if (Curve* curve = As<Curve>(n.EditCurve())) curve->*member = value;
             });
     }
 };
