@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <thread>
@@ -246,12 +247,14 @@ void BM_Goals(benchmark::State& state) {
     const int rounds = elements >= 100000 ? 2 : 5;
     double open = 0, list = 0, render = 0, set = 0, setCommand = 0, teardown = 0, sheetDraw = 0, sheetWrite = 0;
     for (auto _ : state) {
+        // The teardown too is the best of its rounds, not the last one's.
+        teardown = std::numeric_limits<double>::max();
         open = BestOf(rounds, [&] {
             const Clock::time_point start = Clock::now();
             kest::OwnerPtr<kest::IDocument> document = Open(sized.Path);
             const Clock::time_point opened = Clock::now();
             document.reset();
-            teardown = Seconds(opened, Clock::now());
+            teardown = std::min(teardown, Seconds(opened, Clock::now()));
             return Seconds(start, opened);
         });
         kest::OwnerPtr<kest::IDocument> document = Open(sized.Path);
