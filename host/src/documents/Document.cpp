@@ -56,12 +56,21 @@ Document::~Document() {
     // by element.
     m_byCategory.clear();
     m_lastMembers = nullptr;
-    // Newest first, so that nothing outlives what it was created after.
-    while (!m_order.empty()) {
-        const ElementId id = m_order.back();
-        m_order.pop_back();
-        m_elements.erase(id);
-    }
+    DestroyElementsNewestFirst();
+}
+
+// Newest first, so that nothing outlives what it was created after. The
+// entries are put in creation order by one walk of the table rather than
+// looked up one by one: in a large document each look-up and erase is a
+// few misses of the cache on top of what the element's own destruction
+// touches.
+void Document::DestroyElementsNewestFirst() {
+    std::vector<Entry*> byInsertion(static_cast<size_t>(m_nextInsertion), nullptr);
+    for (auto& [id, entry] : m_elements) byInsertion[static_cast<size_t>(entry.Insertion)] = &entry;
+    for (auto it = byInsertion.rbegin(); it != byInsertion.rend(); ++it)
+        if (*it) (*it)->Element.reset();
+    m_elements.clear();
+    m_order.clear();
 }
 
 IElement* Document::AddElement(OwnerPtr<IElement> element) { return Insert(std::move(element), m_nextSequence); }
