@@ -3,7 +3,6 @@
 // the ratios between them measured in the same run, so that a step that
 // grows faster than the document shows as a number that grows with it.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,12 +11,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "FrameBlock.h"
+#include "OpenFootprint.h"
 #include "QimDrawingLayoutBuiltInParameterDefinitions.h"
 #include "QimDrawingLayoutFrame.h"
 #include "SheetDocument.h"
@@ -219,6 +220,20 @@ void BM_DeleteSheet(benchmark::State& state) {
     }
 }
 
+// What the opened document holds, over the bytes of its file and per element:
+// the allocator's blocks, what it took from the system, and the resident set
+// as the kernel counts it.
+void HeapCounters(benchmark::State& state, const Sized& sized, double n) {
+    const bench::Footprint opened = bench::OpenFootprintInFreshProcess(sized.Path);
+    const auto stored = static_cast<double>(sized.FileBytes);
+    state.SetLabel(bench::AllocatorName());
+    state.counters["heap_over_stored"] = static_cast<double>(opened.Allocated) / stored;
+    state.counters["heap_bytes_per_element"] = static_cast<double>(opened.Allocated) / n;
+    state.counters["committed_over_stored"] = static_cast<double>(opened.Committed) / stored;
+    state.counters["resident_over_stored"] = static_cast<double>(opened.Resident) / stored;
+    state.counters["stored_bytes_per_element"] = stored / n;
+}
+
 double BestOf(int rounds, const std::function<double()>& timed) {
     double best = timed();
     for (int i = 1; i < rounds; ++i) best = std::min(best, timed());
@@ -231,19 +246,18 @@ void BM_Goals(benchmark::State& state) {
     Sized& sized = SizedDocument(elements);
     const int rounds = elements >= 100000 ? 2 : 5;
     double open = 0, list = 0, render = 0, set = 0, setCommand = 0, teardown = 0, sheetDraw = 0, sheetWrite = 0;
-    size_t heap = 0;
     for (auto _ : state) {
+        // The teardown too is the best of its rounds, not the last one's.
+        teardown = std::numeric_limits<double>::max();
         open = BestOf(rounds, [&] {
             const Clock::time_point start = Clock::now();
             kest::OwnerPtr<kest::IDocument> document = Open(sized.Path);
             const Clock::time_point opened = Clock::now();
             document.reset();
-            teardown = Seconds(opened, Clock::now());
+            teardown = std::min(teardown, Seconds(opened, Clock::now()));
             return Seconds(start, opened);
         });
-        const size_t before = mallinfo2().uordblks;
         kest::OwnerPtr<kest::IDocument> document = Open(sized.Path);
-        heap = mallinfo2().uordblks - before;
         list = BestOf(rounds, [&] {
             const Clock::time_point start = Clock::now();
             benchmark::DoNotOptimize(Register(document.get()));
@@ -299,8 +313,7 @@ void BM_Goals(benchmark::State& state) {
     state.counters["list_us_per_element"] = list / n * 1e6;
     state.counters["teardown_over_open"] = teardown / open;
     state.counters["sheet_draw_over_write"] = sheetDraw / sheetWrite;
-    state.counters["heap_over_stored"] = static_cast<double>(heap) / static_cast<double>(sized.FileBytes);
-    state.counters["heap_bytes_per_element"] = static_cast<double>(heap) / n;
+    HeapCounters(state, sized, n);
 }
 
 std::vector<const kest::IDrawingLayout*> SheetsOf(kest::IDocument* document) {
@@ -329,6 +342,8 @@ void BM_RenderThreads(benchmark::State& state) {
         }
     }
     state.counters["hardware_threads"] = std::thread::hardware_concurrency();
+    state.counters["ms_1_thread"] = best[1] * 1e3;
+    state.counters["ms_8_threads"] = best[8] * 1e3;
     for (unsigned jobs : {2u, 4u, 8u}) state.counters["speedup_" + std::to_string(jobs)] = best[1] / best[jobs];
 }
 
@@ -359,6 +374,8 @@ BENCHMARK(BM_RenderThreads)->Arg(10000)->Arg(100000)->Unit(benchmark::kMilliseco
 }  // namespace
 
 int main(int argc, char** argv) {
+    int status = 0;
+    if (bench::RunOpenFootprint(argc, argv, status)) return status;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -18,6 +18,8 @@ packages=(
   libdxflib-dev python3-ezdxf librecad-data
   # Sheet sets as PDF (cairo, pango), read back with poppler in the tests.
   libcairo2-dev libpango1.0-dev poppler-utils
+  # qim-sheet and the benchmarks allocate with mimalloc.
+  libmimalloc-dev
 )
 missing=()
 for p in "${packages[@]}"; do

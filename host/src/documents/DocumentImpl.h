@@ -169,6 +169,7 @@ private:
     void IndexElement(const ElementId& id);
     void UnindexCategory(Entry& entry);
     void FileUnder(Entry& entry, const Guid* category);
+    void DestroyElementsNewestFirst();
 
     std::wstring m_name;
     int64_t m_nextId = 1;
