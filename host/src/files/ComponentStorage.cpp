@@ -87,31 +87,30 @@ void ListNode(const IGraphicsNode& node, std::string slot, std::vector<HeldObjec
     }
     const auto* shape = ObjectCast<IGraphicsElementShape>(&node);
     if (!shape) return;
-    int index = 0;
-    for (const IGraphicsNode* child : shape->GetChildren()) {
+    for (size_t index = 0; index < shape->GetChildCount(); ++index) {
         const std::string& parent = held[at].Slot;
-        char digits[16];
-        const size_t length = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, index++).ptr - digits);
+        char digits[24];
+        const size_t length = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, index).ptr - digits);
         std::string childSlot;
         childSlot.reserve(parent.size() + 1 + length);
         childSlot.append(parent).append(1, '/').append(digits, length);
-        ListNode(*child, std::move(childSlot), held);
+        ListNode(*shape->GetChild(index), std::move(childSlot), held);
     }
 }
 
 // The shape that is to hold the node of `path` ("/2/0"), which must be its next child.
-IGraphicsElementShape* ParentOf(IGraphicsElementShape& root, const std::string& path) {
-    IGraphicsElementShape* parent = &root;
+const IGraphicsElementShape* ParentOf(const IGraphicsElementShape& root, const std::string& path) {
+    const IGraphicsElementShape* parent = &root;
     for (size_t at = 0; at < path.size();) {
         if (path[at] != '/') return nullptr;
         char* end = nullptr;
         const long index = std::strtol(path.c_str() + at + 1, &end, 10);
         const size_t next = static_cast<size_t>(end - path.c_str());
         if (next == at + 1 || index < 0) return nullptr;
-        std::vector<IGraphicsNode*> children = parent->GetChildren();
-        if (next == path.size()) return static_cast<size_t>(index) == children.size() ? parent : nullptr;
-        if (static_cast<size_t>(index) >= children.size()) return nullptr;
-        parent = ObjectCast<IGraphicsElementShape>(children[index]);
+        const size_t count = parent->GetChildCount();
+        if (next == path.size()) return static_cast<size_t>(index) == count ? parent : nullptr;
+        if (static_cast<size_t>(index) >= count) return nullptr;
+        parent = ObjectCast<IGraphicsElementShape>(parent->GetChild(static_cast<size_t>(index)));
         if (!parent) return nullptr;
         at = next;
     }
@@ -131,11 +130,13 @@ RestoreResult RestoreNode(IElement& element, const std::string& slot, const std:
         modelShape->SetGraphicsElementShape(std::move(shape));
         return RestoreResult::Restored;
     }
-    OwnerPtr<IGraphicsElementShape> root = modelShape->TransferGraphicsElementShape();
-    IGraphicsElementShape* parent = root ? ParentOf(*root, slot.substr(kShapeSlot.size())) : nullptr;
-    if (parent) parent->AddChild(std::move(node));
-    modelShape->SetGraphicsElementShape(std::move(root));
-    return parent ? RestoreResult::Restored : RestoreResult::UnknownSlot;
+    // Changed where it is, not taken out and put back, for each child read.
+    ElementShapeHandout root = modelShape->EditGraphicsElementShape();
+    const IGraphicsElementShape* found = root ? ParentOf(*root.get(), slot.substr(kShapeSlot.size())) : nullptr;
+    if (!found) return RestoreResult::UnknownSlot;
+    // The handout holds the whole tree for changing; the walk down it only read.
+    const_cast<IGraphicsElementShape*>(found)->AddChild(std::move(node));
+    return RestoreResult::Restored;
 }
 
 // ---- parameters ----
