@@ -20,7 +20,8 @@ class IExternalDataComponent;
 //   SaveHostData  appends its values (name, type string, value) to `values`;
 //                 a fresh element's values are the template a file is read by;
 //   LoadHostData  takes them back by name (absent names keep their defaults);
-//   ListObjects   lists the persisted objects it holds, one slot name each;
+//   ListObjects   appends the persisted objects it holds to `held`, one slot
+//                 name each (the caller's list, reused from element to element);
 //   RestoreObject takes the object read for one of its slots and binds it
 //                 (SetHostElement__ and SetOwnerElement), or answers
 //                 UnknownSlot for slots that are not its own;
@@ -32,7 +33,7 @@ public:
 
     virtual void SaveHostData(NdbObjectMemoryModelGroupNode& values) const = 0;
     virtual void LoadHostData(const NdbObjectMemoryModelGroupNode& values) = 0;
-    virtual std::vector<HeldObject> ListObjects() const = 0;
+    virtual void ListObjects(std::vector<HeldObject>& held) const = 0;
     virtual RestoreResult RestoreObject(const std::string& slot, OwnerPtr<NdbObject>& object) = 0;
     virtual RestoreResult RestoreHostObject(const std::string& slot, const std::string& kind,
                                             const NdbObjectMemoryModelGroupNode& values) = 0;
