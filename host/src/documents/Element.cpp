@@ -95,7 +95,7 @@ bool GenericElement::SetExternalObject(OwnerPtr<IExternalObject> object) {
 }
 
 // A host external object (a sheet, a viewport, a text style) is stored by its kind.
-void GenericElement::ListObjects(std::vector<HeldObject>& held) const {
+void GenericElement::ListObjects(HeldObjects& held) const {
     if (m_externalObject) {
         HeldObject object{kExternalObjectSlot, ObjectCast<NdbObject>(m_externalObject.get()), {}, {}};
         const auto* codec =

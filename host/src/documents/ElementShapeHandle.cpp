@@ -40,7 +40,7 @@ public:
     void SaveHostData(NdbObjectMemoryModelGroupNode& values) const override { Schema().Save(*this, values); }
     void LoadHostData(const NdbObjectMemoryModelGroupNode& values) override { Schema().Load(*this, values); }
 
-    void ListObjects(std::vector<HeldObject>& held) const override {
+    void ListObjects(HeldObjects& held) const override {
         if (m_behavior) held.push_back({kBehaviorSlot, ObjectCast<NdbObject>(m_behavior.get()), {}, {}});
         ElementImpl::ListObjects(held);
     }

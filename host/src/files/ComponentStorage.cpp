@@ -76,11 +76,9 @@ RestoreResult RestorePosition(IElement& element, const std::string& kind, const 
 // The root is "Component:ModelShape"; a node's children follow it as
 // "<its slot>/<index>", so that every parent is read before its children.
 
-// A node's slot is built once and moved into its entry; its children's are
-// built from it, each in one string.
-void ListNode(const IGraphicsNode& node, std::string slot, std::vector<HeldObject>& held) {
-    const size_t at = held.size();
-    held.push_back({std::move(slot), nullptr, {}, {}});
+// A node's entry is taken with its room from the list; its children's slots
+// are built from its own, in place.
+void ListNode(const IGraphicsNode& node, HeldObjects& held, size_t at) {
     if (const auto* codec = HostObjectCodecs<IGraphicsNode>::Get().Find(node.ObjectKind())) {
         held[at].HostKind = node.ObjectKind();
         codec->SaveValues(node, held[at].HostValues);
@@ -88,13 +86,14 @@ void ListNode(const IGraphicsNode& node, std::string slot, std::vector<HeldObjec
     const auto* shape = ObjectCast<IGraphicsElementShape>(&node);
     if (!shape) return;
     for (size_t index = 0; index < shape->GetChildCount(); ++index) {
-        const std::string& parent = held[at].Slot;
         char digits[24];
         const size_t length = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, index).ptr - digits);
-        std::string childSlot;
-        childSlot.reserve(parent.size() + 1 + length);
-        childSlot.append(parent).append(1, '/').append(digits, length);
-        ListNode(*shape->GetChild(index), std::move(childSlot), held);
+        const size_t child = held.size();
+        std::string& slot = held.Add(nullptr).Slot;
+        const std::string& parent = held[at].Slot;
+        slot.reserve(parent.size() + 1 + length);
+        slot.append(parent).append(1, '/').append(digits, length);
+        ListNode(*shape->GetChild(index), held, child);
     }
 }
 
@@ -284,12 +283,15 @@ const ComponentKinds s_componentKinds;
 
 }  // namespace
 
-void ListComponents(const IElement& element, std::vector<HeldObject>& held) {
+void ListComponents(const IElement& element, HeldObjects& held) {
     if (const IElementPosition* position = element.GetElementPosition())
         held.push_back({kPositionSlot, nullptr, kPositionKind, PositionValues(*position)});
     const IElementModelShape* modelShape = element.GetElementModelShape();
-    if (const IGraphicsElementShape* shape = modelShape ? modelShape->GetGraphicsElementShape() : nullptr)
-        ListNode(*shape, kShapeSlot, held);
+    if (const IGraphicsElementShape* shape = modelShape ? modelShape->GetGraphicsElementShape() : nullptr) {
+        const size_t at = held.size();
+        held.Add(nullptr).Slot = kShapeSlot;
+        ListNode(*shape, held, at);
+    }
     const IElementParameters* parameters = element.GetElementParameters();
     if (!parameters) return;
     int index = 0;

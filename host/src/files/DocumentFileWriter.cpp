@@ -362,7 +362,7 @@ private:
     NdbObjectMemoryModelGroupNode m_values;
     std::string m_key;
     std::string m_data;
-    std::vector<HeldObject> m_held;  // one element's objects at a time, the list kept for the next
+    HeldObjects m_held;  // one element's objects at a time, the list kept for the next
     std::wstring m_error;
 };
 

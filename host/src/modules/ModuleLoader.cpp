@@ -47,7 +47,7 @@ bool CodeLiesIn(const NdbObject* object, const link_map* library) {
 std::wstring FindHeldObject(void* library) {
     const link_map* map = LinkMapOf(library);
     if (!map) return L"its library cannot be told apart from others: " + LastLibraryError();
-    std::vector<HeldObject> list;
+    HeldObjects list;
     for (Document* document : OpenDocuments())
         for (const IElement* element : document->GetAllElements()) {
             const IElementStorage* storage = ObjectCast<IElementStorage>(element);

@@ -109,7 +109,7 @@ public:
     }
 
     // The filter is held in the slot "VisibilityFilter", before the other objects.
-    void ListObjects(std::vector<HeldObject>& held) const override {
+    void ListObjects(HeldObjects& held) const override {
         if (m_filter) held.push_back({kFilterSlot, ObjectCast<NdbObject>(m_filter.get()), {}, {}});
         ElementImpl::ListObjects(held);
     }
