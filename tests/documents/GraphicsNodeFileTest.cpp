@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "DocumentFileFixture.h"
 #include "kest/Curve3d.h"
@@ -112,6 +114,40 @@ TEST_F(GraphicsNodeFile, EveryNodeKindReadsBackAsSavedAndClonesAlike) {
     ASSERT_NE(shape, nullptr);
     EXPECT_EQ(Describe(*shape), saved);
     EXPECT_EQ(Describe(*shape->Clone()), saved);
+}
+
+// Elements are written one after another through the same list: a smaller
+// tree after a larger one, with other kinds of node where the first had
+// texts, must not carry anything of the first.
+TEST_F(GraphicsNodeFile, ElementsWrittenInTurnEachReadBackAsTheirOwn) {
+    auto small = kest::IGraphicsElementShape::Create(1);
+    small->AddChild(kest::IGraphicsCurve3d::Create(kest::ILine3d::Create({0, 0, 0}, {1, 0, 0}).get()));
+    small->AddChild(kest::IGraphicsCurve3d::Create(kest::ILine3d::Create({0, 1, 0}, {1, 1, 0}).get()));
+    std::vector<kest::OwnerPtr<kest::IGraphicsElementShape>> shapes;
+    shapes.push_back(EveryKind(m_document.get()));
+    shapes.push_back(std::move(small));
+    shapes.push_back(EveryKind(m_document.get()));
+    shapes.push_back(kest::IGraphicsElementShape::Create(3));
+    std::vector<std::pair<kest::ElementId, std::string>> saved;
+    for (kest::OwnerPtr<kest::IGraphicsElementShape>& shape : shapes) {
+        kest::IElement* element =
+            kest::IGenericElement::Create(m_document.get(), L"图形", kest::UniIdentity::InvalidUid);
+        ASSERT_NE(element, nullptr);
+        saved.emplace_back(element->GetElementId(), Describe(*shape));
+        element->GetElementModelShape()->SetGraphicsElementShape(std::move(shape));
+    }
+
+    const std::string path = Path("in-turn.qimdoc");
+    ASSERT_TRUE(Save(m_document.get(), path).Succeeded);
+    kest::DocumentFileResult opened = kest::DocumentFile::Open(path);
+    ASSERT_TRUE(opened.Succeeded);
+    for (const auto& [id, description] : saved) {
+        const kest::IElement* read = opened.Document->GetElement(id);
+        ASSERT_NE(read, nullptr);
+        const kest::IGraphicsElementShape* shape = read->GetElementModelShape()->GetGraphicsElementShape();
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(Describe(*shape), description) << "element " << id.AsInt64();
+    }
 }
 
 }  // namespace

@@ -95,8 +95,7 @@ bool GenericElement::SetExternalObject(OwnerPtr<IExternalObject> object) {
 }
 
 // A host external object (a sheet, a viewport, a text style) is stored by its kind.
-std::vector<HeldObject> GenericElement::ListObjects() const {
-    std::vector<HeldObject> held;
+void GenericElement::ListObjects(HeldObjects& held) const {
     if (m_externalObject) {
         HeldObject object{kExternalObjectSlot, ObjectCast<NdbObject>(m_externalObject.get()), {}, {}};
         const auto* codec =
@@ -107,9 +106,7 @@ std::vector<HeldObject> GenericElement::ListObjects() const {
         }
         held.push_back(std::move(object));
     }
-    std::vector<HeldObject> data = ElementImpl::ListObjects();
-    held.insert(held.end(), std::make_move_iterator(data.begin()), std::make_move_iterator(data.end()));
-    return held;
+    ElementImpl::ListObjects(held);
 }
 
 RestoreResult GenericElement::RestoreObject(const std::string& slot, OwnerPtr<NdbObject>& object) {

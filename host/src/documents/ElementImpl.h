@@ -126,14 +126,12 @@ public:
     // external data and the objects kept unread.
     void SaveHostData(NdbObjectMemoryModelGroupNode& values) const override { SaveBasicHostData(*this, values); }
     void LoadHostData(const NdbObjectMemoryModelGroupNode& values) override { LoadBasicHostData(*this, values); }
-    std::vector<HeldObject> ListObjects() const override {
-        std::vector<HeldObject> held;
+    void ListObjects(HeldObjects& held) const override {
         ListExternalData(this->GetExternalDataComponent(), held);
         ListComponents(*this, held);
         ListPersistedComponents(m_components.List(), held);
         ListParameterOverrides(this->GetElementParameters(), held);
         ListElementStatus(this->template GetComponent<IElementStatus>(), held);
-        return held;
     }
     RestoreResult RestoreObject(const std::string& slot, OwnerPtr<NdbObject>& object) override {
         const RestoreResult overrides = RestoreParameterOverride(this->GetElementParameters(), slot, object);
@@ -187,7 +185,7 @@ public:
     bool SetExternalObject(OwnerPtr<IExternalObject> object) override;
 
     // The external object is held in the slot "ExternalObject", before the external data.
-    std::vector<HeldObject> ListObjects() const override;
+    void ListObjects(HeldObjects& held) const override;
     RestoreResult RestoreObject(const std::string& slot, OwnerPtr<NdbObject>& object) override;
     RestoreResult RestoreHostObject(const std::string& slot, const std::string& kind,
                                     const NdbObjectMemoryModelGroupNode& values) override;

@@ -40,12 +40,9 @@ public:
     void SaveHostData(NdbObjectMemoryModelGroupNode& values) const override { Schema().Save(*this, values); }
     void LoadHostData(const NdbObjectMemoryModelGroupNode& values) override { Schema().Load(*this, values); }
 
-    std::vector<HeldObject> ListObjects() const override {
-        std::vector<HeldObject> held;
+    void ListObjects(HeldObjects& held) const override {
         if (m_behavior) held.push_back({kBehaviorSlot, ObjectCast<NdbObject>(m_behavior.get()), {}, {}});
-        std::vector<HeldObject> rest = ElementImpl::ListObjects();
-        held.insert(held.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
-        return held;
+        ElementImpl::ListObjects(held);
     }
     RestoreResult RestoreObject(const std::string& slot, OwnerPtr<NdbObject>& object) override {
         if (slot != kBehaviorSlot) return ElementImpl::RestoreObject(slot, object);

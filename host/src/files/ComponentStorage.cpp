@@ -76,42 +76,40 @@ RestoreResult RestorePosition(IElement& element, const std::string& kind, const 
 // The root is "Component:ModelShape"; a node's children follow it as
 // "<its slot>/<index>", so that every parent is read before its children.
 
-// A node's slot is built once and moved into its entry; its children's are
-// built from it, each in one string.
-void ListNode(const IGraphicsNode& node, std::string slot, std::vector<HeldObject>& held) {
-    const size_t at = held.size();
-    held.push_back({std::move(slot), nullptr, {}, {}});
+// A node's entry is taken with its room from the list; its children's slots
+// are built from its own, in place.
+void ListNode(const IGraphicsNode& node, HeldObjects& held, size_t at) {
     if (const auto* codec = HostObjectCodecs<IGraphicsNode>::Get().Find(node.ObjectKind())) {
         held[at].HostKind = node.ObjectKind();
         codec->SaveValues(node, held[at].HostValues);
     }
     const auto* shape = ObjectCast<IGraphicsElementShape>(&node);
     if (!shape) return;
-    int index = 0;
-    for (const IGraphicsNode* child : shape->GetChildren()) {
+    for (size_t index = 0; index < shape->GetChildCount(); ++index) {
+        char digits[24];
+        const size_t length = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, index).ptr - digits);
+        const size_t child = held.size();
+        std::string& slot = held.Add(nullptr).Slot;
         const std::string& parent = held[at].Slot;
-        char digits[16];
-        const size_t length = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, index++).ptr - digits);
-        std::string childSlot;
-        childSlot.reserve(parent.size() + 1 + length);
-        childSlot.append(parent).append(1, '/').append(digits, length);
-        ListNode(*child, std::move(childSlot), held);
+        slot.reserve(parent.size() + 1 + length);
+        slot.append(parent).append(1, '/').append(digits, length);
+        ListNode(*shape->GetChild(index), held, child);
     }
 }
 
 // The shape that is to hold the node of `path` ("/2/0"), which must be its next child.
-IGraphicsElementShape* ParentOf(IGraphicsElementShape& root, const std::string& path) {
-    IGraphicsElementShape* parent = &root;
+const IGraphicsElementShape* ParentOf(const IGraphicsElementShape& root, const std::string& path) {
+    const IGraphicsElementShape* parent = &root;
     for (size_t at = 0; at < path.size();) {
         if (path[at] != '/') return nullptr;
         char* end = nullptr;
         const long index = std::strtol(path.c_str() + at + 1, &end, 10);
         const size_t next = static_cast<size_t>(end - path.c_str());
         if (next == at + 1 || index < 0) return nullptr;
-        std::vector<IGraphicsNode*> children = parent->GetChildren();
-        if (next == path.size()) return static_cast<size_t>(index) == children.size() ? parent : nullptr;
-        if (static_cast<size_t>(index) >= children.size()) return nullptr;
-        parent = ObjectCast<IGraphicsElementShape>(children[index]);
+        const size_t count = parent->GetChildCount();
+        if (next == path.size()) return static_cast<size_t>(index) == count ? parent : nullptr;
+        if (static_cast<size_t>(index) >= count) return nullptr;
+        parent = ObjectCast<IGraphicsElementShape>(parent->GetChild(static_cast<size_t>(index)));
         if (!parent) return nullptr;
         at = next;
     }
@@ -131,11 +129,13 @@ RestoreResult RestoreNode(IElement& element, const std::string& slot, const std:
         modelShape->SetGraphicsElementShape(std::move(shape));
         return RestoreResult::Restored;
     }
-    OwnerPtr<IGraphicsElementShape> root = modelShape->TransferGraphicsElementShape();
-    IGraphicsElementShape* parent = root ? ParentOf(*root, slot.substr(kShapeSlot.size())) : nullptr;
-    if (parent) parent->AddChild(std::move(node));
-    modelShape->SetGraphicsElementShape(std::move(root));
-    return parent ? RestoreResult::Restored : RestoreResult::UnknownSlot;
+    // Changed where it is, not taken out and put back, for each child read.
+    ElementShapeHandout root = modelShape->EditGraphicsElementShape();
+    const IGraphicsElementShape* found = root ? ParentOf(*root.get(), slot.substr(kShapeSlot.size())) : nullptr;
+    if (!found) return RestoreResult::UnknownSlot;
+    // The handout holds the whole tree for changing; the walk down it only read.
+    const_cast<IGraphicsElementShape*>(found)->AddChild(std::move(node));
+    return RestoreResult::Restored;
 }
 
 // ---- parameters ----
@@ -283,12 +283,15 @@ const ComponentKinds s_componentKinds;
 
 }  // namespace
 
-void ListComponents(const IElement& element, std::vector<HeldObject>& held) {
+void ListComponents(const IElement& element, HeldObjects& held) {
     if (const IElementPosition* position = element.GetElementPosition())
         held.push_back({kPositionSlot, nullptr, kPositionKind, PositionValues(*position)});
     const IElementModelShape* modelShape = element.GetElementModelShape();
-    if (const IGraphicsElementShape* shape = modelShape ? modelShape->GetGraphicsElementShape() : nullptr)
-        ListNode(*shape, kShapeSlot, held);
+    if (const IGraphicsElementShape* shape = modelShape ? modelShape->GetGraphicsElementShape() : nullptr) {
+        const size_t at = held.size();
+        held.Add(nullptr).Slot = kShapeSlot;
+        ListNode(*shape, held, at);
+    }
     const IElementParameters* parameters = element.GetElementParameters();
     if (!parameters) return;
     int index = 0;

@@ -235,7 +235,9 @@ private:
         int ord = 0;
         std::vector<std::string> slots;
         const bool keeps = !storage.GetUnreadObjects().empty();
-        for (const HeldObject& held : storage.ListObjects()) {
+        m_held.clear();
+        storage.ListObjects(m_held);
+        for (const HeldObject& held : m_held) {
             if (!WriteObject(held, id, ord++)) return false;
             if (keeps) slots.push_back(held.Slot);
         }
@@ -360,6 +362,7 @@ private:
     NdbObjectMemoryModelGroupNode m_values;
     std::string m_key;
     std::string m_data;
+    HeldObjects m_held;  // one element's objects at a time, the list kept for the next
     std::wstring m_error;
 };
 

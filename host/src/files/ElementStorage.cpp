@@ -45,7 +45,7 @@ void LoadBasicHostData(IElement& element, const NdbObjectMemoryModelGroupNode& v
     BasicElementData().Load(element, values);
 }
 
-void ListExternalData(const IExternalDataComponent* component, std::vector<HeldObject>& held) {
+void ListExternalData(const IExternalDataComponent* component, HeldObjects& held) {
     if (!component) return;
     for (const std::wstring& key : component->GetKeys())
         held.push_back({ExternalDataSlot(key), ObjectCast<NdbObject>(component->GetExternalData(key)), {}, {}});
@@ -69,7 +69,7 @@ RestoreResult RestoreExternalData(IExternalDataComponent* component, const std::
 }
 
 void ListPersistedComponents(const std::vector<std::pair<const char*, const IElementComponent*>>& components,
-                             std::vector<HeldObject>& held) {
+                             HeldObjects& held) {
     for (const auto& [kind, component] : components)
         if (const NdbObject* object = ObjectCast<NdbObject>(component))
             held.push_back({ComponentSlot(kind), object, {}, {}});

@@ -20,7 +20,8 @@ class IExternalDataComponent;
 //   SaveHostData  appends its values (name, type string, value) to `values`;
 //                 a fresh element's values are the template a file is read by;
 //   LoadHostData  takes them back by name (absent names keep their defaults);
-//   ListObjects   lists the persisted objects it holds, one slot name each;
+//   ListObjects   appends the persisted objects it holds to `held`, one slot
+//                 name each (the caller's list, reused from element to element);
 //   RestoreObject takes the object read for one of its slots and binds it
 //                 (SetHostElement__ and SetOwnerElement), or answers
 //                 UnknownSlot for slots that are not its own;
@@ -32,7 +33,7 @@ public:
 
     virtual void SaveHostData(NdbObjectMemoryModelGroupNode& values) const = 0;
     virtual void LoadHostData(const NdbObjectMemoryModelGroupNode& values) = 0;
-    virtual std::vector<HeldObject> ListObjects() const = 0;
+    virtual void ListObjects(HeldObjects& held) const = 0;
     virtual RestoreResult RestoreObject(const std::string& slot, OwnerPtr<NdbObject>& object) = 0;
     virtual RestoreResult RestoreHostObject(const std::string& slot, const std::string& kind,
                                             const NdbObjectMemoryModelGroupNode& values) = 0;
@@ -43,18 +44,18 @@ public:
 // The hooks' shared parts, for ElementImpl.
 void SaveBasicHostData(const IElement& element, NdbObjectMemoryModelGroupNode& values);
 void LoadBasicHostData(IElement& element, const NdbObjectMemoryModelGroupNode& values);
-void ListExternalData(const IExternalDataComponent* component, std::vector<HeldObject>& held);
+void ListExternalData(const IExternalDataComponent* component, HeldObjects& held);
 RestoreResult RestoreExternalData(IExternalDataComponent* component, const std::string& slot,
                                   OwnerPtr<NdbObject>& object);
 // The element's components (position, model shape, parameters and their
 // bindings) as host objects, in slots "Component:...".
-void ListComponents(const IElement& element, std::vector<HeldObject>& held);
+void ListComponents(const IElement& element, HeldObjects& held);
 RestoreResult RestoreComponent(IElement& element, const std::string& slot, const std::string& kind,
                                const NdbObjectMemoryModelGroupNode& values);
 // Components that are persisted objects, by their class schema, in slots
 // "Component:<kind>"; components of other classes are not stored this way.
 void ListPersistedComponents(const std::vector<std::pair<const char*, const IElementComponent*>>& components,
-                             std::vector<HeldObject>& held);
+                             HeldObjects& held);
 RestoreResult RestorePersistedComponent(IElement& element, const std::string& slot, OwnerPtr<NdbObject>& object);
 
 }  // namespace kest

@@ -47,11 +47,14 @@ bool CodeLiesIn(const NdbObject* object, const link_map* library) {
 std::wstring FindHeldObject(void* library) {
     const link_map* map = LinkMapOf(library);
     if (!map) return L"its library cannot be told apart from others: " + LastLibraryError();
+    HeldObjects list;
     for (Document* document : OpenDocuments())
         for (const IElement* element : document->GetAllElements()) {
             const IElementStorage* storage = ObjectCast<IElementStorage>(element);
             if (!storage) continue;
-            for (const HeldObject& held : storage->ListObjects()) {
+            list.clear();
+            storage->ListObjects(list);
+            for (const HeldObject& held : list) {
                 if (!CodeLiesIn(held.Object, map)) continue;
                 return L"document \"" + document->GetName() + L"\" holds an object of the module in element " +
                        std::to_wstring(element->GetElementId().AsInt64()) + L" (" + FromUtf8(held.Slot) + L")";

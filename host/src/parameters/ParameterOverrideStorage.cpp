@@ -31,7 +31,7 @@ const StatusKind s_statusKind;
 }  // namespace
 
 // An override of a class without schema cannot be stored and is left out.
-void ListParameterOverrides(const IElementParameters* parameters, std::vector<HeldObject>& held) {
+void ListParameterOverrides(const IElementParameters* parameters, HeldObjects& held) {
     if (!parameters) return;
     int index = 0;
     for (const IParameterOverride* o : parameters->GetIndividualParameterOverrides()) {
@@ -50,7 +50,7 @@ RestoreResult RestoreParameterOverride(IElementParameters* parameters, const std
                                                                                     : RestoreResult::WrongKind;
 }
 
-void ListElementStatus(const IElementStatus* status, std::vector<HeldObject>& held) {
+void ListElementStatus(const IElementStatus* status, HeldObjects& held) {
     if (!status || status->IsVisible()) return;
     HeldObject object{kStatusSlot, nullptr, kStatusKind, {}};
     StatusSchema().Save(*status, object.HostValues);

@@ -15,10 +15,10 @@ namespace kest {
 class IElementParameters;
 class IElementStatus;
 
-void ListParameterOverrides(const IElementParameters* parameters, std::vector<HeldObject>& held);
+void ListParameterOverrides(const IElementParameters* parameters, HeldObjects& held);
 RestoreResult RestoreParameterOverride(IElementParameters* parameters, const std::string& slot,
                                        OwnerPtr<NdbObject>& object);
-void ListElementStatus(const IElementStatus* status, std::vector<HeldObject>& held);
+void ListElementStatus(const IElementStatus* status, HeldObjects& held);
 RestoreResult RestoreElementStatus(IElementStatus* status, const std::string& slot, const std::string& kind,
                                    const NdbObjectMemoryModelGroupNode& values);
 

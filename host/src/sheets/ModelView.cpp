@@ -109,12 +109,9 @@ public:
     }
 
     // The filter is held in the slot "VisibilityFilter", before the other objects.
-    std::vector<HeldObject> ListObjects() const override {
-        std::vector<HeldObject> held;
+    void ListObjects(HeldObjects& held) const override {
         if (m_filter) held.push_back({kFilterSlot, ObjectCast<NdbObject>(m_filter.get()), {}, {}});
-        std::vector<HeldObject> rest = ElementImpl::ListObjects();
-        held.insert(held.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
-        return held;
+        ElementImpl::ListObjects(held);
     }
     RestoreResult RestoreObject(const std::string& slot, OwnerPtr<NdbObject>& object) override {
         if (slot != kFilterSlot) return ElementImpl::RestoreObject(slot, object);
