@@ -70,6 +70,16 @@ bool SyncFile(const fs::path& path, std::string& reason) {
     return error == 0;
 }
 
+// The folder's entries on disk: the renames are durable once this returns.
+bool SyncFolder(const fs::path& folder, std::string& reason) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int error = fd < 0 ? errno : 0;
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (fd >= 0 && ::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) reason = std::strerror(error);
+    return error == 0;
+}
+
 // The folder, made when missing; a symbolic link is refused, so that a link
 // planted beside a document cannot send its pictures elsewhere.
 bool PrepareFolder(const fs::path& folder, std::string& reason) {
@@ -148,7 +158,10 @@ bool PictureFileBatch::Commit(std::string& error, unsigned threads) {
         written.clear();
     }
     m_written.clear();
-    return true;
+    std::string reason;
+    if (SyncFolder(fs::path(m_folder), reason)) return true;
+    error = "cannot sync " + m_folder + ": " + reason;
+    return false;
 }
 
 bool WritePictureFilesQuietly(const std::string& folder, const std::vector<PictureFile>& pictures, std::string& error) {

@@ -1,8 +1,8 @@
 #pragma once
 // Pictures written into a folder as one batch: each whole to a new file
 // beside its name, its write-back started at once; then all are synced, and
-// only then renamed over their names. A full disk or a write error, at any
-// step, leaves the folder as it was. Syncing the batch together rather than
+// only then renamed over their names, and the folder synced. A full disk or
+// a write error, before the renames, leaves the folder as it was. Syncing the batch together rather than
 // each file alone lets the file system commit them in few journal writes.
 #include <filesystem>
 #include <mutex>

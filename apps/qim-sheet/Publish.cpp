@@ -6,8 +6,9 @@
 // a published document is only read. Each sheet's file is written by the
 // worker that drew it, into the document's batch, which the worker that
 // finishes the document commits: a document's files appear all together or
-// not at all. A PDF set is one file: its document is drawn whole by one
-// worker. A document that fails leaves the others going.
+// not at all. A PDF set is one file: its pages are drawn by every worker
+// free, and emitted in page order as they are ready. A document that fails
+// leaves the others going.
 #include "Publish.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include <utility>
 
 #include "Commands.h"
+#include "PdfSet.h"
 #include "PictureFileBatch.h"
 #include "SheetPictures.h"
 #include "kest/Diagnostics.h"
@@ -44,13 +46,14 @@ struct OpenDocument {
     kest::OwnerPtr<kest::IDocument> Document;
     std::unique_ptr<PictureFileBatch> Files;
     std::vector<SheetPicture> Sheets;
-    size_t Left = 0;  // sheets not yet drawn and written
+    std::unique_ptr<PdfSetDrawing> Pdf;  // a PDF set's pages, instead of Sheets
+    size_t Left = 0;                     // sheets not yet drawn and written
 };
 
-// One piece of work: a sheet of an open document, or (Sheet < 0) a whole PDF set.
+// One piece of work: a sheet of an open document (a page of a PDF set).
 struct SheetTask {
     size_t Document = 0;
-    int Sheet = -1;
+    size_t Sheet = 0;
 };
 
 class Publisher {
@@ -123,15 +126,16 @@ private:
             else
                 reason = result.File + ": " + reason;
         }
-        const size_t sheets = open.Document ? (m_request.Format == "pdf" ? 1 : open.Sheets.size()) : 0;
+        if (open.Document && m_request.Format == "pdf")
+            open.Pdf = std::make_unique<PdfSetDrawing>(open.Document.get(), fs::path(result.File).stem().string());
+        const size_t sheets = !open.Document ? 0 : open.Pdf ? open.Pdf->Pages() : open.Sheets.size();
         {
             // Once the sheets are queued, other workers may finish the document.
             const std::lock_guard<std::mutex> lock(m_mutex);
             result.Seconds += SecondsSince(start);
             if (!reason.empty()) result.Error = reason;
             open.Left = sheets;
-            for (size_t s = 0; s < sheets; ++s)
-                m_ready.push_back({index, m_request.Format == "pdf" ? -1 : static_cast<int>(s)});
+            for (size_t s = 0; s < sheets; ++s) m_ready.push_back({index, s});
         }
         m_changed.notify_all();
         if (sheets == 0) Complete(index);
@@ -141,45 +145,53 @@ private:
     bool DrawAndWrite(const SheetTask& task, PictureFile& picture, std::string& error) {
         const PublishedDocument& result = m_results[task.Document];
         OpenDocument& open = m_open[task.Document];
-        std::string reason;
-        if (task.Sheet < 0) {
-            std::vector<PictureFile> pictures;
-            if (!DrawDocumentPictures(open.Document.get(), fs::path(result.File).stem().string(), "pdf", pictures,
-                                      reason)) {
-                error = result.File + ": " + reason + "; nothing was written";
-                return false;
-            }
-            picture = std::move(pictures.front());
-        } else {
-            const SheetPicture& sheet = open.Sheets[static_cast<size_t>(task.Sheet)];
-            picture = {sheet.FileName, DrawSheetPicture(sheet, m_request.Format)};
-            if (picture.Svg.empty()) {
-                error = result.File + ": " + NotDrawnReason(sheet, m_request.Format);
-                return false;
-            }
+        const SheetPicture& sheet = open.Sheets[task.Sheet];
+        picture = {sheet.FileName, DrawSheetPicture(sheet, m_request.Format)};
+        if (picture.Svg.empty()) {
+            error = result.File + ": " + NotDrawnReason(sheet, m_request.Format);
+            return false;
         }
+        std::string reason;
         if (open.Files->Add(picture, reason)) return true;
         error = result.File + ": " + reason;
         return false;
+    }
+
+    // The PDF set's one file, its pages all drawn, added to the batch; false with the error.
+    static bool AddPdf(const PublishedDocument& result, OpenDocument& open, uint64_t& bytes, std::string& error) {
+        PictureFile picture{SafeFileName(fs::path(result.File).stem().string()) + ".pdf", {}};
+        std::string reason;
+        if (!open.Pdf->Finish(picture.Svg, reason)) {
+            error = result.File + ": " + reason + "; nothing was written";
+            return false;
+        }
+        if (!open.Files->Add(picture, reason)) {
+            error = result.File + ": " + reason;
+            return false;
+        }
+        bytes = picture.Svg.size();
+        return true;
     }
 
     void Draw(const SheetTask& task) {
         const auto start = Clock::now();
         PictureFile picture;
         std::string error;
-        const bool written = DrawAndWrite(task, picture, error);
+        OpenDocument& open = m_open[task.Document];
+        if (open.Pdf) open.Pdf->Draw(task.Sheet);
+        const bool written = open.Pdf || DrawAndWrite(task, picture, error);
         bool last = false;
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             PublishedDocument& result = m_results[task.Document];
             result.Seconds += SecondsSince(start);
-            if (written) {
+            if (written && !open.Pdf) {
                 ++result.Files;
                 result.Bytes += picture.Svg.size();
             } else if (result.Error.empty()) {
                 result.Error = error;
             }
-            last = --m_open[task.Document].Left == 0;
+            last = --open.Left == 0;
         }
         if (last) Complete(task.Document);
     }
@@ -198,11 +210,17 @@ private:
         PublishedDocument& result = m_results[index];
         OpenDocument done = std::exchange(m_open[index], {});
         std::string error;
-        if (result.Error.empty() && done.Files && !done.Files->Commit(error, IdleWorkers()))
+        uint64_t pdfBytes = 0;
+        const bool pdf = result.Error.empty() && done.Pdf && AddPdf(result, done, pdfBytes, error);
+        if (result.Error.empty() && error.empty() && done.Files && !done.Files->Commit(error, IdleWorkers()))
             error = result.File + ": " + error;
         done = {};
         const std::lock_guard<std::mutex> lock(m_mutex);
         result.Seconds += SecondsSince(start);
+        if (pdf) {
+            result.Files = 1;
+            result.Bytes = pdfBytes;
+        }
         if (result.Error.empty()) result.Error = error;
         result.Succeeded = result.Error.empty();
         if (!result.Succeeded) {
