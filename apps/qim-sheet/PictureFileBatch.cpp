@@ -123,17 +123,24 @@ bool PictureFileBatch::Add(const PictureFile& picture, std::string& error) {
     return true;
 }
 
-// The files synced on up to `threads` threads: waits on the disk overlap.
-bool PictureFileBatch::SyncAll(unsigned threads, std::string& error) {
+// Runs `step` on each written file, on up to `threads` threads at once:
+// waits on the disk overlap. The first error, by the files' order, names
+// its file; after an error no new step starts.
+bool PictureFileBatch::OnEachFile(unsigned threads, const char* what,
+                                  const std::function<bool(Written&, std::string&)>& step, std::string& error) {
     std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
     std::vector<std::string> errors(m_written.size());
-    const auto sync = [&] {
-        for (size_t i = next++; i < m_written.size(); i = next++)
-            if (!SyncFile(m_written[i].second, errors[i]) && errors[i].empty()) errors[i] = "not synced";
+    const auto run = [&] {
+        for (size_t i = next++; i < m_written.size() && !failed; i = next++) {
+            if (step(m_written[i], errors[i])) continue;
+            if (errors[i].empty()) errors[i] = what;
+            failed = true;
+        }
     };
     std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < std::min<size_t>(threads, m_written.size()); ++t) helpers.emplace_back(sync);
-    sync();
+    for (unsigned t = 1; t < std::min<size_t>(threads, m_written.size()); ++t) helpers.emplace_back(run);
+    run();
     for (std::thread& helper : helpers) helper.join();
     for (size_t i = 0; i < errors.size(); ++i) {
         if (errors[i].empty()) continue;
@@ -143,19 +150,23 @@ bool PictureFileBatch::SyncAll(unsigned threads, std::string& error) {
     return true;
 }
 
+// Every new file synced before any is renamed, so that no name shows a file
+// whose bytes a crash could lose; renames replacing a file free the old
+// one's blocks, which overlaps too.
 bool PictureFileBatch::Commit(std::string& error, unsigned threads) {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    if (!SyncAll(threads, error)) {
-        RemoveWritten();
-        return false;
-    }
-    for (auto& [path, written] : m_written) {
-        if (::rename(written.c_str(), path.c_str()) != 0) {
-            error = "cannot write " + path.string() + ": " + std::strerror(errno);
-            RemoveWritten();
+    const auto syncStep = [](Written& file, std::string& reason) { return SyncFile(file.second, reason); };
+    const auto renameStep = [](Written& file, std::string& reason) {
+        if (::rename(file.second.c_str(), file.first.c_str()) != 0) {
+            reason = std::strerror(errno);
             return false;
         }
-        written.clear();
+        file.second.clear();
+        return true;
+    };
+    if (!OnEachFile(threads, "not synced", syncStep, error) || !OnEachFile(threads, "not renamed", renameStep, error)) {
+        RemoveWritten();
+        return false;
     }
     m_written.clear();
     std::string reason;
