@@ -29,6 +29,7 @@ protected:
 
     static std::vector<qimsheet::PictureFile> Pictures(int count) {
         std::vector<qimsheet::PictureFile> pictures;
+        pictures.reserve(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i)
             pictures.push_back(
                 {"sheet-" + std::to_string(i) + ".svg", std::string(100 + i, static_cast<char>('a' + i % 26))});
