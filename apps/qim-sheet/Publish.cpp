@@ -195,11 +195,10 @@ private:
             const std::lock_guard<std::mutex> lock(m_mutex);
             PublishedDocument& result = m_results[task.Document];
             result.Seconds += SecondsSince(start);
+            if (!written && result.Error.empty()) result.Error = error;
             if (written && !open.Pdf) {
                 ++result.Files;
                 result.Bytes += picture.Svg.size();
-            } else if (result.Error.empty()) {
-                result.Error = error;
             }
             last = --open.Left == 0;
         }
