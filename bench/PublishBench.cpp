@@ -2,8 +2,7 @@
 // sheets, published as SVG, DXF and PDF with 1, 2, 4 and 8 jobs (the "speedup"
 // counter is the time of one job over this one's), and per sheet the time
 // to draw and write a sheet against writing the same bytes alone, the I/O
-// limit (the "over_io" counter), and drawn alone; and the parts no second
-// job shares: the large document's open, its PDF set's emission.
+// limit (the "over_io" counter), and drawn alone.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -17,9 +16,6 @@
 
 #include "FrameBlock.h"
 #include "PaperSize.h"
-#include "PdfPage.h"
-#include "PdfSet.h"
-#include "PdfWriter.h"
 #include "Publish.h"
 #include "QimDrawingLayoutFrame.h"
 #include "QimDrawingLayoutUtils.h"
@@ -27,7 +23,6 @@
 #include "QimViewportTitle.h"
 #include "QimViewportTitleType.h"
 #include "SheetPictures.h"
-#include "SheetWalker.h"
 #include "kest/Document.h"
 #include "kest/DocumentFile.h"
 #include "kest/DrawingLayout.h"
@@ -299,27 +294,6 @@ BENCHMARK(BM_DrawOnThreads)
     ->ArgNames({"format", "jobs"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-
-// The large document's PDF set emitted from pages recorded beforehand: what
-// one thread does of a PDF set however many jobs record its pages.
-void BM_EmitPdfSet(benchmark::State& state) {
-    const kest::DocumentFileResult opened = kest::DocumentFile::Open(Documents(kOneLarge).front());
-    if (!opened.Succeeded) return state.SkipWithError("cannot open the large document");
-    std::vector<qimdraw::PdfPage> pages;
-    for (const kest::IDrawingLayout* sheet : qimsheet::SheetsInNumberOrder(opened.Document.get())) {
-        qimdraw::PdfPageRecorder recorder;
-        qimdraw::WalkSheet(*sheet, static_cast<int>(pages.size()), recorder);
-        pages.push_back(recorder.Take());
-    }
-    for (auto _ : state) {
-        qimdraw::PdfWriter writer("large");
-        for (const qimdraw::PdfPage& page : pages) writer.Add(page);
-        std::string pdf, reason;
-        if (!writer.Finish(pdf, reason)) state.SkipWithError(reason.c_str());
-        benchmark::DoNotOptimize(pdf.data());
-    }
-}
-BENCHMARK(BM_EmitPdfSet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,9 +1,9 @@
 #include "PdfSet.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "FrameBlock.h"
+#include "PdfPainter.h"
 #include "SheetWalker.h"
 #include "kest/DrawingLayout.h"
 #include "kest/Element.h"
@@ -67,38 +67,12 @@ std::vector<const kest::IDrawingLayout*> SheetsInNumberOrder(kest::IDocument* do
     return ordered;
 }
 
-PdfSetDrawing::PdfSetDrawing(kest::IDocument* document, const std::string& title)
-    : m_sheets(SheetsInNumberOrder(document)), m_recorded(m_sheets.size()), m_ready(m_sheets.size()), m_writer(title) {}
-
-void PdfSetDrawing::Draw(size_t page) {
-    if (page >= m_sheets.size()) return;
-    qimdraw::PdfPageRecorder recorder;
-    qimdraw::WalkSheet(*m_sheets[page], static_cast<int>(page), recorder);
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_recorded[page] = recorder.Take();
-    m_ready[page] = true;
-    // One thread emits at a time; the others go back to drawing.
-    if (m_emitting) return;
-    m_emitting = true;
-    while (m_next < m_sheets.size() && m_ready[m_next]) {
-        const qimdraw::PdfPage next = std::move(m_recorded[m_next]);
-        lock.unlock();
-        m_writer.Add(next);
-        lock.lock();
-        ++m_next;
-    }
-    m_emitting = false;
-}
-
-bool PdfSetDrawing::Finish(std::string& pdf, std::string& reason) {
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    return m_writer.Finish(pdf, reason);
-}
-
 bool DrawPdfSet(kest::IDocument* document, const std::string& title, std::string& pdf, std::string& reason) {
-    PdfSetDrawing set(document, title);
-    for (size_t page = 0; page < set.Pages(); ++page) set.Draw(page);
-    return set.Finish(pdf, reason);
+    qimdraw::PdfPainter painter(title);
+    int index = 0;
+    for (const kest::IDrawingLayout* sheet : SheetsInNumberOrder(document))
+        if (qimdraw::WalkSheet(*sheet, index, painter)) ++index;
+    return painter.Finish(pdf, reason);
 }
 
 }  // namespace qimsheet

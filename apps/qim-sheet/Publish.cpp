@@ -7,9 +7,10 @@
 // worker that drew it, into the document's batch, which a committer thread
 // syncs and renames once the document is drawn, so that the workers go on
 // drawing while the disk works: a document's files appear all together or
-// not at all. A PDF set is one file: its pages are drawn by every worker
-// free, and emitted in page order as they are ready. A document that fails
-// leaves the others going.
+// not at all. A PDF set is one file: its document is drawn whole by one
+// worker (cairo 1.16 shares scaled fonts between threads and aborts when
+// one thread emits a page while another records with the same fonts). A
+// document that fails leaves the others going.
 #include "Publish.h"
 
 #include <algorithm>
@@ -24,7 +25,6 @@
 #include <utility>
 
 #include "Commands.h"
-#include "PdfSet.h"
 #include "PictureFileBatch.h"
 #include "SheetPictures.h"
 #include "kest/Diagnostics.h"
@@ -47,14 +47,13 @@ struct OpenDocument {
     kest::OwnerPtr<kest::IDocument> Document;
     std::unique_ptr<PictureFileBatch> Files;
     std::vector<SheetPicture> Sheets;
-    std::unique_ptr<PdfSetDrawing> Pdf;  // a PDF set's pages, instead of Sheets
-    size_t Left = 0;                     // sheets not yet drawn and written
+    size_t Left = 0;  // sheets not yet drawn and written
 };
 
-// One piece of work: a sheet of an open document (a page of a PDF set).
+// One piece of work: a sheet of an open document, or (Sheet < 0) a whole PDF set.
 struct SheetTask {
     size_t Document = 0;
-    size_t Sheet = 0;
+    int Sheet = -1;
 };
 
 class Publisher {
@@ -136,16 +135,15 @@ private:
             else
                 reason = result.File + ": " + reason;
         }
-        if (open.Document && m_request.Format == "pdf")
-            open.Pdf = std::make_unique<PdfSetDrawing>(open.Document.get(), fs::path(result.File).stem().string());
-        const size_t sheets = !open.Document ? 0 : open.Pdf ? open.Pdf->Pages() : open.Sheets.size();
+        const size_t sheets = open.Document ? (m_request.Format == "pdf" ? 1 : open.Sheets.size()) : 0;
         {
             // Once the sheets are queued, other workers may finish the document.
             const std::lock_guard<std::mutex> lock(m_mutex);
             result.Seconds += SecondsSince(start);
             if (!reason.empty()) result.Error = reason;
             open.Left = sheets;
-            for (size_t s = 0; s < sheets; ++s) m_ready.push_back({index, s});
+            for (size_t s = 0; s < sheets; ++s)
+                m_ready.push_back({index, m_request.Format == "pdf" ? -1 : static_cast<int>(s)});
         }
         m_changed.notify_all();
         if (sheets == 0) Complete(index);
@@ -155,32 +153,26 @@ private:
     bool DrawAndWrite(const SheetTask& task, PictureFile& picture, std::string& error) {
         const PublishedDocument& result = m_results[task.Document];
         OpenDocument& open = m_open[task.Document];
-        const SheetPicture& sheet = open.Sheets[task.Sheet];
-        picture = {sheet.FileName, DrawSheetPicture(sheet, m_request.Format)};
-        if (picture.Svg.empty()) {
-            error = result.File + ": " + NotDrawnReason(sheet, m_request.Format);
-            return false;
-        }
         std::string reason;
+        if (task.Sheet < 0) {
+            std::vector<PictureFile> pictures;
+            if (!DrawDocumentPictures(open.Document.get(), fs::path(result.File).stem().string(), "pdf", pictures,
+                                      reason)) {
+                error = result.File + ": " + reason + "; nothing was written";
+                return false;
+            }
+            picture = std::move(pictures.front());
+        } else {
+            const SheetPicture& sheet = open.Sheets[static_cast<size_t>(task.Sheet)];
+            picture = {sheet.FileName, DrawSheetPicture(sheet, m_request.Format)};
+            if (picture.Svg.empty()) {
+                error = result.File + ": " + NotDrawnReason(sheet, m_request.Format);
+                return false;
+            }
+        }
         if (open.Files->Add(picture, reason)) return true;
         error = result.File + ": " + reason;
         return false;
-    }
-
-    // The PDF set's one file, its pages all drawn, added to the batch; false with the error.
-    static bool AddPdf(const PublishedDocument& result, OpenDocument& open, uint64_t& bytes, std::string& error) {
-        PictureFile picture{SafeFileName(fs::path(result.File).stem().string()) + ".pdf", {}};
-        std::string reason;
-        if (!open.Pdf->Finish(picture.Svg, reason)) {
-            error = result.File + ": " + reason + "; nothing was written";
-            return false;
-        }
-        if (!open.Files->Add(picture, reason)) {
-            error = result.File + ": " + reason;
-            return false;
-        }
-        bytes = picture.Svg.size();
-        return true;
     }
 
     void Draw(const SheetTask& task) {
@@ -188,15 +180,14 @@ private:
         PictureFile picture;
         std::string error;
         OpenDocument& open = m_open[task.Document];
-        if (open.Pdf) open.Pdf->Draw(task.Sheet);
-        const bool written = open.Pdf || DrawAndWrite(task, picture, error);
+        const bool written = DrawAndWrite(task, picture, error);
         bool last = false;
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             PublishedDocument& result = m_results[task.Document];
             result.Seconds += SecondsSince(start);
             if (!written && result.Error.empty()) result.Error = error;
-            if (written && !open.Pdf) {
+            if (written) {
                 ++result.Files;
                 result.Bytes += picture.Svg.size();
             }
@@ -233,23 +224,10 @@ private:
         return std::max(kFewest, static_cast<unsigned>(1 + std::max(0, m_request.Jobs - m_active)));
     }
 
-    // The document drawn: a PDF set's file made, then the document handed
-    // to a committer.
+    // The document drawn: handed to a committer.
     void Complete(size_t index) {
-        const auto start = Clock::now();
-        PublishedDocument& result = m_results[index];
-        std::string error;
-        uint64_t pdfBytes = 0;
-        OpenDocument& open = m_open[index];
-        const bool pdf = result.Error.empty() && open.Pdf && AddPdf(result, open, pdfBytes, error);
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
-            result.Seconds += SecondsSince(start);
-            if (pdf) {
-                result.Files = 1;
-                result.Bytes = pdfBytes;
-            }
-            if (result.Error.empty()) result.Error = error;
             m_toCommit.push_back(index);
         }
         m_committable.notify_one();
