@@ -70,6 +70,16 @@ bool SyncFile(const fs::path& path, std::string& reason) {
     return error == 0;
 }
 
+// The folder's entries on disk: the renames are durable once this returns.
+bool SyncFolder(const fs::path& folder, std::string& reason) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int error = fd < 0 ? errno : 0;
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (fd >= 0 && ::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) reason = std::strerror(error);
+    return error == 0;
+}
+
 // The folder, made when missing; a symbolic link is refused, so that a link
 // planted beside a document cannot send its pictures elsewhere.
 bool PrepareFolder(const fs::path& folder, std::string& reason) {
@@ -113,17 +123,24 @@ bool PictureFileBatch::Add(const PictureFile& picture, std::string& error) {
     return true;
 }
 
-// The files synced on up to `threads` threads: waits on the disk overlap.
-bool PictureFileBatch::SyncAll(unsigned threads, std::string& error) {
+// Runs `step` on each written file, on up to `threads` threads at once:
+// waits on the disk overlap. The first error, by the files' order, names
+// its file; after an error no new step starts.
+bool PictureFileBatch::OnEachFile(unsigned threads, const char* what,
+                                  const std::function<bool(Written&, std::string&)>& step, std::string& error) {
     std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
     std::vector<std::string> errors(m_written.size());
-    const auto sync = [&] {
-        for (size_t i = next++; i < m_written.size(); i = next++)
-            if (!SyncFile(m_written[i].second, errors[i]) && errors[i].empty()) errors[i] = "not synced";
+    const auto run = [&] {
+        for (size_t i = next++; i < m_written.size() && !failed; i = next++) {
+            if (step(m_written[i], errors[i])) continue;
+            if (errors[i].empty()) errors[i] = what;
+            failed = true;
+        }
     };
     std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < std::min<size_t>(threads, m_written.size()); ++t) helpers.emplace_back(sync);
-    sync();
+    for (unsigned t = 1; t < std::min<size_t>(threads, m_written.size()); ++t) helpers.emplace_back(run);
+    run();
     for (std::thread& helper : helpers) helper.join();
     for (size_t i = 0; i < errors.size(); ++i) {
         if (errors[i].empty()) continue;
@@ -133,22 +150,29 @@ bool PictureFileBatch::SyncAll(unsigned threads, std::string& error) {
     return true;
 }
 
+// Every new file synced before any is renamed, so that no name shows a file
+// whose bytes a crash could lose; renames replacing a file free the old
+// one's blocks, which overlaps too.
 bool PictureFileBatch::Commit(std::string& error, unsigned threads) {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    if (!SyncAll(threads, error)) {
+    const auto syncStep = [](Written& file, std::string& reason) { return SyncFile(file.second, reason); };
+    const auto renameStep = [](Written& file, std::string& reason) {
+        if (::rename(file.second.c_str(), file.first.c_str()) != 0) {
+            reason = std::strerror(errno);
+            return false;
+        }
+        file.second.clear();
+        return true;
+    };
+    if (!OnEachFile(threads, "not synced", syncStep, error) || !OnEachFile(threads, "not renamed", renameStep, error)) {
         RemoveWritten();
         return false;
     }
-    for (auto& [path, written] : m_written) {
-        if (::rename(written.c_str(), path.c_str()) != 0) {
-            error = "cannot write " + path.string() + ": " + std::strerror(errno);
-            RemoveWritten();
-            return false;
-        }
-        written.clear();
-    }
     m_written.clear();
-    return true;
+    std::string reason;
+    if (SyncFolder(fs::path(m_folder), reason)) return true;
+    error = "cannot sync " + m_folder + ": " + reason;
+    return false;
 }
 
 bool WritePictureFilesQuietly(const std::string& folder, const std::vector<PictureFile>& pictures, std::string& error) {

@@ -1,10 +1,11 @@
 #pragma once
 // Pictures written into a folder as one batch: each whole to a new file
 // beside its name, its write-back started at once; then all are synced, and
-// only then renamed over their names. A full disk or a write error, at any
-// step, leaves the folder as it was. Syncing the batch together rather than
+// only then renamed over their names, and the folder synced. A full disk or
+// a write error, before the renames, leaves the folder as it was. Syncing the batch together rather than
 // each file alone lets the file system commit them in few journal writes.
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -26,17 +27,20 @@ public:
     bool Prepare(std::string& error);
     // Writes the picture to a new file; safe on several threads at once.
     bool Add(const PictureFile& picture, std::string& error);
-    // Syncs every new file (on up to `threads` threads), then renames each
-    // over its name; on an error none is left.
+    // Syncs every new file, then renames each over its name, then syncs the
+    // folder, each step on up to `threads` threads; on an error before the
+    // renames none is left.
     bool Commit(std::string& error, unsigned threads = 1);
 
 private:
-    bool SyncAll(unsigned threads, std::string& error);
+    using Written = std::pair<std::filesystem::path, std::filesystem::path>;  // name, new file (empty once renamed)
+    bool OnEachFile(unsigned threads, const char* what, const std::function<bool(Written&, std::string&)>& step,
+                    std::string& error);
     void RemoveWritten();
 
     std::string m_folder;
     std::mutex m_mutex;
-    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> m_written;  // name, new file
+    std::vector<Written> m_written;
 };
 
 }  // namespace qimsheet

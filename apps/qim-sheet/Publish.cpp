@@ -4,10 +4,13 @@
 // document keeps all workers busy and many small ones are spread over them.
 // Reading one document from several threads is safe while nobody edits it;
 // a published document is only read. Each sheet's file is written by the
-// worker that drew it, into the document's batch, which the worker that
-// finishes the document commits: a document's files appear all together or
+// worker that drew it, into the document's batch, which a committer thread
+// syncs and renames once the document is drawn, so that the workers go on
+// drawing while the disk works: a document's files appear all together or
 // not at all. A PDF set is one file: its document is drawn whole by one
-// worker. A document that fails leaves the others going.
+// worker (cairo 1.16 shares scaled fonts between threads and aborts when
+// one thread emits a page while another records with the same fonts). A
+// document that fails leaves the others going.
 #include "Publish.h"
 
 #include <algorithm>
@@ -66,10 +69,19 @@ public:
 
     std::vector<PublishedDocument> Run() {
         const size_t jobs = static_cast<size_t>(std::clamp(m_request.Jobs, 1, 1 << 16));
+        // As many committers as workers: they mostly wait on the disk.
+        std::vector<std::thread> committers;
+        for (size_t j = 0; j < jobs; ++j) committers.emplace_back([this] { CommitWork(); });
         std::vector<std::thread> workers;
         for (size_t j = 1; j < jobs; ++j) workers.emplace_back([this] { Work(); });
         Work();
         for (std::thread& worker : workers) worker.join();
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_drawn = true;
+        }
+        m_committable.notify_all();
+        for (std::thread& committer : committers) committer.join();
         return std::move(m_results);
     }
 
@@ -167,38 +179,68 @@ private:
         const auto start = Clock::now();
         PictureFile picture;
         std::string error;
+        OpenDocument& open = m_open[task.Document];
         const bool written = DrawAndWrite(task, picture, error);
         bool last = false;
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             PublishedDocument& result = m_results[task.Document];
             result.Seconds += SecondsSince(start);
+            if (!written && result.Error.empty()) result.Error = error;
             if (written) {
                 ++result.Files;
                 result.Bytes += picture.Svg.size();
-            } else if (result.Error.empty()) {
-                result.Error = error;
             }
-            last = --m_open[task.Document].Left == 0;
+            last = --open.Left == 0;
         }
         if (last) Complete(task.Document);
     }
 
-    // Workers with nothing to do, and this one: they may as well sync files.
-    unsigned IdleWorkers() {
+    // Documents drawn, committed one by one, until the workers are done.
+    void CommitWork() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            if (!m_toCommit.empty()) {
+                const size_t document = m_toCommit.front();
+                m_toCommit.pop_front();
+                lock.unlock();
+                Commit(document);
+                lock.lock();
+                continue;
+            }
+            if (m_drawn) return;
+            m_committable.wait(lock);
+        }
+    }
+
+    // Threads to sync and rename a document's files on: a few at least, as
+    // they wait on the disk rather than use a core (renames over old files
+    // free their blocks, fsyncs share journal commits), and every worker's
+    // share once nothing is left to draw.
+    unsigned CommitThreads() {
+        constexpr unsigned kFewest = 4;
         const std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_ready.empty() || m_nextOpen < m_results.size()) return 1;
-        return static_cast<unsigned>(1 + std::max(0, m_request.Jobs - m_active));
+        if (!m_ready.empty() || m_nextOpen < m_results.size()) return kFewest;
+        return std::max(kFewest, static_cast<unsigned>(1 + std::max(0, m_request.Jobs - m_active)));
+    }
+
+    // The document drawn: handed to a committer.
+    void Complete(size_t index) {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_toCommit.push_back(index);
+        }
+        m_committable.notify_one();
     }
 
     // The document's files committed, unless it failed, and the document
     // closed, both outside the lock; then it is reported.
-    void Complete(size_t index) {
+    void Commit(size_t index) {
         const auto start = Clock::now();
         PublishedDocument& result = m_results[index];
         OpenDocument done = std::exchange(m_open[index], {});
         std::string error;
-        if (result.Error.empty() && done.Files && !done.Files->Commit(error, IdleWorkers()))
+        if (result.Error.empty() && done.Files && !done.Files->Commit(error, CommitThreads()))
             error = result.File + ": " + error;
         done = {};
         const std::lock_guard<std::mutex> lock(m_mutex);
@@ -218,10 +260,13 @@ private:
     std::vector<OpenDocument> m_open;
     std::mutex m_mutex;
     std::condition_variable m_changed;
+    std::condition_variable m_committable;
     std::deque<SheetTask> m_ready;
+    std::deque<size_t> m_toCommit;  // documents drawn, their files not yet committed
+    bool m_drawn = false;           // every worker done
     size_t m_nextOpen = 0;
     int m_opening = 0;
-    int m_active = 0;  // workers opening, drawing or committing
+    int m_active = 0;  // workers opening or drawing
     size_t m_done = 0;
 };
 

@@ -10,7 +10,9 @@ set as SVG and as PDF, and checks:
     title block's texts) is on that sheet's page, and its sheet name on no other;
   - pdftoppm: each page's raster agrees with rsvg-convert's raster of the
     sheet's SVG on all but MAX_DIFFERENT of its pixels, and a viewport's
-    border lies where its size at its scale puts it (true scale).
+    border lies where its size at its scale puts it (true scale);
+  - publish with 1 and with 3 jobs (pages drawn by several workers, in any
+    order) writes the render's bytes, but for the creation date.
     Both rasters are smoothed over 3x3 pixels first: poppler snaps thin
     lines to whole pixels where rsvg spreads them over two, which alone
     would part a 1-pixel line everywhere. The outermost EDGE_PX pixels are
@@ -156,6 +158,21 @@ def check_scale(image, name, svg_path, failures):
             failures.append("%s: no viewport border at %.1f mm from the paper's left edge" % (name, edge))
 
 
+def without_date(path):
+    with open(path, "rb") as f:
+        return re.sub(rb"/CreationDate \(D:[0-9Z+'-]*\)", b"", f.read())
+
+
+def check_publish(qim_sheet, work, pdf, failures):
+    rendered = without_date(pdf)
+    for jobs in ("1", "3"):
+        out = "published-" + jobs
+        run([qim_sheet, "publish", "demo.qimdoc", "--out", out, "--format", "pdf", "--jobs", jobs], work)
+        published = os.path.join(work, out, "demo", "demo.pdf")
+        if not os.path.exists(published) or without_date(published) != rendered:
+            failures.append("publish with %s jobs does not write the render's PDF" % jobs)
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
@@ -178,6 +195,7 @@ def main():
     check_fonts(pdf, failures)
     check_texts(pdf, svgs, failures)
     check_rasters(pdf, svgs, work, failures, figures)
+    check_publish(qim_sheet, work, pdf, failures)
     print("\n".join(figures))
     if failures:
         sys.exit("PdfSetTest:\n  " + "\n  ".join(failures))
