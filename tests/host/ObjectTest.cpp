@@ -20,6 +20,22 @@ TEST(WeakPtr, ReadsNullOnceTheObjectIsGone) {
     EXPECT_EQ(copy.Get(), nullptr);
 }
 
+// The flag goes with its object when no reference outlives it (leak checkers see the rest).
+TEST(WeakPtr, AFlagWhoseReferencesAreGoneGoesWithItsObject) {
+    auto document = kest::IDocument::Create(L"weak");
+    kest::IGenericElement* element = kest::IGenericElement::Create(document.get(), L"e", kest::UniIdentity::InvalidUid);
+    {
+        const kest::WeakPtr<kest::IElement> weak(element);
+        EXPECT_EQ(weak.Get(), element);
+    }
+    kest::WeakPtr<kest::IElement> again(element);
+    EXPECT_EQ(again.Get(), element);
+    again.Reset(nullptr);
+    const kest::ElementId id = element->GetElementId();
+    document->DeleteElement(id);
+    EXPECT_EQ(document->GetElement(id), nullptr);
+}
+
 TEST(Box3d, DefaultIsEmptyAndMergesAway) {
     kest::Box3d box;
     EXPECT_TRUE(box.IsEmpty());

@@ -1,5 +1,6 @@
 // Out-of-line destructors, class-type strings and kind queries of the host's
 // interfaces, so that their type information exists once, in the host.
+#include <memory>
 #include <mutex>
 
 #include "foundation/HostClassType.h"
@@ -16,20 +17,35 @@
 
 namespace kest {
 
+namespace {
+
+// The flag and the object's handle to it in one allocation: the handle keeps
+// the block alive until the object lets go of it, and weak references after.
+struct AliveBlock {
+    bool Alive = true;
+    std::shared_ptr<bool> Handle;
+};
+
+}  // namespace
+
 WeakReferenceable::WeakReferenceable() = default;
 // A copy is another object: it has a flag of its own once referenced.
 WeakReferenceable::WeakReferenceable(const WeakReferenceable&) {}
 WeakReferenceable::~WeakReferenceable() {
     if (!m_alive) return;
     **m_alive = false;
-    delete m_alive;
+    // Taken out of the block, the handle ends the block's hold on itself.
+    const std::shared_ptr<bool> released = std::move(*m_alive);
 }
 // The flag is made on the first weak reference, which may be taken while
 // other threads read the same document.
 const std::shared_ptr<bool>& WeakReferenceable::GetAliveFlag__() const {
     static std::mutex s_making;
     std::lock_guard<std::mutex> lock(s_making);
-    if (!m_alive) m_alive = new std::shared_ptr<bool>(std::make_shared<bool>(true));
+    if (m_alive) return *m_alive;
+    auto block = std::make_shared<AliveBlock>();
+    block->Handle = std::shared_ptr<bool>(block, &block->Alive);
+    m_alive = &block->Handle;
     return *m_alive;
 }
 
