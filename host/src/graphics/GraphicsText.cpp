@@ -1,8 +1,8 @@
 #include "kest/GraphicsText.h"
 
 #include "foundation/HostClassType.h"
+#include "foundation/SharedText.h"
 #include "graphics/FontFace.h"
-#include "graphics/FontNames.h"
 #include "graphics/GraphicsNodeBase.h"
 #include "graphics/TextFrame.h"
 #include "graphics/UncommonFields.h"
@@ -103,7 +103,7 @@ class GraphicsText final : public GraphicsNodeBase<IGraphicsText> {
 public:
     GraphicsText(const std::wstring& font, const Vector3d& position, const Vector3d& direction, const Vector3d& normal,
                  float height, const std::wstring& content, AnchorAlignmentType anchor, float widthFactor)
-        : m_font(&SharedFontName(font)),
+        : m_font(&SharedText(font)),
           m_position(position),
           m_uncommon(TextFields{direction, normal}),
           m_content(content),
@@ -115,7 +115,7 @@ public:
     Box3d GetBox() const override { return Frame().Box(); }
     const std::wstring& GetContent() const override { return m_content; }
     const std::wstring& GetFont() const override { return *m_font; }
-    void SetFont(const std::wstring& font) { m_font = &SharedFontName(font); }
+    void SetFont(const std::wstring& font) { m_font = &SharedText(font); }
     Vector3d GetPosition() const override { return m_position; }
     void Translate(const Vector3d& offset) override { m_position += offset; }
     float GetHeight() const override { return m_height; }
@@ -211,7 +211,7 @@ public:
     double GetTextHeight() const override { return m_height; }
     void SetTextHeight(double height) override { m_height = height; }
     const std::wstring& GetFont() const override { return *m_font; }
-    void SetFont(const std::wstring& font) override { m_font = &SharedFontName(font); }
+    void SetFont(const std::wstring& font) override { m_font = &SharedText(font); }
     double GetWidthFactor() const override { return m_widthFactor; }
     void SetWidthFactor(double factor) override { m_widthFactor = factor; }
     Vector3d GetDirection() const override { return m_uncommon.Get().Direction; }
@@ -258,7 +258,7 @@ private:
     std::wstring m_text;
     Vector3d m_position;
     double m_height = 2.5;
-    const std::wstring* m_font = &SharedFontName(std::wstring());
+    const std::wstring* m_font = &SharedText(std::wstring());
     double m_widthFactor = 1.0;
     UncommonFields<RichTextFields> m_uncommon;
 };
