@@ -60,19 +60,10 @@ bool WriteNewFile(const fs::path& path, const std::string& text, fs::path& writt
     return error == 0;
 }
 
-// Waits until the new file's bytes are on disk; false with the reason.
-bool SyncFile(const fs::path& path, std::string& reason) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    int error = fd < 0 ? errno : 0;
-    if (error == 0 && ::fsync(fd) != 0) error = errno;
-    if (fd >= 0 && ::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) reason = std::strerror(error);
-    return error == 0;
-}
-
-// The folder's entries on disk: the renames are durable once this returns.
-bool SyncFolder(const fs::path& folder, std::string& reason) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// Waits until what `path` names is on disk (a file's bytes, or a folder's
+// entries: the renames into it); false with the reason.
+bool SyncPath(const fs::path& path, int kind, std::string& reason) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | kind);
     int error = fd < 0 ? errno : 0;
     if (error == 0 && ::fsync(fd) != 0) error = errno;
     if (fd >= 0 && ::close(fd) != 0 && error == 0) error = errno;
@@ -155,7 +146,7 @@ bool PictureFileBatch::OnEachFile(unsigned threads, const char* what,
 // one's blocks, which overlaps too.
 bool PictureFileBatch::Commit(std::string& error, unsigned threads) {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    const auto syncStep = [](Written& file, std::string& reason) { return SyncFile(file.second, reason); };
+    const auto syncStep = [](Written& file, std::string& reason) { return SyncPath(file.second, O_NOFOLLOW, reason); };
     const auto renameStep = [](Written& file, std::string& reason) {
         if (::rename(file.second.c_str(), file.first.c_str()) != 0) {
             reason = std::strerror(errno);
@@ -170,7 +161,7 @@ bool PictureFileBatch::Commit(std::string& error, unsigned threads) {
     }
     m_written.clear();
     std::string reason;
-    if (SyncFolder(fs::path(m_folder), reason)) return true;
+    if (SyncPath(fs::path(m_folder), O_DIRECTORY, reason)) return true;
     error = "cannot sync " + m_folder + ": " + reason;
     return false;
 }
