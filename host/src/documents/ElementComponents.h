@@ -4,7 +4,6 @@
 #include <functional>
 #include <map>
 #include <new>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -155,13 +154,10 @@ private:
     std::vector<Entry> m_entries;
 };
 
-// A parameter an element kind answers from the element's own state. Kinds
-// keep theirs in static tables: a document holds millions of elements, which
-// then hold a view of the table rather than functions of their own.
+// A parameter the element answers from its own state.
 struct NativeParameter {
-    const IParameterDefinition* (*Definition)();
-    OwnerPtr<IParameter> (*Get)(const IElement& owner);
-    bool (*Set)(IElement& owner, const IParameter& value);
+    std::function<OwnerPtr<IParameter>()> Get;
+    std::function<bool(const IParameter&)> Set;
 };
 
 class ElementStatus final : public HostComponent<IElementStatus> {
@@ -201,8 +197,7 @@ public:
     IElementParameterBindings* GetParameterBindings() override;
     const IElementParameterBindings* GetParameterBindings() const override;
 
-    // The kind's table, which outlives the element.
-    void SetNatives__(std::span<const NativeParameter> natives) { m_native = natives; }
+    void AddNative__(const UniIdentity& uid, NativeParameter native);
 
 private:
     int IdOf(const UniIdentity& uid) const;
@@ -216,10 +211,11 @@ private:
     bool SetFamilyField(const IParameter& parameter, std::wstring* message);
     std::vector<OwnerPtr<IParameter>> m_stored;
     std::vector<OwnerPtr<IParameterOverride>> m_overrides;
-    // Few elements have native parameters or bindings: both take little room
-    // in those that do not, of which a document has millions.
+    // By id, ascending. Few elements have native parameters or bindings: both
+    // take little room in those that do not, of which a document has millions.
+    using Native = std::pair<int, NativeParameter>;
     const NativeParameter* FindNative(int parameterId) const;
-    std::span<const NativeParameter> m_native;
+    std::vector<Native> m_native;
     OwnerPtr<ElementParameterBindings> m_bindings;  // made when first asked for to write
 };
 
