@@ -53,6 +53,7 @@ protected:
     }
     void SetUp() override {
         DocumentFileTest::SetUp();
+        OpenOnce();
         g_runs.clear();
     }
     static std::vector<std::wstring> OursOnly(const std::vector<std::wstring>& names) {

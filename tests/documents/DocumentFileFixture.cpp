@@ -19,6 +19,7 @@ void DocumentFileTest::SetUpTestSuite() {
 
 void DocumentFileTest::SetUp() {
     DocumentTest::SetUp();
+    s_openTwice = true;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     m_folder = (fs::temp_directory_path() / ("qim-documents-" + std::to_string(::getpid())) /
                 (std::string(info->test_suite_name()) + "." + info->name()))
@@ -33,6 +34,32 @@ void DocumentFileTest::TearDown() {
     fs::remove_all(m_folder, ec);
     // The per-process folder goes once its last test folder is gone.
     fs::remove(fs::path(m_folder).parent_path(), ec);
+}
+
+kest::DocumentFileResult DocumentFileTest::Open(const std::string& path) {
+    if (!std::getenv("QIM_TEST_READ_AHEAD")) return kest::DocumentFile::Open(path);
+    kest::DocumentFileResult ahead = kest::DocumentFile::Open(path, kest::DocumentFile::ReadAhead::On);
+    if (!s_openTwice) return ahead;
+    EXPECT_EQ(OpenedText(ahead), OpenedText(kest::DocumentFile::Open(path))) << path;
+    return ahead;
+}
+
+std::string DocumentFileTest::OpenedText(const kest::DocumentFileResult& opened) {
+    const kest::DocumentFileReport& r = opened.Report;
+    std::string text = (opened.Succeeded ? "opened\n" : "failed\n") + kest::ToUtf8(opened.Error) + "\n";
+    for (const kest::UpgradedObject& u : r.UpgradedObjects)
+        text += "upgraded " + std::to_string(u.Element.AsInt64()) + " " + u.Slot + " " + u.ClassName + " " +
+                std::to_string(u.FromVersion) + ">" + std::to_string(u.ToVersion) + "\n";
+    for (const std::wstring& run : r.UpgradersRun) text += "ran " + kest::ToUtf8(run) + "\n";
+    for (const std::wstring& problem : r.UpgraderProblems) text += "upgrader " + kest::ToUtf8(problem) + "\n";
+    for (const kest::UnreadObject& u : r.UnreadObjects)
+        text += "unread " + std::to_string(u.Element.AsInt64()) + " " + u.Slot + " " + u.ClassIdText + " " +
+                u.ClassName + "\n";
+    for (const std::string& missing : r.MissingClasses) text += "missing " + missing + "\n";
+    if (!opened.Document) return text;
+    for (const kest::IElement* element : opened.Document->GetAllElements())
+        text += "element " + std::to_string(element->GetElementId().AsInt64()) + "\n";
+    return text;
 }
 
 std::string DocumentFileTest::Path(const std::string& name) const { return (fs::path(m_folder) / name).string(); }

@@ -43,7 +43,15 @@ protected:
         if (saved.Succeeded) ToVersion1(path);
         return saved;
     }
-    static kest::DocumentFileResult Open(const std::string& path) { return kest::DocumentFile::Open(path); }
+    // With QIM_TEST_READ_AHEAD set, opens with read-ahead and checks that
+    // opening without it fails or succeeds alike, with the same words and
+    // report and the same elements.
+    static kest::DocumentFileResult Open(const std::string& path);
+    // Tests that count what opening does (upgraders run, warnings) open once.
+    static void OpenOnce() { s_openTwice = false; }
+    static inline bool s_openTwice = true;
+    // What an open reports and builds, as text to compare.
+    static std::string OpenedText(const kest::DocumentFileResult& opened);
 
     std::string m_folder;
 };

@@ -76,6 +76,7 @@ class OldDocumentTest : public qimtest::DocumentFileTest {
 protected:
     void SetUp() override {
         DocumentFileTest::SetUp();
+        OpenOnce();
         m_ids = BuildSheetDocument();
     }
 

@@ -83,12 +83,23 @@ public:
     // what SQLite needs to roll back a save that was interrupted.
     static DocumentFileResult Open(const std::string& path);
 
+    // Whether a second thread steps the file's rows while the opening thread
+    // builds the elements from them. What is read and reported is the same
+    // either way; it pays on large files, and for callers that only read.
+    enum class ReadAhead {
+        Off,
+        On,
+        ForLargeFiles,  // files of a megabyte and more
+    };
+    static DocumentFileResult Open(const std::string& path, ReadAhead readAhead);
+
     // The same on a database the caller holds open (an in-memory one, say);
     // `name` stands for the file in messages and in the record of where the
     // document was saved. Triggers and views are off on the connection while
     // they run, as on a file's.
     static DocumentFileResult SaveDatabase(IDocument* document, sqlite3* db, const std::string& name);
     static DocumentFileResult OpenDatabase(sqlite3* db, const std::string& name);
+    static DocumentFileResult OpenDatabase(sqlite3* db, const std::string& name, ReadAhead readAhead);
 };
 
 }  // namespace kest

@@ -15,6 +15,7 @@
 #include "files/ElementStorage.h"
 #include "files/HostObjects.h"
 #include "files/StoredValueCodec.h"
+#include "files/TableRowSource.h"
 #include "kest/NdbUpgrade.h"
 #include "objectdb/ObjectLayoutUpgrade.h"
 
@@ -26,17 +27,19 @@ using namespace docfile;
 
 // A table read in key order, one row ahead.
 struct Cursor {
+    static constexpr size_t kNoTable = TableRowSource::kMaxTables;
     Cursor(const wchar_t* table, int keyColumns) : Table(table), KeyColumns(keyColumns) {}
     const wchar_t* Table;
-    int KeyColumns;  // the leading columns that form the row's key
-    SqliteStatement Statement;
+    int KeyColumns;            // the leading columns that form the row's key
+    size_t Source = kNoTable;  // its table among the reader's rows; none when the format has no such table
+    const TableRow* Row = nullptr;
     bool HasRow = false;
     int64_t Keys[3] = {};  // the current row's key, read once per row
     int64_t Key(int column) const { return Keys[column]; }
     // Keys are whole numbers; a REAL or TEXT key would be read as another row's.
     bool KeysAreIntegers() const {
         for (int column = 0; column < KeyColumns; ++column)
-            if (Statement.ColumnType(column) != SQLITE_INTEGER) return false;
+            if (Row->ColumnType(column) != SQLITE_INTEGER) return false;
         return true;
     }
 };
@@ -87,8 +90,11 @@ public:
     DocumentReader(SqliteDatabase& db, const std::string& path, DocumentFileReport& report)
         : m_db(db), m_path(path), m_report(report) {}
 
-    OwnerPtr<Document> Read(int64_t formatVersion) {
+    // With `readAhead` a thread steps the tables while this one decodes.
+    OwnerPtr<Document> Read(int64_t formatVersion, bool readAhead) {
         m_v1 = formatVersion == 1;
+        // Version 1 reads names from columns of any class, which only a statement converts.
+        m_readAhead = readAhead && !m_v1;
         OwnerPtr<Document> document = ReadDocumentRecord();
         if (document) document->SetLoading(true);
         if (!document || !(m_v1 ? OpenCursorsV1() : ReadLayouts() && OpenCursors())) return nullptr;
@@ -224,7 +230,7 @@ private:
     // The layout a row names in `column` and its values in the next column,
     // parsed into m_cells; `where` names the row in messages.
     template <class Where>
-    StoredLayout* RowValues(const SqliteStatement& s, int column, Where where) {
+    StoredLayout* RowValues(const TableRow& s, int column, Where where) {
         auto it = s.ColumnType(column) == SQLITE_INTEGER ? m_layouts.find(s.ColumnInt(column)) : m_layouts.end();
         if (it == m_layouts.end()) return Fail(where() + L": its layout is not stored"), nullptr;
         if (const size_t bytes = s.ColumnBytes(column + 1); bytes > DocumentFile::MaxRowBytes)
@@ -243,34 +249,43 @@ private:
     // ---- cursors ----
 
     bool OpenCursors() {
-        m_elements.Statement = m_db.Prepare(kSelectElements);
-        m_objects.Statement = m_db.Prepare(kSelectObjects);
-        for (Cursor* c : {&m_elements, &m_objects})
-            if (!c->Statement.IsValid())
-                return Fail(L"a table is missing or damaged: " + FromUtf8(m_db.ErrorMessage()));
-        return Step(m_elements) && Step(m_objects);
+        const std::pair<Cursor*, const char*> cursors[] = {{&m_elements, kSelectElements},
+                                                           {&m_objects, kSelectObjects}};
+        return OpenCursors(cursors) && Step(m_elements) && Step(m_objects);
     }
 
     bool OpenCursorsV1() {
-        m_elements.Statement = m_db.Prepare(kSelectElementsV1);
-        m_values.Statement = m_db.Prepare(kSelectValuesV1);
-        m_objects.Statement = m_db.Prepare(kSelectObjectsV1);
-        m_properties.Statement = m_db.Prepare(kSelectPropertiesV1);
-        for (Cursor* c : {&m_elements, &m_values, &m_objects, &m_properties})
-            if (!c->Statement.IsValid())
-                return Fail(L"a table is missing or damaged: " + FromUtf8(m_db.ErrorMessage()));
-        return Step(m_elements) && Step(m_values) && Step(m_objects) && Step(m_properties);
+        const std::pair<Cursor*, const char*> cursors[] = {{&m_elements, kSelectElementsV1},
+                                                           {&m_values, kSelectValuesV1},
+                                                           {&m_objects, kSelectObjectsV1},
+                                                           {&m_properties, kSelectPropertiesV1}};
+        return OpenCursors(cursors) && Step(m_elements) && Step(m_values) && Step(m_objects) && Step(m_properties);
+    }
+
+    // Prepares every statement before checking any, so that a failure names
+    // SQLite's last message; then hands the statements to the read-ahead.
+    template <size_t N>
+    bool OpenCursors(const std::pair<Cursor*, const char*> (&cursors)[N]) {
+        std::vector<SqliteStatement> statements;
+        for (const auto& [cursor, sql] : cursors) statements.push_back(m_db.Prepare(sql));
+        for (const SqliteStatement& statement : statements)
+            if (!statement.IsValid()) return Fail(L"a table is missing or damaged: " + FromUtf8(m_db.ErrorMessage()));
+        for (size_t i = 0; i < N; ++i) {
+            cursors[i].first->Source = m_rows.Add(std::move(statements[i]));
+            cursors[i].first->Row = &m_rows.Row(cursors[i].first->Source);
+        }
+        if (m_readAhead) m_rows.StartReadAhead();
+        return true;
     }
 
     bool Step(Cursor& c) {
-        if (!c.Statement.IsValid()) return true;
-        const int rc = c.Statement.Step();
+        if (c.Source == Cursor::kNoTable) return true;
+        const int rc = m_rows.Step(c.Source);
         c.HasRow = rc == SQLITE_ROW;
         if (c.HasRow && !c.KeysAreIntegers())
             return Fail(std::wstring(c.Table) + L": a row's key is not a whole number");
-        for (int column = 0; c.HasRow && column < c.KeyColumns; ++column)
-            c.Keys[column] = c.Statement.ColumnInt(column);
-        return rc == SQLITE_ROW || rc == SQLITE_DONE || SqlFail();
+        for (int column = 0; c.HasRow && column < c.KeyColumns; ++column) c.Keys[column] = c.Row->ColumnInt(column);
+        return rc == SQLITE_ROW || rc == SQLITE_DONE || Fail(FromUtf8(m_rows.ErrorMessage(c.Source)));
     }
 
     // Rows of `c` whose leading keys sort before `id` belong to no stored element.
@@ -299,7 +314,7 @@ private:
     }
 
     OwnerPtr<IElement> ReadElement(Document& document, int64_t& previous) {
-        SqliteStatement& e = m_elements.Statement;
+        const TableRow& e = *m_elements.Row;
         if (e.ColumnType(0) != SQLITE_INTEGER || e.ColumnType(1) != SQLITE_INTEGER || e.ColumnType(2) != SQLITE_TEXT)
             return Fail(L"an element row is damaged"), nullptr;
         const int64_t id = e.ColumnInt(0);
@@ -324,7 +339,7 @@ private:
     }
 
     bool ReadHostValues(IElementStorage& storage, const std::string& kind, int64_t id) {
-        StoredLayout* layout = RowValues(m_elements.Statement, 3, [id] { return ElementText(id); });
+        StoredLayout* layout = RowValues(*m_elements.Row, 3, [id] { return ElementText(id); });
         if (!layout) return false;
         if (layout->ClassId != kind) return Fail(ElementText(id) + L": its values are stored in another kind's layout");
         return LoadHostValues(storage, kind, id, *layout, m_cells);
@@ -336,7 +351,7 @@ private:
         StoredLayout layout;
         std::vector<StoredCell> cells;
         int64_t previousOrd = -1;
-        for (SqliteStatement& v = m_values.Statement; m_values.HasRow && m_values.Key(0) == id;) {
+        for (const TableRow& v = *m_values.Row; m_values.HasRow && m_values.Key(0) == id;) {
             const int64_t ord = v.ColumnInt(1);
             const std::string name = v.ColumnText(2);
             if (ord < 0) return Fail(ElementText(id) + L": value \"" + FromUtf8(name) + L"\" has a negative ord");
@@ -344,7 +359,7 @@ private:
             previousOrd = ord;
             layout.Names.push_back(name);
             layout.Types.push_back(v.ColumnText(3));
-            cells.push_back(ReadCell(v, 4));
+            cells.push_back(v.Cell(4));
             if (!Step(m_values)) return false;
         }
         return LoadHostValues(storage, kind, id, layout, cells);
@@ -465,7 +480,7 @@ private:
         if (!SkipNone(m_objects, id, L"object")) return false;
         size_t slotCount = 0;
         int64_t previousOrd = -1;
-        for (SqliteStatement& o = m_objects.Statement; m_objects.HasRow && m_objects.Key(0) == id;) {
+        for (const TableRow& o = *m_objects.Row; m_objects.HasRow && m_objects.Key(0) == id;) {
             if (o.ColumnType(2) != SQLITE_TEXT) return Fail(ElementText(id) + L": an object row is damaged");
             ObjectPlace& place = m_place;
             place.Element = id;
@@ -483,7 +498,7 @@ private:
         if (!SkipNone(m_objects, id, L"object")) return false;
         size_t slotCount = 0;
         int64_t previousOrd = -1;
-        for (SqliteStatement& o = m_objects.Statement; m_objects.HasRow && m_objects.Key(0) == id;) {
+        for (const TableRow& o = *m_objects.Row; m_objects.HasRow && m_objects.Key(0) == id;) {
             if (o.ColumnType(1) != SQLITE_INTEGER || o.ColumnType(2) != SQLITE_TEXT || o.ColumnType(3) != SQLITE_TEXT ||
                 o.ColumnType(4) != SQLITE_TEXT || o.ColumnType(5) != SQLITE_INTEGER)
                 return Fail(ElementText(id) + L": an object row is damaged");
@@ -512,7 +527,7 @@ private:
 
     bool ReadPropertiesV1(const ObjectPlace& place, int64_t ord, StoredLayout& layout, std::vector<StoredCell>& cells) {
         int64_t previousOrd = -1;
-        for (SqliteStatement& p = m_properties.Statement;
+        for (const TableRow& p = *m_properties.Row;
              m_properties.HasRow && m_properties.Key(0) == place.Element && m_properties.Key(1) == ord;) {
             const std::string name = p.ColumnText(3);
             if (p.ColumnInt(2) < 0)
@@ -522,7 +537,7 @@ private:
             previousOrd = p.ColumnInt(2);
             layout.Names.push_back(name);
             layout.Types.push_back(p.ColumnText(4));
-            cells.push_back(ReadCell(p, 5));
+            cells.push_back(p.Cell(5));
             if (!Step(m_properties)) return false;
         }
         return true;
@@ -735,10 +750,12 @@ private:
     const std::string& m_path;
     DocumentFileReport& m_report;
     bool m_v1 = false;
+    bool m_readAhead = false;
     Cursor m_elements{L"element", 1};
     Cursor m_values{L"element_value", 2};
     Cursor m_objects{L"object", 2};
     Cursor m_properties{L"property", 3};
+    TableRowSource m_rows{m_db};  // its thread stops with the reader, before the read transaction ends
     std::unordered_map<int64_t, StoredLayout> m_layouts;
     std::vector<StoredCell> m_cells;
     HostValues m_hostValues;  // a version 1 object's
@@ -784,7 +801,19 @@ struct ReadOutcome {
     std::vector<ElementId> Upgraded;
 };
 
-ReadOutcome ReadDatabase(SqliteDatabase& db, const std::string& path, DocumentFileResult& result) {
+// Below this size a thread costs more than it saves.
+constexpr int64_t kReadAheadBytes = int64_t{1} << 20;
+constexpr const char* kSelectDatabaseBytes =
+    "SELECT (SELECT page_count FROM pragma_page_count) * (SELECT page_size FROM pragma_page_size)";
+
+bool UsesReadAhead(SqliteDatabase& db, DocumentFile::ReadAhead readAhead) {
+    if (readAhead != DocumentFile::ReadAhead::ForLargeFiles) return readAhead == DocumentFile::ReadAhead::On;
+    SqliteStatement s = db.Prepare(kSelectDatabaseBytes);
+    return s.IsValid() && s.Step() == SQLITE_ROW && s.ColumnInt(0) >= kReadAheadBytes;
+}
+
+ReadOutcome ReadDatabase(SqliteDatabase& db, const std::string& path, DocumentFile::ReadAhead readAhead,
+                         DocumentFileResult& result) {
     // One read transaction, so that the tables are read as of one moment.
     if (!db.Execute("BEGIN")) {
         result.Error = FileText(path) + L": cannot read: " + FromUtf8(db.ErrorMessage());
@@ -799,7 +828,7 @@ ReadOutcome ReadDatabase(SqliteDatabase& db, const std::string& path, DocumentFi
     ReadOutcome outcome;
     if (result.Error.empty()) {
         DocumentReader reader(db, path, result.Report);
-        outcome.Read = reader.Read(header.FormatVersion);
+        outcome.Read = reader.Read(header.FormatVersion, UsesReadAhead(db, readAhead));
         result.Error = outcome.Read ? std::wstring() : reader.Error();
         outcome.Token = reader.SaveToken();
         outcome.Upgraded = reader.UpgradedElements();
@@ -808,7 +837,7 @@ ReadOutcome ReadDatabase(SqliteDatabase& db, const std::string& path, DocumentFi
     return outcome;
 }
 
-ReadOutcome ReadFile(const std::string& path, DocumentFileResult& result) {
+ReadOutcome ReadFile(const std::string& path, DocumentFile::ReadAhead readAhead, DocumentFileResult& result) {
     result.Error = OpenProblem(path);
     if (!result.Error.empty()) return {};
     SqliteDatabase db;
@@ -816,7 +845,7 @@ ReadOutcome ReadFile(const std::string& path, DocumentFileResult& result) {
         result.Error = FileText(path) + L": cannot open: " + FromUtf8(db.ErrorMessage());
         return {};
     }
-    return ReadDatabase(db, path, result);
+    return ReadDatabase(db, path, readAhead, result);
 }
 
 // What was read is the file's state; upgrades since are changes to save.
@@ -839,13 +868,19 @@ DocumentFileResult Opened(ReadOutcome read, DocumentFileResult result, std::stri
 
 }  // namespace
 
-DocumentFileResult DocumentFile::Open(const std::string& path) {
+DocumentFileResult DocumentFile::Open(const std::string& path) { return Open(path, ReadAhead::Off); }
+
+DocumentFileResult DocumentFile::Open(const std::string& path, ReadAhead readAhead) {
     DocumentFileResult result;
-    ReadOutcome read = ReadFile(path, result);
+    ReadOutcome read = ReadFile(path, readAhead, result);
     return Opened(std::move(read), std::move(result), FileIdentity(path));
 }
 
 DocumentFileResult DocumentFile::OpenDatabase(sqlite3* db, const std::string& name) {
+    return OpenDatabase(db, name, ReadAhead::Off);
+}
+
+DocumentFileResult DocumentFile::OpenDatabase(sqlite3* db, const std::string& name, ReadAhead readAhead) {
     DocumentFileResult result;
     SqliteDatabase borrowed(db);
     const SqliteDatabase::Hardened hardened(db);
@@ -853,7 +888,7 @@ DocumentFileResult DocumentFile::OpenDatabase(sqlite3* db, const std::string& na
         result.Error = FileText(name) + L": cannot set up the connection";
         return result;
     }
-    ReadOutcome read = ReadDatabase(borrowed, name, result);
+    ReadOutcome read = ReadDatabase(borrowed, name, readAhead, result);
     return Opened(std::move(read), std::move(result), DatabaseIdentity(name));
 }
 
