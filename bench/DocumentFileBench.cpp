@@ -226,6 +226,21 @@ void BM_OpenDocument(benchmark::State& state) {
     }
 }
 
+// The same with a thread stepping the rows while this one builds the elements.
+void BM_OpenDocumentWithReadAhead(benchmark::State& state) {
+    const std::string& path = TheFixture(state.range(0)).Reference;
+    for (auto _ : state) {
+        kest::DocumentFileResult opened = kest::DocumentFile::Open(path, kest::DocumentFile::ReadAhead::On);
+        if (!opened.Succeeded) {
+            state.SkipWithError(kest::ToUtf8(opened.Error).c_str());
+            break;
+        }
+        state.PauseTiming();
+        opened.Document.reset();
+        state.ResumeTiming();
+    }
+}
+
 void BM_BareReadSameRows(benchmark::State& state) {
     const std::string& path = TheFixture(state.range(0)).Reference;
     for (auto _ : state) benchmark::DoNotOptimize(BareRead(path));
@@ -314,6 +329,7 @@ void Kinds(benchmark::internal::Benchmark* b) { b->ArgName("sheets")->Arg(kTitle
 BENCHMARK(BM_SaveDocument)->Apply(Kinds)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_BareInsertSameRows)->Apply(Kinds)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_OpenDocument)->Apply(Kinds)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_OpenDocumentWithReadAhead)->Apply(Kinds)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_BareReadSameRows)->Apply(Kinds)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_RatiosToBareLoops)->Apply(Kinds)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_IncrementalSaveAfterOneChange)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();

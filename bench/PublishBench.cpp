@@ -224,16 +224,17 @@ BENCHMARK(BM_PublishPerSheet)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The large document opened and closed: the part of publishing it that no
-// second job shares.
+// The large document opened and closed, without and with read-ahead (as
+// publish opens it): the part of publishing it that no second job shares.
 void BM_OpenLarge(benchmark::State& state) {
+    const auto readAhead = state.range(0) ? kest::DocumentFile::ReadAhead::On : kest::DocumentFile::ReadAhead::Off;
     for (auto _ : state) {
-        kest::DocumentFileResult opened = kest::DocumentFile::Open(Documents(kOneLarge).front());
+        kest::DocumentFileResult opened = kest::DocumentFile::Open(Documents(kOneLarge).front(), readAhead);
         if (!opened.Succeeded) return state.SkipWithError("cannot open the large document");
         benchmark::DoNotOptimize(opened.Document.get());
     }
 }
-BENCHMARK(BM_OpenLarge)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenLarge)->ArgName("read_ahead")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A sheet drawn without writing: what publish adds to the I/O.
 void BM_DrawPerSheet(benchmark::State& state) {

@@ -159,7 +159,8 @@ int RunList(const Arguments& arguments) {
         std::cerr << "usage: qim-sheet list <document> [--csv]\n";
         return 2;
     }
-    const kest::DocumentFileResult opened = kest::DocumentFile::Open(arguments[0]);
+    const kest::DocumentFileResult opened =
+        kest::DocumentFile::Open(arguments[0], kest::DocumentFile::ReadAhead::ForLargeFiles);
     if (!opened.Succeeded) {
         std::cerr << "qim-sheet list: " << kest::ToUtf8(opened.Error) << "\n";
         return 1;

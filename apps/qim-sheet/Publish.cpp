@@ -121,7 +121,8 @@ private:
         const auto start = Clock::now();
         PublishedDocument& result = m_results[index];
         OpenDocument& open = m_open[index];
-        kest::DocumentFileResult opened = kest::DocumentFile::Open(result.File);
+        kest::DocumentFileResult opened =
+            kest::DocumentFile::Open(result.File, kest::DocumentFile::ReadAhead::ForLargeFiles);
         std::string reason;
         if (!opened.Succeeded) {
             reason = kest::ToUtf8(opened.Error);

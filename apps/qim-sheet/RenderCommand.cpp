@@ -112,7 +112,8 @@ int RunRender(const Arguments& commandLine) {
     unsigned jobs = 1;
     if (const int wrong = ReadRenderLine(commandLine, arguments, format, jobs)) return wrong;
     const std::string& file = arguments[0];
-    const kest::DocumentFileResult opened = kest::DocumentFile::Open(file);
+    const kest::DocumentFileResult opened =
+        kest::DocumentFile::Open(file, kest::DocumentFile::ReadAhead::ForLargeFiles);
     if (!opened.Succeeded) {
         Error("render") << kest::ToUtf8(opened.Error) << "\n";
         return 1;
