@@ -9,8 +9,10 @@ namespace kest {
 
 namespace {
 // A batch is handed over at this many rows or bytes, whichever comes first;
-// the thread stays at most this many batches ahead of the reader.
+// the first ones are smaller, since the reader waits for them. The thread
+// stays at most this many batches ahead of the reader.
 constexpr size_t kBatchRows = 4096;
+constexpr size_t kFirstBatchRows = 64;
 constexpr size_t kBatchBytes = size_t{4} << 20;
 constexpr size_t kBatchesAhead = 4;
 }  // namespace
@@ -188,6 +190,7 @@ void TableRowSource::ReadAhead() {
         ended.EndMessage = rc == SQLITE_DONE ? std::string() : m_db.ErrorMessage();
     };
     for (size_t t = 0; batch && t < m_tableCount; ++t) step(t);
+    size_t rows = kFirstBatchRows;
     while (batch) {
         size_t next = m_tableCount;
         for (size_t t = 0; t < m_tableCount; ++t)
@@ -198,7 +201,8 @@ void TableRowSource::ReadAhead() {
         }
         batch->Copy(next, m_statements[next]);
         step(next);
-        if (batch->RowCount() < kBatchRows && batch->Bytes.size() < kBatchBytes) continue;
+        if (batch->RowCount() < rows && batch->Bytes.size() < kBatchBytes) continue;
+        rows = std::min(rows * 2, kBatchRows);
         batch = Publish(batch) ? NextFree() : nullptr;
     }
 }
