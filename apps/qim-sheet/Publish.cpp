@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -225,6 +226,16 @@ private:
         return std::max(kFewest, static_cast<unsigned>(1 + std::max(0, m_request.Jobs - m_active)));
     }
 
+    // A thread that closes the document, or none (closed here) when no thread can be had.
+    static std::thread CloseLater(kest::OwnerPtr<kest::IDocument> document) {
+        if (!document) return {};
+        try {
+            return std::thread([closed = std::move(document)]() mutable { closed.reset(); });
+        } catch (const std::system_error&) {
+            return {};
+        }
+    }
+
     // The document drawn: handed to a committer.
     void Complete(size_t index) {
         {
@@ -235,14 +246,17 @@ private:
     }
 
     // The document's files committed, unless it failed, and the document
-    // closed, both outside the lock; then it is reported.
+    // closed, both outside the lock; then it is reported. Nothing reads the
+    // document once it is drawn: it is closed while the files are synced.
     void Commit(size_t index) {
         const auto start = Clock::now();
         PublishedDocument& result = m_results[index];
         OpenDocument done = std::exchange(m_open[index], {});
+        std::thread closing = CloseLater(std::move(done.Document));
         std::string error;
         if (result.Error.empty() && done.Files && !done.Files->Commit(error, CommitThreads()))
             error = result.File + ": " + error;
+        if (closing.joinable()) closing.join();
         done = {};
         const std::lock_guard<std::mutex> lock(m_mutex);
         result.Seconds += SecondsSince(start);

@@ -615,6 +615,10 @@ kest::OwnerPtr<kest::IDocument> OpenChecked(sqlite3* db, const std::string& name
     const std::string before = DatabaseBytes(db);
     kest::DocumentFileResult opened = kest::DocumentFile::OpenDatabase(db, name);
     Expect(DatabaseBytes(db) == before, "opening wrote to the file");
+    const kest::DocumentFileResult ahead =
+        kest::DocumentFile::OpenDatabase(db, name, kest::DocumentFile::ReadAhead::On);
+    Expect(ahead.Succeeded == opened.Succeeded && ahead.Error == opened.Error,
+           "reading ahead on a thread reads otherwise", ahead.Error + L"\n" + opened.Error);
     if (!opened.Succeeded) {
         Expect(!opened.Document, "a failed open gave a document");
         ExpectNamesFile(opened.Error, name);

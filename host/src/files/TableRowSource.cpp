@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <system_error>
 
 #include "files/StoredValueCodec.h"
 
@@ -102,8 +103,12 @@ size_t TableRowSource::Add(SqliteStatement statement) {
 
 void TableRowSource::StartReadAhead() {
     if (m_thread.joinable()) return;
+    try {
+        m_thread = std::thread([this] { ReadAhead(); });
+    } catch (const std::system_error&) {
+        return;  // no thread to be had: the rows are stepped here
+    }
     for (size_t t = 0; t < m_tableCount; ++t) m_rows[t] = TableRow();
-    m_thread = std::thread([this] { ReadAhead(); });
 }
 
 int TableRowSource::Step(size_t table) {

@@ -79,7 +79,8 @@ public:
     // Adds a table read by `statement` (prepared, not stepped); its index.
     size_t Add(SqliteStatement statement);
     // From here on a thread steps the tables and the connection is its until
-    // this source is destroyed; the caller uses neither meanwhile.
+    // this source is destroyed; the caller uses neither meanwhile. Where no
+    // thread can be started, the rows are stepped by Step as before.
     void StartReadAhead();
     bool IsReadingAhead() const { return m_thread.joinable(); }
 
