@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -10,11 +11,13 @@ namespace {
 namespace fs = std::filesystem;
 
 // The sheet document with its title type copied until the file holds many
-// batches of rows, and more after any one place than the read-ahead keeps.
+// batches of rows (the read-ahead hands over 64 rows first, doubling up to
+// 4096, and keeps 4 batches ahead), more after an early place than it keeps.
 class ReadAhead : public qimtest::SheetFileTest {
 protected:
     static constexpr int64_t kFirstCopy = 100000;
-    static constexpr int64_t kCopies = 12000;
+    // Under valgrind fewer, still many batches and more than the read-ahead keeps after the first.
+    const int64_t m_copies = std::getenv("QIM_UNDER_VALGRIND") ? 3000 : 12000;
 
     void SetUp() override {
         SheetFileTest::SetUp();
@@ -22,7 +25,7 @@ protected:
         ASSERT_TRUE(Save(m_document.get(), m_large).Succeeded);
         const std::string type = std::to_string(m_typeId.AsInt64());
         const std::string copies = "WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n WHERE k + 1 < " +
-                                   std::to_string(kCopies) + ")";
+                                   std::to_string(m_copies) + ")";
         const std::string first = std::to_string(kFirstCopy);
         Sql(m_large, "BEGIN;" + copies + " INSERT INTO main.element SELECT " + first + " + k, " + first +
                          " + k, kind, layout, data FROM main.element, n WHERE id = " + type + ";" + copies +
@@ -32,7 +35,7 @@ protected:
                          type +
                          ";"
                          "UPDATE main.meta SET value = " +
-                         std::to_string(kFirstCopy + kCopies) + " WHERE key = 'next_element_id'; COMMIT");
+                         std::to_string(kFirstCopy + m_copies) + " WHERE key = 'next_element_id'; COMMIT");
     }
 
     // The text of what opening `path` both ways reports and builds, checked to be the same.
@@ -48,11 +51,11 @@ protected:
 
 TEST_F(ReadAhead, BuildsTheSameDocumentAsReadingOnOneThread) {
     ASSERT_GT(std::stoll(Rows(m_large, "SELECT (SELECT count(*) FROM main.element) + count(*) FROM main.object")[0]),
-              4 * 4096);
+              2 * m_copies);
     kest::DocumentFileResult ahead;
     OpenedBothWays(m_large, ahead);
     ASSERT_TRUE(ahead.Succeeded) << kest::ToUtf8(ahead.Error);
-    EXPECT_EQ(ahead.Document->GetAllElements().size(), m_document->GetAllElements().size() + kCopies);
+    EXPECT_EQ(ahead.Document->GetAllElements().size(), m_document->GetAllElements().size() + m_copies);
 
     // Saved again, each document writes the rows the other writes.
     const kest::DocumentFileResult direct = kest::DocumentFile::Open(m_large);
@@ -68,8 +71,8 @@ TEST_F(ReadAhead, BuildsTheSameDocumentAsReadingOnOneThread) {
 // A damage anywhere stops the reading with the error a read on one thread
 // gives, while the thread is blocked ahead or has ended; nothing hangs or leaks.
 TEST_F(ReadAhead, StopsAtTheFirstDamageWithTheSameError) {
-    const std::string early = std::to_string(kFirstCopy + 2), middle = std::to_string(kFirstCopy + kCopies / 2),
-                      last = std::to_string(kFirstCopy + kCopies - 1);
+    const std::string early = std::to_string(kFirstCopy + 2), middle = std::to_string(kFirstCopy + m_copies / 2),
+                      last = std::to_string(kFirstCopy + m_copies - 1);
     struct Case {
         std::string name;
         std::string sql;
@@ -87,7 +90,7 @@ TEST_F(ReadAhead, StopsAtTheFirstDamageWithTheSameError) {
         {"objects of no element after the last",
          "INSERT INTO main.object SELECT element_id + 1, ord, slot, layout, data FROM main.object WHERE element_id = " +
              last,
-         "object rows for element " + std::to_string(kFirstCopy + kCopies) + ", which is not stored"},
+         "object rows for element " + std::to_string(kFirstCopy + m_copies) + ", which is not stored"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

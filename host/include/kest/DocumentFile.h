@@ -89,7 +89,7 @@ public:
     enum class ReadAhead {
         Off,
         On,
-        ForLargeFiles,  // files of a megabyte and more
+        ForLargeFiles,  // files of half a megabyte and more
     };
     static DocumentFileResult Open(const std::string& path, ReadAhead readAhead);
 

@@ -801,13 +801,16 @@ struct ReadOutcome {
     std::vector<ElementId> Upgraded;
 };
 
-// Below this size a thread costs more than it saves.
-constexpr int64_t kReadAheadBytes = int64_t{1} << 20;
+// Below this size a thread saves little or costs more (the gain starts near
+// 150 KB, some 300 elements; a loaded machine moves it up).
+constexpr int64_t kReadAheadBytes = int64_t{512} << 10;
 constexpr const char* kSelectDatabaseBytes =
     "SELECT (SELECT page_count FROM pragma_page_count) * (SELECT page_size FROM pragma_page_size)";
 
+// A connection passes between threads only where SQLite was built for threads.
 bool UsesReadAhead(SqliteDatabase& db, DocumentFile::ReadAhead readAhead) {
-    if (readAhead != DocumentFile::ReadAhead::ForLargeFiles) return readAhead == DocumentFile::ReadAhead::On;
+    if (sqlite3_threadsafe() == 0 || readAhead == DocumentFile::ReadAhead::Off) return false;
+    if (readAhead == DocumentFile::ReadAhead::On) return true;
     SqliteStatement s = db.Prepare(kSelectDatabaseBytes);
     return s.IsValid() && s.Step() == SQLITE_ROW && s.ColumnInt(0) >= kReadAheadBytes;
 }
