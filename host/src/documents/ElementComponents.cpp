@@ -275,7 +275,7 @@ OwnerPtr<IParameter> ElementParameters::GetParameterById(int parameterId) const 
     if (const IElementParametersCustomizer* customizer = CustomizerOf(parameterId))
         return customizer->GetNativeParameter(parameterId);
     if (const IExternalData* data = ExternalDataOf(parameterId)) return data->GetNativeParameter(parameterId);
-    if (const NativeParameter* native = FindNative(parameterId)) return native->Get();
+    if (const NativeParameter* native = FindNative(parameterId)) return m_owner ? native->Get(*m_owner) : nullptr;
     for (const auto& p : m_stored)
         if (p->GetParameterDefinitionId() == parameterId) return p->Clone();
     return UnsetFamilyField(parameterId);
@@ -342,7 +342,7 @@ bool ElementParameters::SetFamilyField(const IParameter& parameter, std::wstring
 bool ElementParameters::SetHostParameter(const IParameter* parameter, bool addIfMissing, std::wstring* message) {
     const int id = parameter->GetParameterDefinitionId();
     if (FamilyFieldOf(id)) return SetFamilyField(*parameter, message);
-    if (const NativeParameter* native = FindNative(id)) return native->Set(*parameter);
+    if (const NativeParameter* native = FindNative(id)) return m_owner && native->Set(*m_owner, *parameter);
     for (auto& p : m_stored)
         if (p->GetParameterDefinitionId() == id) {
             p = parameter->Clone();
@@ -365,7 +365,7 @@ std::vector<int> ElementParameters::ReportParameterDefinitions() const {
             if (const IExternalData* data = component->GetExternalData(key))
                 data->ReportParameterDefinitions(&reported);
     for (int id : reported) add(id);
-    for (const auto& [id, native] : m_native) add(id);
+    for (const NativeParameter& native : m_native) add(IdOf(native.Definition()->GetUid()));
     for (const IParameterDefinition* field : FamilyParameters::OfElement(m_owner)) add(IdOf(field->GetUid()));
     for (const auto& p : m_stored) add(p->GetParameterDefinitionId());
     return ids;
@@ -440,20 +440,19 @@ std::vector<const IParameterOverride*> ElementParameters::GetIndividualParameter
     return list;
 }
 
-void ElementParameters::AddNative__(const UniIdentity& uid, NativeParameter native) {
-    const int id = IdOf(uid);
-    auto at = std::lower_bound(m_native.begin(), m_native.end(), id,
-                               [](const Native& entry, int key) { return entry.first < key; });
-    if (at != m_native.end() && at->first == id)
-        at->second = std::move(native);
-    else
-        m_native.emplace(at, id, std::move(native));
+// The definitions are made and given their ids with the element, as the
+// document reads or makes it: ids are handed out in order of first ask, and a
+// file read back must hand them out as the one that saved it did.
+void ElementParameters::SetNatives__(std::span<const NativeParameter> natives) {
+    m_native = natives;
+    for (const NativeParameter& native : natives) IdOf(native.Definition()->GetUid());
 }
 
 const NativeParameter* ElementParameters::FindNative(int parameterId) const {
-    auto at = std::lower_bound(m_native.begin(), m_native.end(), parameterId,
-                               [](const Native& entry, int key) { return entry.first < key; });
-    return at != m_native.end() && at->first == parameterId ? &at->second : nullptr;
+    if (parameterId < 0) return nullptr;
+    for (const NativeParameter& native : m_native)
+        if (IdOf(native.Definition()->GetUid()) == parameterId) return &native;
+    return nullptr;
 }
 
 IElementParameterBindings* ElementParameters::GetParameterBindings() {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <new>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -154,10 +155,13 @@ private:
     std::vector<Entry> m_entries;
 };
 
-// A parameter the element answers from its own state.
+// A parameter an element kind answers from the element's own state. Kinds
+// keep theirs in static tables: a document holds millions of elements, which
+// then hold a view of the table rather than functions of their own.
 struct NativeParameter {
-    std::function<OwnerPtr<IParameter>()> Get;
-    std::function<bool(const IParameter&)> Set;
+    const IParameterDefinition* (*Definition)();
+    OwnerPtr<IParameter> (*Get)(const IElement& owner);
+    bool (*Set)(IElement& owner, const IParameter& value);
 };
 
 class ElementStatus final : public HostComponent<IElementStatus> {
@@ -197,7 +201,8 @@ public:
     IElementParameterBindings* GetParameterBindings() override;
     const IElementParameterBindings* GetParameterBindings() const override;
 
-    void AddNative__(const UniIdentity& uid, NativeParameter native);
+    // The kind's table, which outlives the element.
+    void SetNatives__(std::span<const NativeParameter> natives);
 
 private:
     int IdOf(const UniIdentity& uid) const;
@@ -211,11 +216,10 @@ private:
     bool SetFamilyField(const IParameter& parameter, std::wstring* message);
     std::vector<OwnerPtr<IParameter>> m_stored;
     std::vector<OwnerPtr<IParameterOverride>> m_overrides;
-    // By id, ascending. Few elements have native parameters or bindings: both
-    // take little room in those that do not, of which a document has millions.
-    using Native = std::pair<int, NativeParameter>;
+    // Few elements have native parameters or bindings: both take little room
+    // in those that do not, of which a document has millions.
     const NativeParameter* FindNative(int parameterId) const;
-    std::vector<Native> m_native;
+    std::span<const NativeParameter> m_native;
     OwnerPtr<ElementParameterBindings> m_bindings;  // made when first asked for to write
 };
 

@@ -6,6 +6,7 @@
 #include "files/ElementKinds.h"
 #include "files/HostObjects.h"
 #include "foundation/HostClassType.h"
+#include "foundation/SharedText.h"
 #include "kest/ElementStatus.h"
 #include "kest/ElementViewSpecificShape.h"
 #include "kest/ElementVisibilityFilter.h"
@@ -36,11 +37,9 @@ class ModelView final : public ElementImpl<IModelView> {
 public:
     // An empty view, for a file being read.
     ModelView(IDocument* document, ElementId id) : ModelView(document, id, std::wstring(), 1.0) {}
-    ModelView(IDocument* document, ElementId id, std::wstring viewType, double scale)
-        : ElementImpl(document, id), m_viewType(std::move(viewType)), m_scale(scale) {
-        HostParameters()->AddNative__(
-            GetParamDef_ViewScaleBuiltInParameter()->GetUid(),
-            {[this] { return ScaleParameter(); }, [this](const IParameter& p) { return SetScaleFrom(p); }});
+    ModelView(IDocument* document, ElementId id, const std::wstring& viewType, double scale)
+        : ElementImpl(document, id), m_viewType(&SharedText(viewType)), m_scale(scale) {
+        HostParameters()->SetNatives__(kNatives);
     }
 
     void SaveHostData(NdbObjectMemoryModelGroupNode& values) const override { Schema().Save(*this, values); }
@@ -48,19 +47,22 @@ public:
     // The name is the element's; the view keeps the rest.
     static const HostSchema<ModelView>& Schema() {
         using V = ModelView;
-        static const HostSchema<V> s_schema = HostSchema<V>(IModelView::ClassType())
-                                                  .Include(BasicElementData())
-                                                  .Member("ViewType", &V::m_viewType)
-                                                  .Member("ViewScale", &V::m_scale)
-                                                  .Member("RightDirection", &V::m_right)
-                                                  .Member("ViewDirection", &V::m_view)
-                                                  .Member("ModelExtent", &V::m_extent);
+        static const HostSchema<V> s_schema =
+            HostSchema<V>(IModelView::ClassType())
+                .Include(BasicElementData())
+                .Access<std::wstring>(
+                    "ViewType", [](const V& v) { return *v.m_viewType; },
+                    [](V& v, const std::wstring& type) { v.m_viewType = &SharedText(type); })
+                .Member("ViewScale", &V::m_scale)
+                .Member("RightDirection", &V::m_right)
+                .Member("ViewDirection", &V::m_view)
+                .Member("ModelExtent", &V::m_extent);
         return s_schema;
     }
 
     const std::wstring& GetName() const override { return GetBasicInformation()->GetName(); }
     void SetName(const std::wstring& name) override { GetBasicInformation()->SetName(name); }
-    const std::wstring& GetViewType() const override { return m_viewType; }
+    const std::wstring& GetViewType() const override { return *m_viewType; }
     double GetViewScale() const override { return m_scale; }
     void SetViewScale(double scale) override {
         m_scale = scale;
@@ -140,14 +142,27 @@ private:
         SetViewScale(p.GetValueAsDouble());
         return true;
     }
+    static const NativeParameter kNatives[1];
 
-    std::wstring m_viewType;
+    // Documents use a few view types over many views.
+    const std::wstring* m_viewType;
     double m_scale;
     Vector3d m_right = Vector3d::UnitX;
     Vector3d m_view = -Vector3d::UnitZ;
     Box3d m_extent;
     OwnerPtr<IElementVisibilityFilter> m_filter;
 };
+
+// The view answers its scale from its own state.
+const NativeParameter ModelView::kNatives[1] = {{&GetParamDef_ViewScaleBuiltInParameter,
+                                                 [](const IElement& owner) -> OwnerPtr<IParameter> {
+                                                     const auto* view = dynamic_cast<const ModelView*>(&owner);
+                                                     return view ? view->ScaleParameter() : nullptr;
+                                                 },
+                                                 [](IElement& owner, const IParameter& value) {
+                                                     auto* view = dynamic_cast<ModelView*>(&owner);
+                                                     return view != nullptr && view->SetScaleFrom(value);
+                                                 }}};
 
 const ElementKindRegistration<ModelView> s_modelViewKind(IModelView::ClassType());
 const ElementDataRegistration s_modelViewData(ModelView::Schema());
