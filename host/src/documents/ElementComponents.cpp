@@ -53,10 +53,18 @@ size_t ComponentSlots::IndexOf(const char* kind) const {
 }
 
 void ComponentSlots::Append(const char* kind, IElementComponent* component) {
-    if (m_count < kInline)
-        m_inline[m_count] = {kind, component};
-    else
-        m_more.emplace_back(kind, component);
+    if (m_count < kInline) {
+        m_inline[m_count++] = {kind, component};
+        return;
+    }
+    // Full when the slots past the inline ones are none or a power of two.
+    const size_t more = m_count - kInline;
+    if ((more & (more - 1)) == 0) {
+        std::unique_ptr<Slot[]> grown(new Slot[more == 0 ? 1 : 2 * more]);
+        std::copy(m_more.get(), m_more.get() + more, grown.get());
+        m_more = std::move(grown);
+    }
+    m_more[more] = {kind, component};
     ++m_count;
 }
 
@@ -75,14 +83,11 @@ void ComponentSlots::Erase(size_t index) {
     const bool inPlace = IsInPlace(index);
     for (size_t i = index; i + 1 < m_count; ++i) At(i) = At(i + 1);
     --m_count;
-    if (m_count >= kInline)
-        m_more.pop_back();
-    else
-        m_inline[m_count] = {};
-    if (index < 64) {
-        const uint64_t below = m_inPlace & ((uint64_t{1} << index) - 1);
-        const uint64_t above = index + 1 < 64 ? m_inPlace >> (index + 1) << index : 0;
-        m_inPlace = below | above;
+    At(m_count) = {};
+    if (index < kMarked) {
+        const unsigned below = m_inPlace & ((1U << index) - 1);
+        const unsigned above = m_inPlace >> (index + 1) << index;
+        m_inPlace = static_cast<uint8_t>(below | above);
     }
     Destroy(removed, inPlace);
 }
@@ -113,14 +118,14 @@ bool ComponentSlots::Put(IElement* owner, const char* kind, OwnerPtr<IElementCom
     IElementComponent* replaced = At(index).second;
     const bool inPlace = IsInPlace(index);
     At(index).second = component.release();
-    if (index < 64) m_inPlace &= ~(uint64_t{1} << index);
+    if (index < kMarked) m_inPlace = static_cast<uint8_t>(m_inPlace & ~(1U << index));
     Destroy(replaced, inPlace);
     return true;
 }
 
 void ComponentSlots::PutInPlace(IElement* owner, const char* kind, IElementComponent* component) {
     component->SetOwnerElement(owner);
-    if (m_count < 64) m_inPlace |= uint64_t{1} << m_count;
+    if (m_count < kMarked) m_inPlace = static_cast<uint8_t>(m_inPlace | 1U << m_count);
     Append(kind, component);
 }
 
@@ -239,34 +244,41 @@ bool Reports(const std::vector<int>& ids, int id) { return std::find(ids.begin()
 }  // namespace
 
 ElementParameters::~ElementParameters() {
-    while (!m_overrides.empty()) {
-        OwnerPtr<IParameterOverride> last = std::move(m_overrides.back());
-        m_overrides.pop_back();
+    if (!m_held) return;
+    std::vector<OwnerPtr<IParameterOverride>>& overrides = m_held->Overrides;
+    while (!overrides.empty()) {
+        OwnerPtr<IParameterOverride> last = std::move(overrides.back());
+        overrides.pop_back();
     }
+}
+
+ElementParameters::Held& ElementParameters::Hold() {
+    if (!m_held) m_held = std::make_unique<Held>();
+    return *m_held;
 }
 
 // Overrides follow the component to its new element.
 bool ElementParameters::SetOwnerElement(IElement* owner) {
     m_owner = owner;
-    for (auto& o : m_overrides) BindOverride(owner, *o);
+    for (auto& o : Overrides()) BindOverride(owner, *o);
     return true;
 }
 
 std::vector<const IParameter*> ElementParameters::GetStoredParameters() const {
     std::vector<const IParameter*> result;
-    for (const auto& p : m_stored) result.push_back(p.get());
+    for (const auto& p : Stored()) result.push_back(p.get());
     return result;
 }
 
 bool ElementParameters::AddParameter(OwnerPtr<IParameter> parameter) {
     if (!IParameter::IsValidParameter(parameter)) return false;
-    for (auto& p : m_stored)
+    for (auto& p : Stored())
         if (p->GetParameterDefinitionId() == parameter->GetParameterDefinitionId()) {
             p = std::move(parameter);
             Changed();
             return true;
         }
-    m_stored.push_back(std::move(parameter));
+    Hold().Stored.push_back(std::move(parameter));
     Changed();
     return true;
 }
@@ -276,7 +288,7 @@ OwnerPtr<IParameter> ElementParameters::GetParameterById(int parameterId) const 
         return customizer->GetNativeParameter(parameterId);
     if (const IExternalData* data = ExternalDataOf(parameterId)) return data->GetNativeParameter(parameterId);
     if (const NativeParameter* native = FindNative(parameterId)) return m_owner ? native->Get(*m_owner) : nullptr;
-    for (const auto& p : m_stored)
+    for (const auto& p : Stored())
         if (p->GetParameterDefinitionId() == parameterId) return p->Clone();
     return UnsetFamilyField(parameterId);
 }
@@ -333,7 +345,7 @@ bool ElementParameters::SetFamilyField(const IParameter& parameter, std::wstring
     }
     OwnerPtr<IParameter> field = UnsetFamilyField(parameter.GetParameterDefinitionId());
     if (!field || !field->SetValueAsString(text)) return false;
-    for (auto& p : m_stored)
+    for (auto& p : Stored())
         if (p->GetParameterDefinitionId() == parameter.GetParameterDefinitionId() && p->GetValueAsString() == text)
             return true;
     return AddParameter(std::move(field));
@@ -343,7 +355,7 @@ bool ElementParameters::SetHostParameter(const IParameter* parameter, bool addIf
     const int id = parameter->GetParameterDefinitionId();
     if (FamilyFieldOf(id)) return SetFamilyField(*parameter, message);
     if (const NativeParameter* native = FindNative(id)) return m_owner && native->Set(*m_owner, *parameter);
-    for (auto& p : m_stored)
+    for (auto& p : Stored())
         if (p->GetParameterDefinitionId() == id) {
             p = parameter->Clone();
             Changed();
@@ -367,7 +379,7 @@ std::vector<int> ElementParameters::ReportParameterDefinitions() const {
     for (int id : reported) add(id);
     for (const NativeParameter& native : m_native) add(IdOf(native.Definition()->GetUid()));
     for (const IParameterDefinition* field : FamilyParameters::OfElement(m_owner)) add(IdOf(field->GetUid()));
-    for (const auto& p : m_stored) add(p->GetParameterDefinitionId());
+    for (const auto& p : Stored()) add(p->GetParameterDefinitionId());
     return ids;
 }
 
@@ -419,13 +431,13 @@ const IElementParametersCustomizer* ElementParameters::GetElementParametersCusto
 bool ElementParameters::AddIndividualParameterOverride(OwnerPtr<IParameterOverride> parameterOverride) {
     if (!parameterOverride || GetIndividualParameterOverride(parameterOverride->GetUniIdentity())) return false;
     BindOverride(m_owner, *parameterOverride);
-    m_overrides.push_back(std::move(parameterOverride));
+    Hold().Overrides.push_back(std::move(parameterOverride));
     Changed();
     return true;
 }
 
 IParameterOverride* ElementParameters::GetIndividualParameterOverride(const UniIdentity& uid) {
-    for (auto& o : m_overrides)
+    for (auto& o : Overrides())
         if (o->GetUniIdentity().GetGuid() == uid.GetGuid()) return o.get();
     return nullptr;
 }
@@ -436,7 +448,7 @@ const IParameterOverride* ElementParameters::GetIndividualParameterOverride(cons
 
 std::vector<const IParameterOverride*> ElementParameters::GetIndividualParameterOverrides() const {
     std::vector<const IParameterOverride*> list;
-    for (const auto& o : m_overrides) list.push_back(o.get());
+    for (const auto& o : Overrides()) list.push_back(o.get());
     return list;
 }
 
@@ -456,13 +468,14 @@ const NativeParameter* ElementParameters::FindNative(int parameterId) const {
 }
 
 IElementParameterBindings* ElementParameters::GetParameterBindings() {
-    if (!m_bindings) m_bindings.reset(new ElementParameterBindings());
-    return m_bindings.get();
+    Held& held = Hold();
+    if (!held.Bindings) held.Bindings.reset(new ElementParameterBindings());
+    return held.Bindings.get();
 }
 
 const IElementParameterBindings* ElementParameters::GetParameterBindings() const {
     static const ElementParameterBindings s_none;
-    return m_bindings ? m_bindings.get() : &s_none;
+    return m_held && m_held->Bindings ? m_held->Bindings.get() : &s_none;
 }
 
 int ElementParameters::IdOf(const UniIdentity& uid) const {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <new>
 #include <span>
 #include <utility>
@@ -91,14 +92,16 @@ private:
     size_t IndexOf(const char* kind) const;  // m_count when there is no such slot
     void Append(const char* kind, IElementComponent* component);
     void Erase(size_t index);
-    bool IsInPlace(size_t index) const { return index < 64 && (m_inPlace >> index & 1) != 0; }
+    bool IsInPlace(size_t index) const { return index < kMarked && (m_inPlace >> index & 1) != 0; }
     static void Destroy(IElementComponent* component, bool inPlace);
 
     std::array<Slot, kInline> m_inline{};
-    std::vector<Slot> m_more;
+    // The slots past the inline ones, in room for a power of two of them.
+    std::unique_ptr<Slot[]> m_more;
     uint32_t m_count = 0;
-    // Components made in the element's rooms come first, so that their slots stay below 64.
-    uint64_t m_inPlace = 0;
+    // Components made in the element's rooms come first, so that their slots stay below kMarked.
+    static constexpr size_t kMarked = 8;
+    uint8_t m_inPlace = 0;
 };
 
 class ElementPosition final : public HostComponent<IElementPosition> {
@@ -214,13 +217,30 @@ private:
     const IParameterDefinition* FamilyFieldOf(int parameterId) const;
     OwnerPtr<IParameter> UnsetFamilyField(int parameterId) const;
     bool SetFamilyField(const IParameter& parameter, std::wstring* message);
-    std::vector<OwnerPtr<IParameter>> m_stored;
-    std::vector<OwnerPtr<IParameterOverride>> m_overrides;
-    // Few elements have native parameters or bindings: both take little room
-    // in those that do not, of which a document has millions.
+    // Few elements have native parameters, stored ones, overrides or
+    // bindings: those take little room in the elements that do not, of which a
+    // document has millions.
+    struct Held {
+        std::vector<OwnerPtr<IParameter>> Stored;
+        std::vector<OwnerPtr<IParameterOverride>> Overrides;
+        OwnerPtr<ElementParameterBindings> Bindings;  // made when first asked for to write
+    };
+    Held& Hold();
+    std::span<OwnerPtr<IParameter>> Stored() {
+        return m_held ? std::span(m_held->Stored) : std::span<OwnerPtr<IParameter>>();
+    }
+    std::span<const OwnerPtr<IParameter>> Stored() const {
+        return m_held ? std::span(m_held->Stored) : std::span<const OwnerPtr<IParameter>>();
+    }
+    std::span<OwnerPtr<IParameterOverride>> Overrides() {
+        return m_held ? std::span(m_held->Overrides) : std::span<OwnerPtr<IParameterOverride>>();
+    }
+    std::span<const OwnerPtr<IParameterOverride>> Overrides() const {
+        return m_held ? std::span(m_held->Overrides) : std::span<const OwnerPtr<IParameterOverride>>();
+    }
     const NativeParameter* FindNative(int parameterId) const;
     std::span<const NativeParameter> m_native;
-    OwnerPtr<ElementParameterBindings> m_bindings;  // made when first asked for to write
+    std::unique_ptr<Held> m_held;
 };
 
 }  // namespace kest
