@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <filesystem>
 #include <sstream>
 
@@ -125,6 +127,34 @@ TEST_F(SheetRoundTrip, MovingTheViewportRewritesOnlyItsElement) {
     kest::DocumentFileResult opened = Open(path);
     ASSERT_TRUE(opened.Succeeded) << kest::ToUtf8(opened.Error);
     EXPECT_EQ(TitleOf(opened.Document.get(), m_titleId)->GetViewport()->GetLeftDownPoint(), kest::Vector3d(300, 80, 0));
+}
+
+// A view's directions read back bit for bit: the signs of zeros too, which
+// the usual downward view holds.
+TEST_F(SheetRoundTrip, AViewsDirectionsReadBackBitForBit) {
+    const struct {
+        const char* name;
+        kest::Vector3d right, view;
+    } cases[] = {
+        {"the usual ones", kest::Vector3d::UnitX, -kest::Vector3d::UnitZ},
+        {"the usual ones with positive zeros", {1.0, 0.0, 0.0}, {0.0, 0.0, -1.0}},
+        {"turned", kest::Vector3d::UnitY, kest::Vector3d::UnitZ},
+        {"one of two turned", kest::Vector3d::UnitX, {0.0, -1.0, 0.0}},
+    };
+    const auto bits = [](const kest::Vector3d& v) {
+        return std::vector<uint64_t>{std::bit_cast<uint64_t>(v.X()), std::bit_cast<uint64_t>(v.Y()),
+                                     std::bit_cast<uint64_t>(v.Z())};
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_view->SetDirections(c.right, c.view);
+        kest::OwnerPtr<kest::IDocument> reopened = SaveAndOpen("directions.qimdoc");
+        ASSERT_NE(reopened, nullptr);
+        const auto* view = kest::ObjectCast<kest::IModelView>(reopened->GetElement(m_view->GetElementId()));
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(bits(view->GetRightDirection()), bits(c.right));
+        EXPECT_EQ(bits(view->GetViewDirection()), bits(c.view));
+    }
 }
 
 // Ids of parameter definitions are handed out per document in order of first

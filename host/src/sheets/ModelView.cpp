@@ -1,6 +1,9 @@
 #include "kest/ModelView.h"
 
+#include <bit>
+#include <cstdint>
 #include <iterator>
+#include <memory>
 
 #include "documents/ElementImpl.h"
 #include "files/ElementKinds.h"
@@ -54,8 +57,12 @@ public:
                     "ViewType", [](const V& v) { return *v.m_viewType; },
                     [](V& v, const std::wstring& type) { v.m_viewType = &SharedText(type); })
                 .Member("ViewScale", &V::m_scale)
-                .Member("RightDirection", &V::m_right)
-                .Member("ViewDirection", &V::m_view)
+                .Access<Vector3d>(
+                    "RightDirection", [](const V& v) { return v.GetRightDirection(); },
+                    [](V& v, const Vector3d& right) { v.KeepDirections(right, v.GetViewDirection()); })
+                .Access<Vector3d>(
+                    "ViewDirection", [](const V& v) { return v.GetViewDirection(); },
+                    [](V& v, const Vector3d& view) { v.KeepDirections(v.GetRightDirection(), view); })
                 .Member("ModelExtent", &V::m_extent);
         return s_schema;
     }
@@ -69,11 +76,10 @@ public:
         Changed(GetViewScaleRdId());
         MarkViewportsShowing(GetDocument(), GetElementId());
     }
-    Vector3d GetRightDirection() const override { return m_right; }
-    Vector3d GetViewDirection() const override { return m_view; }
+    Vector3d GetRightDirection() const override { return m_directions ? m_directions->Right : kDefaultRight; }
+    Vector3d GetViewDirection() const override { return m_directions ? m_directions->View : kDefaultView; }
     void SetDirections(const Vector3d& right, const Vector3d& view) override {
-        m_right = right;
-        m_view = view;
+        KeepDirections(right, view);
         Changed(GetViewDirectionRdId());
     }
     Box3d GetModelExtent() const override { return m_extent; }
@@ -144,11 +150,33 @@ private:
     }
     static const NativeParameter kNatives[1];
 
+    // Held only when they are not the defaults to the bit, so that a stored
+    // -0 or +0 is saved back as it was read.
+    void KeepDirections(const Vector3d& right, const Vector3d& view) {
+        if (SameBits(right, kDefaultRight) && SameBits(view, kDefaultView)) {
+            m_directions.reset();
+            return;
+        }
+        if (!m_directions) m_directions = std::make_unique<Directions>();
+        *m_directions = {right, view};
+    }
+    static bool SameBits(const Vector3d& a, const Vector3d& b) {
+        return std::bit_cast<uint64_t>(a.X()) == std::bit_cast<uint64_t>(b.X()) &&
+               std::bit_cast<uint64_t>(a.Y()) == std::bit_cast<uint64_t>(b.Y()) &&
+               std::bit_cast<uint64_t>(a.Z()) == std::bit_cast<uint64_t>(b.Z());
+    }
+    static constexpr Vector3d kDefaultRight{1.0, 0.0, 0.0};
+    static constexpr Vector3d kDefaultView{-0.0, -0.0, -1.0};
+    struct Directions {
+        Vector3d Right;
+        Vector3d View;
+    };
+
     // Documents use a few view types over many views.
     const std::wstring* m_viewType;
     double m_scale;
-    Vector3d m_right = Vector3d::UnitX;
-    Vector3d m_view = -Vector3d::UnitZ;
+    // Most views look down the plan's way.
+    std::unique_ptr<Directions> m_directions;
     Box3d m_extent;
     OwnerPtr<IElementVisibilityFilter> m_filter;
 };
