@@ -1,6 +1,9 @@
 #include "documents/ElementComponents.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <unordered_map>
 #include <utility>
 
 #include "foundation/HostClassType.h"
@@ -38,23 +41,72 @@ const IElementModelShape* IElement::GetElementModelShape() const { return GetCom
 IElementParameters* IElement::GetElementParameters() { return GetComponent<IElementParameters>(); }
 const IElementParameters* IElement::GetElementParameters() const { return GetComponent<IElementParameters>(); }
 
-ComponentSlots::Slot& ComponentSlots::At(size_t index) {
-    return index < kInline ? m_inline[index] : m_more[index - kInline];
+namespace {
+
+// Kinds by number, for the slots that hold kinds by number. Numbers are given
+// under the lock and never taken back; a slot only holds a number whose kind
+// was stored before, so readers need no lock.
+constexpr size_t kKindNumbers = 0xFFFF;
+std::array<std::atomic<const char*>, kKindNumbers> s_kindsByNumber{};
+
+}  // namespace
+
+ComponentSlots::KindNumber ComponentSlots::NumberOf(const char* kind) {
+    // Elements are made and read in runs of the same few kinds.
+    thread_local std::array<std::pair<const char*, KindNumber>, 8> t_recent{};
+    thread_local size_t t_next = 0;
+    for (const auto& [known, number] : t_recent)
+        if (known == kind) return number;
+    static std::mutex s_lock;
+    static std::unordered_map<const char*, KindNumber> s_numbers;
+    const std::lock_guard<std::mutex> hold(s_lock);
+    auto it = s_numbers.find(kind);
+    if (it == s_numbers.end()) {
+        if (s_numbers.size() >= kKindNumbers) return kNoNumber;
+        const auto number = static_cast<KindNumber>(s_numbers.size());
+        s_kindsByNumber[number].store(kind, std::memory_order_release);
+        it = s_numbers.emplace(kind, number).first;
+    }
+    t_recent[t_next] = {kind, it->second};
+    t_next = (t_next + 1) % t_recent.size();
+    return it->second;
 }
 
-const ComponentSlots::Slot& ComponentSlots::At(size_t index) const {
-    return index < kInline ? m_inline[index] : m_more[index - kInline];
+const char* ComponentSlots::KindOf(KindNumber number) {
+    return number < kKindNumbers ? s_kindsByNumber[number].load(std::memory_order_acquire) : nullptr;
+}
+
+const char* ComponentSlots::KindAt(size_t index) const {
+    return index < kInline ? KindOf(m_kinds[index]) : m_more[index - kInline].first;
+}
+
+IElementComponent*& ComponentSlots::ComponentAt(size_t index) {
+    return index < kInline ? m_components[index] : m_more[index - kInline].second;
+}
+
+IElementComponent* ComponentSlots::ComponentAt(size_t index) const {
+    return index < kInline ? m_components[index] : m_more[index - kInline].second;
+}
+
+// The kind has its number: Put and PutInPlace asked for it.
+void ComponentSlots::SetAt(size_t index, const char* kind, IElementComponent* component) {
+    if (index >= kInline) {
+        m_more[index - kInline] = {kind, component};
+        return;
+    }
+    m_kinds[index] = kind ? NumberOf(kind) : KindNumber{0};
+    m_components[index] = component;
 }
 
 size_t ComponentSlots::IndexOf(const char* kind) const {
     for (size_t i = 0; i < m_count; ++i)
-        if (At(i).first == kind) return i;
+        if (KindAt(i) == kind) return i;
     return m_count;
 }
 
 void ComponentSlots::Append(const char* kind, IElementComponent* component) {
     if (m_count < kInline) {
-        m_inline[m_count++] = {kind, component};
+        SetAt(m_count++, kind, component);
         return;
     }
     // Full when the slots past the inline ones are none or a power of two.
@@ -79,11 +131,11 @@ void ComponentSlots::Destroy(IElementComponent* component, bool inPlace) {
 // The slots after `index` move up, keeping their order; the component is
 // destroyed once it is no longer found.
 void ComponentSlots::Erase(size_t index) {
-    IElementComponent* removed = At(index).second;
+    IElementComponent* removed = ComponentAt(index);
     const bool inPlace = IsInPlace(index);
-    for (size_t i = index; i + 1 < m_count; ++i) At(i) = At(i + 1);
+    for (size_t i = index; i + 1 < m_count; ++i) SetAt(i, KindAt(i + 1), ComponentAt(i + 1));
     --m_count;
-    At(m_count) = {};
+    SetAt(m_count, nullptr, nullptr);
     if (index < kMarked) {
         const unsigned below = m_inPlace & ((1U << index) - 1);
         const unsigned above = m_inPlace >> (index + 1) << index;
@@ -94,7 +146,7 @@ void ComponentSlots::Erase(size_t index) {
 
 IElementComponent* ComponentSlots::Find(const char* kind) const {
     const size_t index = IndexOf(kind);
-    return index < m_count ? At(index).second : nullptr;
+    return index < m_count ? ComponentAt(index) : nullptr;
 }
 
 // Last set, first gone; a component being destroyed is no longer found.
@@ -105,6 +157,7 @@ ComponentSlots::~ComponentSlots() {
 bool ComponentSlots::Put(IElement* owner, const char* kind, OwnerPtr<IElementComponent> component) {
     if (!kind || (component && !component->QueryObject(kind))) return false;
     const size_t index = IndexOf(kind);
+    if (component && (NumberOf(kind) == kNoNumber || (index == m_count && m_count == UINT16_MAX))) return false;
     if (!component) {
         if (index < m_count) Erase(index);
         return true;
@@ -115,9 +168,9 @@ bool ComponentSlots::Put(IElement* owner, const char* kind, OwnerPtr<IElementCom
         Append(kind, component.release());
         return true;
     }
-    IElementComponent* replaced = At(index).second;
+    IElementComponent* replaced = ComponentAt(index);
     const bool inPlace = IsInPlace(index);
-    At(index).second = component.release();
+    ComponentAt(index) = component.release();
     if (index < kMarked) m_inPlace = static_cast<uint8_t>(m_inPlace & ~(1U << index));
     Destroy(replaced, inPlace);
     return true;
@@ -132,8 +185,8 @@ void ComponentSlots::PutInPlace(IElement* owner, const char* kind, IElementCompo
 OwnerPtr<IElementComponent> ComponentSlots::Take(const char* kind) {
     const size_t index = IndexOf(kind);
     if (index == m_count || IsInPlace(index)) return nullptr;
-    OwnerPtr<IElementComponent> taken(At(index).second);
-    At(index).second = nullptr;
+    OwnerPtr<IElementComponent> taken(ComponentAt(index));
+    ComponentAt(index) = nullptr;
     Erase(index);
     if (auto* stored = ObjectCast<NdbObject>(taken.get())) stored->SetHostElement__(nullptr);
     taken->SetOwnerElement(nullptr);
@@ -143,7 +196,7 @@ OwnerPtr<IElementComponent> ComponentSlots::Take(const char* kind) {
 std::vector<std::pair<const char*, const IElementComponent*>> ComponentSlots::List() const {
     std::vector<std::pair<const char*, const IElementComponent*>> list;
     list.reserve(m_count);
-    for (size_t i = 0; i < m_count; ++i) list.emplace_back(At(i).first, At(i).second);
+    for (size_t i = 0; i < m_count; ++i) list.emplace_back(KindAt(i), ComponentAt(i));
     return list;
 }
 

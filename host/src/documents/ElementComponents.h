@@ -85,20 +85,29 @@ private:
     // Owned, unless the slot's bit in m_inPlace is set.
     using Slot = std::pair<const char*, IElementComponent*>;
     // The first slots are held in place: most elements have no more than
-    // these, so that making one allocates nothing for its slots.
+    // these, so that making one allocates nothing for its slots. Their kinds
+    // are held by number, two bytes each.
     static constexpr size_t kInline = 6;
-    Slot& At(size_t index);
-    const Slot& At(size_t index) const;
+    using KindNumber = uint16_t;
+    static constexpr KindNumber kNoNumber = 0xFFFF;
+    // The number of an interned kind, given on first ask; kNoNumber when all are given.
+    static KindNumber NumberOf(const char* kind);
+    static const char* KindOf(KindNumber number);
+    const char* KindAt(size_t index) const;
+    IElementComponent*& ComponentAt(size_t index);
+    IElementComponent* ComponentAt(size_t index) const;
+    void SetAt(size_t index, const char* kind, IElementComponent* component);
     size_t IndexOf(const char* kind) const;  // m_count when there is no such slot
     void Append(const char* kind, IElementComponent* component);
     void Erase(size_t index);
     bool IsInPlace(size_t index) const { return index < kMarked && (m_inPlace >> index & 1) != 0; }
     static void Destroy(IElementComponent* component, bool inPlace);
 
-    std::array<Slot, kInline> m_inline{};
+    std::array<IElementComponent*, kInline> m_components{};
     // The slots past the inline ones, in room for a power of two of them.
     std::unique_ptr<Slot[]> m_more;
-    uint32_t m_count = 0;
+    std::array<KindNumber, kInline> m_kinds{};
+    uint16_t m_count = 0;
     // Components made in the element's rooms come first, so that their slots stay below kMarked.
     static constexpr size_t kMarked = 8;
     uint8_t m_inPlace = 0;

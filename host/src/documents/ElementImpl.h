@@ -61,11 +61,12 @@ public:
     std::vector<std::wstring> GetKeys() const override;
 
 private:
-    // By key, ascending: elements hold one or two data. Keys are shared with
-    // the key set last, since elements of a kind use the same keys.
+    // By key, ascending: the few elements with data hold one or two. Keys are
+    // shared with the key set last, since elements of a kind use the same keys.
     using Slots = std::vector<std::pair<std::shared_ptr<const std::wstring>, OwnerPtr<IExternalData>>>;
+    const Slots& Data() const;
     Slots::const_iterator Find(const std::wstring& key) const;
-    Slots m_data;
+    std::unique_ptr<Slots> m_data;  // made with the first data
 };
 
 // Binds a module object to the element that now owns it.
