@@ -76,8 +76,8 @@ public:
         Changed(GetViewScaleRdId());
         MarkViewportsShowing(GetDocument(), GetElementId());
     }
-    Vector3d GetRightDirection() const override { return m_directions ? m_directions->Right : kDefaultRight; }
-    Vector3d GetViewDirection() const override { return m_directions ? m_directions->View : kDefaultView; }
+    Vector3d GetRightDirection() const override { return m_seldom ? m_seldom->Right : kDefaultRight; }
+    Vector3d GetViewDirection() const override { return m_seldom ? m_seldom->View : kDefaultView; }
     void SetDirections(const Vector3d& right, const Vector3d& view) override {
         KeepDirections(right, view);
         Changed(GetViewDirectionRdId());
@@ -98,19 +98,20 @@ public:
         return Id(s_index);
     }
 
-    IElementVisibilityFilter* GetElementVisibilityFilter() override { return m_filter.get(); }
-    const IElementVisibilityFilter* GetElementVisibilityFilter() const override { return m_filter.get(); }
+    IElementVisibilityFilter* GetElementVisibilityFilter() override { return Filter(); }
+    const IElementVisibilityFilter* GetElementVisibilityFilter() const override { return Filter(); }
     void SetElementVisibilityFilter(OwnerPtr<IElementVisibilityFilter> filter) override {
         // A filter of a class this host does not know, kept from the file, is replaced too.
         auto& unread = GetUnreadObjects();
         std::erase_if(unread, [](const StoredObject& kept) { return kept.Slot == kFilterSlot; });
         BindToElement(this, filter.get());
-        m_filter = std::move(filter);
+        KeepFilter(std::move(filter));
         RecordChange();
     }
     bool IsElementVisible(const IElement* element, bool byViewSpecificShape) const override {
         if (!element || !IElementStatus::IsElementShown(element)) return false;
-        if (m_filter && m_filter->IsFilterEnabled() && !m_filter->IsElementVisible(this, element)) return false;
+        const IElementVisibilityFilter* filter = Filter();
+        if (filter && filter->IsFilterEnabled() && !filter->IsElementVisible(this, element)) return false;
         if (!byViewSpecificShape) return true;
         const auto* specific = element->GetComponent<IElementViewSpecificShapeComponent>();
         return !specific || specific->IsVisibleInModelView(this);
@@ -118,7 +119,8 @@ public:
 
     // The filter is held in the slot "VisibilityFilter", before the other objects.
     void ListObjects(HeldObjects& held) const override {
-        if (m_filter) held.push_back({kFilterSlot, ObjectCast<NdbObject>(m_filter.get()), {}, {}});
+        if (const IElementVisibilityFilter* filter = Filter())
+            held.push_back({kFilterSlot, ObjectCast<NdbObject>(filter), {}, {}});
         ElementImpl::ListObjects(held);
     }
     RestoreResult RestoreObject(const std::string& slot, OwnerPtr<NdbObject>& object) override {
@@ -126,7 +128,7 @@ public:
         OwnerPtr<IElementVisibilityFilter> filter = OwnerCast<IElementVisibilityFilter>(object);
         if (!filter) return RestoreResult::WrongKind;
         BindToElement(this, filter.get());
-        m_filter = std::move(filter);
+        KeepFilter(std::move(filter));
         return RestoreResult::Restored;
     }
 
@@ -150,16 +152,17 @@ private:
     }
     static const NativeParameter kNatives[1];
 
-    // Held only when they are not the defaults to the bit, so that a stored
-    // -0 or +0 is saved back as it was read.
     void KeepDirections(const Vector3d& right, const Vector3d& view) {
-        if (SameBits(right, kDefaultRight) && SameBits(view, kDefaultView)) {
-            m_directions.reset();
-            return;
-        }
-        if (!m_directions) m_directions = std::make_unique<Directions>();
-        *m_directions = {right, view};
+        if (!m_seldom && SameBits(right, kDefaultRight) && SameBits(view, kDefaultView)) return;
+        Seldom& seldom = Keep();
+        seldom.Right = right;
+        seldom.View = view;
     }
+    void KeepFilter(OwnerPtr<IElementVisibilityFilter> filter) {
+        if (!m_seldom && !filter) return;
+        Keep().Filter = std::move(filter);
+    }
+    IElementVisibilityFilter* Filter() const { return m_seldom ? m_seldom->Filter.get() : nullptr; }
     static bool SameBits(const Vector3d& a, const Vector3d& b) {
         return std::bit_cast<uint64_t>(a.X()) == std::bit_cast<uint64_t>(b.X()) &&
                std::bit_cast<uint64_t>(a.Y()) == std::bit_cast<uint64_t>(b.Y()) &&
@@ -167,18 +170,23 @@ private:
     }
     static constexpr Vector3d kDefaultRight{1.0, 0.0, 0.0};
     static constexpr Vector3d kDefaultView{-0.0, -0.0, -1.0};
-    struct Directions {
-        Vector3d Right;
-        Vector3d View;
+    // What few views hold: directions other than the usual ones to the bit
+    // (so that a stored -0 or +0 is saved back as it was read), a filter.
+    struct Seldom {
+        Vector3d Right = kDefaultRight;
+        Vector3d View = kDefaultView;
+        OwnerPtr<IElementVisibilityFilter> Filter;
     };
+    Seldom& Keep() {
+        if (!m_seldom) m_seldom = std::make_unique<Seldom>();
+        return *m_seldom;
+    }
 
     // Documents use a few view types over many views.
     const std::wstring* m_viewType;
     double m_scale;
-    // Most views look down the plan's way.
-    std::unique_ptr<Directions> m_directions;
+    std::unique_ptr<Seldom> m_seldom;
     Box3d m_extent;
-    OwnerPtr<IElementVisibilityFilter> m_filter;
 };
 
 // The view answers its scale from its own state.
