@@ -50,7 +50,8 @@ TEST(WeakPtr, CopiesMovesAndReassignmentsFollowTheirObject) {
 
     kest::WeakPtr<kest::IElement> taken(first);
     kest::WeakPtr<kest::IElement> moved(std::move(taken));
-    EXPECT_EQ(taken.Get(), nullptr);  // NOLINT(bugprone-use-after-move): a moved reference is empty
+    // A moved reference is empty.
+    EXPECT_EQ(taken.Get(), nullptr);  // NOLINT(bugprone-use-after-move,clang-analyzer-cplusplus.Move)
     EXPECT_EQ(moved.Get(), first);
     kest::WeakPtr<kest::IElement> copied(second);
     copied = moved;

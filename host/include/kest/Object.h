@@ -48,6 +48,7 @@ public:
     WeakPtr(const WeakPtr& other) : m_block(other.m_block) { WeakReferenceable::Hold__(m_block); }
     WeakPtr(WeakPtr&& other) noexcept : m_block(other.m_block) { other.m_block = nullptr; }
     WeakPtr& operator=(const WeakPtr& other) {
+        if (this == &other) return *this;
         WeakPtr copy(other);
         Swap(copy);
         return *this;
