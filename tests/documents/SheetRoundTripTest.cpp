@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <filesystem>
 #include <sstream>
 
 #include "SheetFixture.h"
+#include "StoredRows.h"
 #include "kest/ElementParentReporter.h"
 #include "kest/GraphicsStyle.h"
 
@@ -124,6 +127,61 @@ TEST_F(SheetRoundTrip, MovingTheViewportRewritesOnlyItsElement) {
     kest::DocumentFileResult opened = Open(path);
     ASSERT_TRUE(opened.Succeeded) << kest::ToUtf8(opened.Error);
     EXPECT_EQ(TitleOf(opened.Document.get(), m_titleId)->GetViewport()->GetLeftDownPoint(), kest::Vector3d(300, 80, 0));
+}
+
+// A view's directions read back bit for bit: the signs of zeros too, which
+// the usual downward view holds.
+TEST_F(SheetRoundTrip, AViewsDirectionsReadBackBitForBit) {
+    const struct {
+        const char* name;
+        kest::Vector3d right, view;
+    } cases[] = {
+        {"the usual ones", kest::Vector3d::UnitX, -kest::Vector3d::UnitZ},
+        {"the usual ones with positive zeros", {1.0, 0.0, 0.0}, {0.0, 0.0, -1.0}},
+        {"turned", kest::Vector3d::UnitY, kest::Vector3d::UnitZ},
+        {"one of two turned", kest::Vector3d::UnitX, {0.0, -1.0, 0.0}},
+    };
+    const auto bits = [](const kest::Vector3d& v) {
+        return std::vector<uint64_t>{std::bit_cast<uint64_t>(v.X()), std::bit_cast<uint64_t>(v.Y()),
+                                     std::bit_cast<uint64_t>(v.Z())};
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_view->SetDirections(c.right, c.view);
+        kest::OwnerPtr<kest::IDocument> reopened = SaveAndOpen("directions.qimdoc");
+        ASSERT_NE(reopened, nullptr);
+        const auto* view = kest::ObjectCast<kest::IModelView>(reopened->GetElement(m_view->GetElementId()));
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(bits(view->GetRightDirection()), bits(c.right));
+        EXPECT_EQ(bits(view->GetViewDirection()), bits(c.view));
+    }
+}
+
+// Ids of parameter definitions are handed out per document in order of first
+// ask: a file read back must save the ids it was read with, whichever of the
+// title's objects is read first.
+TEST_F(SheetRoundTrip, AReopenedSheetSavesTheRowsItWasReadFrom) {
+    const struct {
+        const char* name;
+        const char* sql;  // applied to the saved file before it is read
+    } cases[] = {
+        {"as saved", ""},
+        {"parameter read after the binding", "UPDATE object SET ord = 99 WHERE slot LIKE 'Component:Parameter%'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string read = Path("read.qimdoc"), first = Path("first.qimdoc"), second = Path("second.qimdoc");
+        for (const std::string& path : {read, first, second}) std::filesystem::remove(path);
+        ASSERT_TRUE(Save(m_document.get(), read).Succeeded);
+        if (*c.sql) Sql(read, c.sql);
+        kest::DocumentFileResult opened = Open(read);
+        ASSERT_TRUE(opened.Succeeded) << kest::ToUtf8(opened.Error);
+        ASSERT_TRUE(Save(opened.Document.get(), first).Succeeded);
+        kest::DocumentFileResult reopened = Open(first);
+        ASSERT_TRUE(reopened.Succeeded) << kest::ToUtf8(reopened.Error);
+        ASSERT_TRUE(Save(reopened.Document.get(), second).Succeeded);
+        EXPECT_EQ(qimtest::FileRows(first, qimtest::kStoredRows), qimtest::FileRows(second, qimtest::kStoredRows));
+    }
 }
 
 // Damage to host objects' rows fails the opening with the file and the element named.

@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 #include "kest/Element.h"
+#include "kest/ElementParameters.h"
 #include "kest/GenericElement.h"
 #include "kest/Math.h"
 #include "kest/Object.h"
@@ -34,6 +35,36 @@ TEST(WeakPtr, AFlagWhoseReferencesAreGoneGoesWithItsObject) {
     const kest::ElementId id = element->GetElementId();
     document->DeleteElement(id);
     EXPECT_EQ(document->GetElement(id), nullptr);
+}
+
+// References copied, moved and reassigned answer the object they were last
+// given, a component inside its element too, and all read null once it is
+// gone (leak checkers see a block that outlives its last reference).
+TEST(WeakPtr, CopiesMovesAndReassignmentsFollowTheirObject) {
+    auto document = kest::IDocument::Create(L"weak");
+    kest::IGenericElement* first = kest::IGenericElement::Create(document.get(), L"a", kest::UniIdentity::InvalidUid);
+    kest::IGenericElement* second = kest::IGenericElement::Create(document.get(), L"b", kest::UniIdentity::InvalidUid);
+    kest::IElementParameters* parameters = first->GetElementParameters();
+    const kest::WeakPtr<kest::IElementParameters> toParameters(parameters);
+    EXPECT_EQ(toParameters.Get(), parameters);
+
+    kest::WeakPtr<kest::IElement> taken(first);
+    kest::WeakPtr<kest::IElement> moved(std::move(taken));
+    // A moved reference is empty.
+    EXPECT_EQ(taken.Get(), nullptr);  // NOLINT(bugprone-use-after-move,clang-analyzer-cplusplus.Move)
+    EXPECT_EQ(moved.Get(), first);
+    kest::WeakPtr<kest::IElement> copied(second);
+    copied = moved;
+    EXPECT_EQ(copied.Get(), first);
+    moved = kest::WeakPtr<kest::IElement>(second);
+    EXPECT_EQ(moved.Get(), second);
+
+    ASSERT_TRUE(document->DeleteElement(first->GetElementId()));
+    EXPECT_EQ(copied.Get(), nullptr);
+    EXPECT_EQ(toParameters.Get(), nullptr);
+    EXPECT_EQ(moved.Get(), second);
+    document.reset();
+    EXPECT_EQ(moved.Get(), nullptr);
 }
 
 TEST(Box3d, DefaultIsEmptyAndMergesAway) {

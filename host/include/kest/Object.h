@@ -1,29 +1,42 @@
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "kest/KestApi.h"
 
 namespace kest {
 
-// Base of everything a weak reference can point at. The shared flag tells
-// weak references whether the object still lives; it is made when the first
-// weak reference is taken, since most objects never get one; until then it
-// costs one pointer rather than a shared pointer, since documents hold
-// millions of objects.
+// Base of everything a weak reference can point at. The shared block tells
+// weak references whether the object still lives and where it is; it is made
+// when the first weak reference is taken, since most objects never get one;
+// until then it costs one pointer. Weak references hold one pointer each to
+// it: documents hold millions of objects and of weak references.
 class KEST_API WeakReferenceable {
 public:
+    // Counted by its holders: the object while it lives and each weak reference.
+    struct AliveBlock {
+        std::atomic<uint32_t> Holders{1};
+        bool Alive = true;
+        const WeakReferenceable* Object = nullptr;
+    };
+
     WeakReferenceable();
     WeakReferenceable(const WeakReferenceable&);
-    // The alive flag is the object's own: assignment keeps it.
+    // The alive block is the object's own: assignment keeps it.
     // NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
     WeakReferenceable& operator=(const WeakReferenceable&) { return *this; }
     virtual ~WeakReferenceable();
 
-    const std::shared_ptr<bool>& GetAliveFlag__() const;
+    // The object's block with one more holder, the caller.
+    AliveBlock* HoldAliveBlock__() const;
+    static void Hold__(AliveBlock* block) {
+        if (block) block->Holders.fetch_add(1, std::memory_order_relaxed);
+    }
+    static void Release__(AliveBlock* block);
 
 private:
-    mutable std::shared_ptr<bool>* m_alive = nullptr;
+    mutable AliveBlock* m_alive = nullptr;
 };
 
 // A non-owning reference that reads null once its object is destroyed.
@@ -32,18 +45,40 @@ class WeakPtr {
 public:
     WeakPtr() = default;
     WeakPtr(T* p) { Reset(p); }  // NOLINT: implicit like a raw pointer
+    WeakPtr(const WeakPtr& other) : m_block(other.m_block) { WeakReferenceable::Hold__(m_block); }
+    WeakPtr(WeakPtr&& other) noexcept : m_block(other.m_block) { other.m_block = nullptr; }
+    WeakPtr& operator=(const WeakPtr& other) {
+        if (this == &other) return *this;
+        WeakPtr copy(other);
+        Swap(copy);
+        return *this;
+    }
+    WeakPtr& operator=(WeakPtr&& other) noexcept {
+        WeakPtr taken(std::move(other));
+        Swap(taken);
+        return *this;
+    }
+    ~WeakPtr() { WeakReferenceable::Release__(m_block); }
 
     void Reset(T* p) {
-        m_p = p;
-        m_alive = p ? static_cast<const WeakReferenceable*>(p)->GetAliveFlag__() : nullptr;
+        WeakPtr fresh;
+        fresh.m_block = p ? static_cast<const WeakReferenceable*>(p)->HoldAliveBlock__() : nullptr;
+        Swap(fresh);
     }
-    T* Get() const { return (m_alive && *m_alive) ? m_p : nullptr; }
+    T* Get() const {
+        if (!m_block || !m_block->Alive) return nullptr;
+        return static_cast<T*>(const_cast<WeakReferenceable*>(m_block->Object));
+    }
     T* operator->() const { return Get(); }
     explicit operator bool() const { return Get() != nullptr; }
 
 private:
-    T* m_p = nullptr;
-    std::shared_ptr<bool> m_alive;
+    void Swap(WeakPtr& other) noexcept {
+        WeakReferenceable::AliveBlock* block = m_block;
+        m_block = other.m_block;
+        other.m_block = block;
+    }
+    WeakReferenceable::AliveBlock* m_block = nullptr;
 };
 
 class KEST_API IObject : public WeakReferenceable {

@@ -30,15 +30,21 @@ void BindToElement(IElement* element, IDbObject* object) {
 // Data moved with the component follows it to its new element.
 bool ExternalDataComponent::SetOwnerElement(IElement* owner) {
     m_owner = owner;
-    for (auto& [key, data] : m_data) {
+    if (!m_data) return true;
+    for (auto& [key, data] : *m_data) {
         BindToElement(owner, data.get());
         data->SetOwnerElement(owner);
     }
     return true;
 }
 
+const ExternalDataComponent::Slots& ExternalDataComponent::Data() const {
+    static const Slots s_none;
+    return m_data ? *m_data : s_none;
+}
+
 ExternalDataComponent::Slots::const_iterator ExternalDataComponent::Find(const std::wstring& key) const {
-    return std::lower_bound(m_data.begin(), m_data.end(), key,
+    return std::lower_bound(Data().begin(), Data().end(), key,
                             [](const auto& slot, const std::wstring& k) { return *slot.first < k; });
 }
 
@@ -46,14 +52,15 @@ bool ExternalDataComponent::SetExternalData(const std::wstring& key, OwnerPtr<IE
     if (!data) return false;
     BindToElement(m_owner, data.get());
     data->SetOwnerElement(m_owner);
-    const auto at = m_data.begin() + (Find(key) - m_data.cbegin());
-    if (at != m_data.end() && *at->first == key) {
+    if (!m_data) m_data = std::make_unique<Slots>();
+    const auto at = m_data->begin() + (Find(key) - m_data->cbegin());
+    if (at != m_data->end() && *at->first == key) {
         OwnerPtr<IExternalData> replaced = std::exchange(at->second, std::move(data));
         return true;
     }
     thread_local std::shared_ptr<const std::wstring> s_lastKey;
     if (!s_lastKey || *s_lastKey != key) s_lastKey = std::make_shared<const std::wstring>(key);
-    m_data.emplace(at, s_lastKey, std::move(data));
+    m_data->emplace(at, s_lastKey, std::move(data));
     return true;
 }
 
@@ -63,15 +70,16 @@ IExternalData* ExternalDataComponent::GetExternalData(const std::wstring& key) {
 
 const IExternalData* ExternalDataComponent::GetExternalData(const std::wstring& key) const {
     const auto at = Find(key);
-    return at != m_data.end() && *at->first == key ? at->second.get() : nullptr;
+    return at != Data().end() && *at->first == key ? at->second.get() : nullptr;
 }
 
 // The data is destroyed once it is no longer found.
 bool ExternalDataComponent::DeleteExternalData(const std::wstring& key) {
-    const auto at = m_data.begin() + (Find(key) - m_data.cbegin());
-    if (at == m_data.end() || *at->first != key) return false;
+    if (!m_data) return false;
+    const auto at = m_data->begin() + (Find(key) - m_data->cbegin());
+    if (at == m_data->end() || *at->first != key) return false;
     OwnerPtr<IExternalData> doomed = std::move(at->second);
-    m_data.erase(at);
+    m_data->erase(at);
     doomed.reset();
     Changed();
     return true;
@@ -79,8 +87,8 @@ bool ExternalDataComponent::DeleteExternalData(const std::wstring& key) {
 
 std::vector<std::wstring> ExternalDataComponent::GetKeys() const {
     std::vector<std::wstring> keys;
-    keys.reserve(m_data.size());
-    for (const auto& [key, data] : m_data) keys.push_back(*key);
+    keys.reserve(Data().size());
+    for (const auto& [key, data] : Data()) keys.push_back(*key);
     return keys;
 }
 

@@ -1,6 +1,9 @@
 #include "documents/ElementComponents.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <unordered_map>
 #include <utility>
 
 #include "foundation/HostClassType.h"
@@ -38,25 +41,82 @@ const IElementModelShape* IElement::GetElementModelShape() const { return GetCom
 IElementParameters* IElement::GetElementParameters() { return GetComponent<IElementParameters>(); }
 const IElementParameters* IElement::GetElementParameters() const { return GetComponent<IElementParameters>(); }
 
-ComponentSlots::Slot& ComponentSlots::At(size_t index) {
-    return index < kInline ? m_inline[index] : m_more[index - kInline];
+namespace {
+
+// Kinds by number, for the slots that hold kinds by number. Numbers are given
+// under the lock and never taken back; a slot only holds a number whose kind
+// was stored before, so readers need no lock.
+constexpr size_t kKindNumbers = 0xFFFF;
+std::array<std::atomic<const char*>, kKindNumbers> s_kindsByNumber{};
+
+}  // namespace
+
+ComponentSlots::KindNumber ComponentSlots::NumberOf(const char* kind) {
+    // Elements are made and read in runs of the same few kinds.
+    thread_local std::array<std::pair<const char*, KindNumber>, 8> t_recent{};
+    thread_local size_t t_next = 0;
+    for (const auto& [known, number] : t_recent)
+        if (known == kind) return number;
+    static std::mutex s_lock;
+    static std::unordered_map<const char*, KindNumber> s_numbers;
+    const std::lock_guard<std::mutex> hold(s_lock);
+    auto it = s_numbers.find(kind);
+    if (it == s_numbers.end()) {
+        if (s_numbers.size() >= kKindNumbers) return kNoNumber;
+        const auto number = static_cast<KindNumber>(s_numbers.size());
+        s_kindsByNumber[number].store(kind, std::memory_order_release);
+        it = s_numbers.emplace(kind, number).first;
+    }
+    t_recent[t_next] = {kind, it->second};
+    t_next = (t_next + 1) % t_recent.size();
+    return it->second;
 }
 
-const ComponentSlots::Slot& ComponentSlots::At(size_t index) const {
-    return index < kInline ? m_inline[index] : m_more[index - kInline];
+const char* ComponentSlots::KindOf(KindNumber number) {
+    return number < kKindNumbers ? s_kindsByNumber[number].load(std::memory_order_acquire) : nullptr;
+}
+
+const char* ComponentSlots::KindAt(size_t index) const {
+    return index < kInline ? KindOf(m_kinds[index]) : m_more[index - kInline].first;
+}
+
+IElementComponent*& ComponentSlots::ComponentAt(size_t index) {
+    return index < kInline ? m_components[index] : m_more[index - kInline].second;
+}
+
+IElementComponent* ComponentSlots::ComponentAt(size_t index) const {
+    return index < kInline ? m_components[index] : m_more[index - kInline].second;
+}
+
+// The kind has its number: Put and PutInPlace asked for it.
+void ComponentSlots::SetAt(size_t index, const char* kind, IElementComponent* component) {
+    if (index >= kInline) {
+        m_more[index - kInline] = {kind, component};
+        return;
+    }
+    m_kinds[index] = kind ? NumberOf(kind) : KindNumber{0};
+    m_components[index] = component;
 }
 
 size_t ComponentSlots::IndexOf(const char* kind) const {
     for (size_t i = 0; i < m_count; ++i)
-        if (At(i).first == kind) return i;
+        if (KindAt(i) == kind) return i;
     return m_count;
 }
 
 void ComponentSlots::Append(const char* kind, IElementComponent* component) {
-    if (m_count < kInline)
-        m_inline[m_count] = {kind, component};
-    else
-        m_more.emplace_back(kind, component);
+    if (m_count < kInline) {
+        SetAt(m_count++, kind, component);
+        return;
+    }
+    // Full when the slots past the inline ones are none or a power of two.
+    const size_t more = m_count - kInline;
+    if ((more & (more - 1)) == 0) {
+        std::unique_ptr<Slot[]> grown(new Slot[more == 0 ? 1 : 2 * more]);
+        std::copy(m_more.get(), m_more.get() + more, grown.get());
+        m_more = std::move(grown);
+    }
+    m_more[more] = {kind, component};
     ++m_count;
 }
 
@@ -71,25 +131,22 @@ void ComponentSlots::Destroy(IElementComponent* component, bool inPlace) {
 // The slots after `index` move up, keeping their order; the component is
 // destroyed once it is no longer found.
 void ComponentSlots::Erase(size_t index) {
-    IElementComponent* removed = At(index).second;
+    IElementComponent* removed = ComponentAt(index);
     const bool inPlace = IsInPlace(index);
-    for (size_t i = index; i + 1 < m_count; ++i) At(i) = At(i + 1);
+    for (size_t i = index; i + 1 < m_count; ++i) SetAt(i, KindAt(i + 1), ComponentAt(i + 1));
     --m_count;
-    if (m_count >= kInline)
-        m_more.pop_back();
-    else
-        m_inline[m_count] = {};
-    if (index < 64) {
-        const uint64_t below = m_inPlace & ((uint64_t{1} << index) - 1);
-        const uint64_t above = index + 1 < 64 ? m_inPlace >> (index + 1) << index : 0;
-        m_inPlace = below | above;
+    SetAt(m_count, nullptr, nullptr);
+    if (index < kMarked) {
+        const unsigned below = m_inPlace & ((1U << index) - 1);
+        const unsigned above = m_inPlace >> (index + 1) << index;
+        m_inPlace = static_cast<uint8_t>(below | above);
     }
     Destroy(removed, inPlace);
 }
 
 IElementComponent* ComponentSlots::Find(const char* kind) const {
     const size_t index = IndexOf(kind);
-    return index < m_count ? At(index).second : nullptr;
+    return index < m_count ? ComponentAt(index) : nullptr;
 }
 
 // Last set, first gone; a component being destroyed is no longer found.
@@ -100,6 +157,7 @@ ComponentSlots::~ComponentSlots() {
 bool ComponentSlots::Put(IElement* owner, const char* kind, OwnerPtr<IElementComponent> component) {
     if (!kind || (component && !component->QueryObject(kind))) return false;
     const size_t index = IndexOf(kind);
+    if (component && (NumberOf(kind) == kNoNumber || (index == m_count && m_count == UINT16_MAX))) return false;
     if (!component) {
         if (index < m_count) Erase(index);
         return true;
@@ -110,25 +168,25 @@ bool ComponentSlots::Put(IElement* owner, const char* kind, OwnerPtr<IElementCom
         Append(kind, component.release());
         return true;
     }
-    IElementComponent* replaced = At(index).second;
+    IElementComponent* replaced = ComponentAt(index);
     const bool inPlace = IsInPlace(index);
-    At(index).second = component.release();
-    if (index < 64) m_inPlace &= ~(uint64_t{1} << index);
+    ComponentAt(index) = component.release();
+    if (index < kMarked) m_inPlace = static_cast<uint8_t>(m_inPlace & ~(1U << index));
     Destroy(replaced, inPlace);
     return true;
 }
 
 void ComponentSlots::PutInPlace(IElement* owner, const char* kind, IElementComponent* component) {
     component->SetOwnerElement(owner);
-    if (m_count < 64) m_inPlace |= uint64_t{1} << m_count;
+    if (m_count < kMarked) m_inPlace = static_cast<uint8_t>(m_inPlace | 1U << m_count);
     Append(kind, component);
 }
 
 OwnerPtr<IElementComponent> ComponentSlots::Take(const char* kind) {
     const size_t index = IndexOf(kind);
     if (index == m_count || IsInPlace(index)) return nullptr;
-    OwnerPtr<IElementComponent> taken(At(index).second);
-    At(index).second = nullptr;
+    OwnerPtr<IElementComponent> taken(ComponentAt(index));
+    ComponentAt(index) = nullptr;
     Erase(index);
     if (auto* stored = ObjectCast<NdbObject>(taken.get())) stored->SetHostElement__(nullptr);
     taken->SetOwnerElement(nullptr);
@@ -138,7 +196,7 @@ OwnerPtr<IElementComponent> ComponentSlots::Take(const char* kind) {
 std::vector<std::pair<const char*, const IElementComponent*>> ComponentSlots::List() const {
     std::vector<std::pair<const char*, const IElementComponent*>> list;
     list.reserve(m_count);
-    for (size_t i = 0; i < m_count; ++i) list.emplace_back(At(i).first, At(i).second);
+    for (size_t i = 0; i < m_count; ++i) list.emplace_back(KindAt(i), ComponentAt(i));
     return list;
 }
 
@@ -239,34 +297,41 @@ bool Reports(const std::vector<int>& ids, int id) { return std::find(ids.begin()
 }  // namespace
 
 ElementParameters::~ElementParameters() {
-    while (!m_overrides.empty()) {
-        OwnerPtr<IParameterOverride> last = std::move(m_overrides.back());
-        m_overrides.pop_back();
+    if (!m_held) return;
+    std::vector<OwnerPtr<IParameterOverride>>& overrides = m_held->Overrides;
+    while (!overrides.empty()) {
+        OwnerPtr<IParameterOverride> last = std::move(overrides.back());
+        overrides.pop_back();
     }
+}
+
+ElementParameters::Held& ElementParameters::Hold() {
+    if (!m_held) m_held = std::make_unique<Held>();
+    return *m_held;
 }
 
 // Overrides follow the component to its new element.
 bool ElementParameters::SetOwnerElement(IElement* owner) {
     m_owner = owner;
-    for (auto& o : m_overrides) BindOverride(owner, *o);
+    for (auto& o : Overrides()) BindOverride(owner, *o);
     return true;
 }
 
 std::vector<const IParameter*> ElementParameters::GetStoredParameters() const {
     std::vector<const IParameter*> result;
-    for (const auto& p : m_stored) result.push_back(p.get());
+    for (const auto& p : Stored()) result.push_back(p.get());
     return result;
 }
 
 bool ElementParameters::AddParameter(OwnerPtr<IParameter> parameter) {
     if (!IParameter::IsValidParameter(parameter)) return false;
-    for (auto& p : m_stored)
+    for (auto& p : Stored())
         if (p->GetParameterDefinitionId() == parameter->GetParameterDefinitionId()) {
             p = std::move(parameter);
             Changed();
             return true;
         }
-    m_stored.push_back(std::move(parameter));
+    Hold().Stored.push_back(std::move(parameter));
     Changed();
     return true;
 }
@@ -275,8 +340,8 @@ OwnerPtr<IParameter> ElementParameters::GetParameterById(int parameterId) const 
     if (const IElementParametersCustomizer* customizer = CustomizerOf(parameterId))
         return customizer->GetNativeParameter(parameterId);
     if (const IExternalData* data = ExternalDataOf(parameterId)) return data->GetNativeParameter(parameterId);
-    if (const NativeParameter* native = FindNative(parameterId)) return native->Get();
-    for (const auto& p : m_stored)
+    if (const NativeParameter* native = FindNative(parameterId)) return m_owner ? native->Get(*m_owner) : nullptr;
+    for (const auto& p : Stored())
         if (p->GetParameterDefinitionId() == parameterId) return p->Clone();
     return UnsetFamilyField(parameterId);
 }
@@ -333,7 +398,7 @@ bool ElementParameters::SetFamilyField(const IParameter& parameter, std::wstring
     }
     OwnerPtr<IParameter> field = UnsetFamilyField(parameter.GetParameterDefinitionId());
     if (!field || !field->SetValueAsString(text)) return false;
-    for (auto& p : m_stored)
+    for (auto& p : Stored())
         if (p->GetParameterDefinitionId() == parameter.GetParameterDefinitionId() && p->GetValueAsString() == text)
             return true;
     return AddParameter(std::move(field));
@@ -342,8 +407,8 @@ bool ElementParameters::SetFamilyField(const IParameter& parameter, std::wstring
 bool ElementParameters::SetHostParameter(const IParameter* parameter, bool addIfMissing, std::wstring* message) {
     const int id = parameter->GetParameterDefinitionId();
     if (FamilyFieldOf(id)) return SetFamilyField(*parameter, message);
-    if (const NativeParameter* native = FindNative(id)) return native->Set(*parameter);
-    for (auto& p : m_stored)
+    if (const NativeParameter* native = FindNative(id)) return m_owner && native->Set(*m_owner, *parameter);
+    for (auto& p : Stored())
         if (p->GetParameterDefinitionId() == id) {
             p = parameter->Clone();
             Changed();
@@ -365,9 +430,9 @@ std::vector<int> ElementParameters::ReportParameterDefinitions() const {
             if (const IExternalData* data = component->GetExternalData(key))
                 data->ReportParameterDefinitions(&reported);
     for (int id : reported) add(id);
-    for (const auto& [id, native] : m_native) add(id);
+    for (const NativeParameter& native : m_native) add(IdOf(native.Definition()->GetUid()));
     for (const IParameterDefinition* field : FamilyParameters::OfElement(m_owner)) add(IdOf(field->GetUid()));
-    for (const auto& p : m_stored) add(p->GetParameterDefinitionId());
+    for (const auto& p : Stored()) add(p->GetParameterDefinitionId());
     return ids;
 }
 
@@ -419,13 +484,13 @@ const IElementParametersCustomizer* ElementParameters::GetElementParametersCusto
 bool ElementParameters::AddIndividualParameterOverride(OwnerPtr<IParameterOverride> parameterOverride) {
     if (!parameterOverride || GetIndividualParameterOverride(parameterOverride->GetUniIdentity())) return false;
     BindOverride(m_owner, *parameterOverride);
-    m_overrides.push_back(std::move(parameterOverride));
+    Hold().Overrides.push_back(std::move(parameterOverride));
     Changed();
     return true;
 }
 
 IParameterOverride* ElementParameters::GetIndividualParameterOverride(const UniIdentity& uid) {
-    for (auto& o : m_overrides)
+    for (auto& o : Overrides())
         if (o->GetUniIdentity().GetGuid() == uid.GetGuid()) return o.get();
     return nullptr;
 }
@@ -436,34 +501,34 @@ const IParameterOverride* ElementParameters::GetIndividualParameterOverride(cons
 
 std::vector<const IParameterOverride*> ElementParameters::GetIndividualParameterOverrides() const {
     std::vector<const IParameterOverride*> list;
-    for (const auto& o : m_overrides) list.push_back(o.get());
+    for (const auto& o : Overrides()) list.push_back(o.get());
     return list;
 }
 
-void ElementParameters::AddNative__(const UniIdentity& uid, NativeParameter native) {
-    const int id = IdOf(uid);
-    auto at = std::lower_bound(m_native.begin(), m_native.end(), id,
-                               [](const Native& entry, int key) { return entry.first < key; });
-    if (at != m_native.end() && at->first == id)
-        at->second = std::move(native);
-    else
-        m_native.emplace(at, id, std::move(native));
+// The definitions are made and given their ids with the element, as the
+// document reads or makes it: ids are handed out in order of first ask, and a
+// file read back must hand them out as the one that saved it did.
+void ElementParameters::SetNatives__(std::span<const NativeParameter> natives) {
+    m_native = natives;
+    for (const NativeParameter& native : natives) IdOf(native.Definition()->GetUid());
 }
 
 const NativeParameter* ElementParameters::FindNative(int parameterId) const {
-    auto at = std::lower_bound(m_native.begin(), m_native.end(), parameterId,
-                               [](const Native& entry, int key) { return entry.first < key; });
-    return at != m_native.end() && at->first == parameterId ? &at->second : nullptr;
+    if (parameterId < 0) return nullptr;
+    for (const NativeParameter& native : m_native)
+        if (IdOf(native.Definition()->GetUid()) == parameterId) return &native;
+    return nullptr;
 }
 
 IElementParameterBindings* ElementParameters::GetParameterBindings() {
-    if (!m_bindings) m_bindings.reset(new ElementParameterBindings());
-    return m_bindings.get();
+    Held& held = Hold();
+    if (!held.Bindings) held.Bindings.reset(new ElementParameterBindings());
+    return held.Bindings.get();
 }
 
 const IElementParameterBindings* ElementParameters::GetParameterBindings() const {
     static const ElementParameterBindings s_none;
-    return m_bindings ? m_bindings.get() : &s_none;
+    return m_held && m_held->Bindings ? m_held->Bindings.get() : &s_none;
 }
 
 int ElementParameters::IdOf(const UniIdentity& uid) const {

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <new>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -83,21 +85,32 @@ private:
     // Owned, unless the slot's bit in m_inPlace is set.
     using Slot = std::pair<const char*, IElementComponent*>;
     // The first slots are held in place: most elements have no more than
-    // these, so that making one allocates nothing for its slots.
+    // these, so that making one allocates nothing for its slots. Their kinds
+    // are held by number, two bytes each.
     static constexpr size_t kInline = 6;
-    Slot& At(size_t index);
-    const Slot& At(size_t index) const;
+    using KindNumber = uint16_t;
+    static constexpr KindNumber kNoNumber = 0xFFFF;
+    // The number of an interned kind, given on first ask; kNoNumber when all are given.
+    static KindNumber NumberOf(const char* kind);
+    static const char* KindOf(KindNumber number);
+    const char* KindAt(size_t index) const;
+    IElementComponent*& ComponentAt(size_t index);
+    IElementComponent* ComponentAt(size_t index) const;
+    void SetAt(size_t index, const char* kind, IElementComponent* component);
     size_t IndexOf(const char* kind) const;  // m_count when there is no such slot
     void Append(const char* kind, IElementComponent* component);
     void Erase(size_t index);
-    bool IsInPlace(size_t index) const { return index < 64 && (m_inPlace >> index & 1) != 0; }
+    bool IsInPlace(size_t index) const { return index < kMarked && (m_inPlace >> index & 1) != 0; }
     static void Destroy(IElementComponent* component, bool inPlace);
 
-    std::array<Slot, kInline> m_inline{};
-    std::vector<Slot> m_more;
-    uint32_t m_count = 0;
-    // Components made in the element's rooms come first, so that their slots stay below 64.
-    uint64_t m_inPlace = 0;
+    std::array<IElementComponent*, kInline> m_components{};
+    // The slots past the inline ones, in room for a power of two of them.
+    std::unique_ptr<Slot[]> m_more;
+    std::array<KindNumber, kInline> m_kinds{};
+    uint16_t m_count = 0;
+    // Components made in the element's rooms come first, so that their slots stay below kMarked.
+    static constexpr size_t kMarked = 8;
+    uint8_t m_inPlace = 0;
 };
 
 class ElementPosition final : public HostComponent<IElementPosition> {
@@ -154,10 +167,13 @@ private:
     std::vector<Entry> m_entries;
 };
 
-// A parameter the element answers from its own state.
+// A parameter an element kind answers from the element's own state. Kinds
+// keep theirs in static tables: a document holds millions of elements, which
+// then hold a view of the table rather than functions of their own.
 struct NativeParameter {
-    std::function<OwnerPtr<IParameter>()> Get;
-    std::function<bool(const IParameter&)> Set;
+    const IParameterDefinition* (*Definition)();
+    OwnerPtr<IParameter> (*Get)(const IElement& owner);
+    bool (*Set)(IElement& owner, const IParameter& value);
 };
 
 class ElementStatus final : public HostComponent<IElementStatus> {
@@ -197,7 +213,8 @@ public:
     IElementParameterBindings* GetParameterBindings() override;
     const IElementParameterBindings* GetParameterBindings() const override;
 
-    void AddNative__(const UniIdentity& uid, NativeParameter native);
+    // The kind's table, which outlives the element.
+    void SetNatives__(std::span<const NativeParameter> natives);
 
 private:
     int IdOf(const UniIdentity& uid) const;
@@ -209,14 +226,30 @@ private:
     const IParameterDefinition* FamilyFieldOf(int parameterId) const;
     OwnerPtr<IParameter> UnsetFamilyField(int parameterId) const;
     bool SetFamilyField(const IParameter& parameter, std::wstring* message);
-    std::vector<OwnerPtr<IParameter>> m_stored;
-    std::vector<OwnerPtr<IParameterOverride>> m_overrides;
-    // By id, ascending. Few elements have native parameters or bindings: both
-    // take little room in those that do not, of which a document has millions.
-    using Native = std::pair<int, NativeParameter>;
+    // Few elements have native parameters, stored ones, overrides or
+    // bindings: those take little room in the elements that do not, of which a
+    // document has millions.
+    struct Held {
+        std::vector<OwnerPtr<IParameter>> Stored;
+        std::vector<OwnerPtr<IParameterOverride>> Overrides;
+        OwnerPtr<ElementParameterBindings> Bindings;  // made when first asked for to write
+    };
+    Held& Hold();
+    std::span<OwnerPtr<IParameter>> Stored() {
+        return m_held ? std::span(m_held->Stored) : std::span<OwnerPtr<IParameter>>();
+    }
+    std::span<const OwnerPtr<IParameter>> Stored() const {
+        return m_held ? std::span(m_held->Stored) : std::span<const OwnerPtr<IParameter>>();
+    }
+    std::span<OwnerPtr<IParameterOverride>> Overrides() {
+        return m_held ? std::span(m_held->Overrides) : std::span<OwnerPtr<IParameterOverride>>();
+    }
+    std::span<const OwnerPtr<IParameterOverride>> Overrides() const {
+        return m_held ? std::span(m_held->Overrides) : std::span<const OwnerPtr<IParameterOverride>>();
+    }
     const NativeParameter* FindNative(int parameterId) const;
-    std::vector<Native> m_native;
-    OwnerPtr<ElementParameterBindings> m_bindings;  // made when first asked for to write
+    std::span<const NativeParameter> m_native;
+    std::unique_ptr<Held> m_held;
 };
 
 }  // namespace kest

@@ -6,6 +6,7 @@
 #include "documents/ElementComponents.h"
 #include "files/ElementStorage.h"
 #include "foundation/HostClassType.h"
+#include "foundation/SharedIdentity.h"
 #include "kest/DbObject.h"
 #include "kest/Document.h"
 #include "kest/Element.h"
@@ -23,16 +24,16 @@ public:
         Changed();
         m_name = name;
     }
-    const UniIdentity& GetCategoryUid() const override { return m_category; }
+    const UniIdentity& GetCategoryUid() const override { return *m_category; }
     // Recorded after the assignment: the document files elements by category.
     void SetCategoryUid(const UniIdentity& uid) override {
-        m_category = uid;
+        m_category = &SharedIdentity(uid);
         Changed();
     }
-    const UniIdentity& GetImplementationUid() const override { return m_implementation; }
+    const UniIdentity& GetImplementationUid() const override { return *m_implementation; }
     void SetImplementationUid(const UniIdentity& uid) override {
         Changed();
-        m_implementation = uid;
+        m_implementation = &SharedIdentity(uid);
     }
     ElementId GetTypeId() const override { return m_typeId; }
     void SetTypeId(const ElementId& id) override {
@@ -44,8 +45,9 @@ public:
 
 private:
     std::wstring m_name;
-    UniIdentity m_category;
-    UniIdentity m_implementation;
+    // A document's elements name a few categories and implementations.
+    const UniIdentity* m_category = &UniIdentity::InvalidUid;
+    const UniIdentity* m_implementation = &UniIdentity::InvalidUid;
     ElementId m_typeId;
 };
 
@@ -59,11 +61,12 @@ public:
     std::vector<std::wstring> GetKeys() const override;
 
 private:
-    // By key, ascending: elements hold one or two data. Keys are shared with
-    // the key set last, since elements of a kind use the same keys.
+    // By key, ascending: the few elements with data hold one or two. Keys are
+    // shared with the key set last, since elements of a kind use the same keys.
     using Slots = std::vector<std::pair<std::shared_ptr<const std::wstring>, OwnerPtr<IExternalData>>>;
+    const Slots& Data() const;
     Slots::const_iterator Find(const std::wstring& key) const;
-    Slots m_data;
+    std::unique_ptr<Slots> m_data;  // made with the first data
 };
 
 // Binds a module object to the element that now owns it.

@@ -176,20 +176,25 @@ void ElementIndex::FileDrawn(int64_t insertion, Record& record) {
 }
 
 void ElementIndex::FileParents(int64_t insertion, Record& record) {
-    record.StrongCount = Parents(*record.Element, record.Parents);
-    for (size_t i = 0; i < record.Parents.size(); ++i)
-        (i < record.StrongCount ? m_children : m_weakChildren)[record.Parents[i]].Add(insertion, record.Element);
+    std::vector<ElementId> parents;
+    record.StrongCount = Parents(*record.Element, parents);
+    record.ParentCount = static_cast<uint32_t>(parents.size());
+    record.Parents.reset(parents.empty() ? nullptr : new ElementId[parents.size()]);
+    std::copy(parents.begin(), parents.end(), record.Parents.get());
+    for (size_t i = 0; i < parents.size(); ++i)
+        (i < record.StrongCount ? m_children : m_weakChildren)[parents[i]].Add(insertion, record.Element);
 }
 
 void ElementIndex::UnfileParents(int64_t insertion, Record& record) {
-    for (size_t i = 0; i < record.Parents.size(); ++i) {
+    for (size_t i = 0; i < record.ParentCount; ++i) {
         auto& children = i < record.StrongCount ? m_children : m_weakChildren;
         auto it = children.find(record.Parents[i]);
         if (it == children.end()) continue;
         it->second.Remove(insertion);
         if (it->second.IsEmpty()) children.erase(it);
     }
-    record.Parents.clear();
+    record.Parents.reset();
+    record.ParentCount = 0;
     record.StrongCount = 0;
 }
 

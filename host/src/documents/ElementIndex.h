@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -26,7 +27,11 @@ public:
     explicit ElementIndex(const Guid& namedCategory) : m_namedCategory(namedCategory) {}
 
     // Room for records up to `insertions`, before many elements are added.
-    void Reserve(size_t insertions) { m_records.reserve(insertions); }
+    void Reserve(size_t insertions) {
+        // Every element added waits in m_pending until the index is first asked.
+        if (insertions > m_records.size()) m_pending.reserve(m_pending.size() + insertions - m_records.size());
+        m_records.reserve(insertions);
+    }
     void Added(int64_t insertion, IElement* element);
     void Changed(int64_t insertion);
     void Removed(int64_t insertion);
@@ -51,8 +56,10 @@ private:
         bool DrawnPending = false;  // in m_drawnPending: where it is drawn and its name to file again
         bool IsNamed = false;       // its name is in m_names
         uint32_t StrongCount = 0;   // the leading Parents are strong, the rest weak
+        uint32_t ParentCount = 0;
         ElementId View;
-        std::vector<ElementId> Parents;
+        // Exactly as many as there are: a document holds millions of records.
+        std::unique_ptr<ElementId[]> Parents;
     };
     static Drawn DrawnWhere(const IElement& element, ElementId& view);
     std::vector<IElement*> Children(const std::unordered_map<ElementId, OrderedMembers>& children,

@@ -17,36 +17,31 @@
 
 namespace kest {
 
-namespace {
-
-// The flag and the object's handle to it in one allocation: the handle keeps
-// the block alive until the object lets go of it, and weak references after.
-struct AliveBlock {
-    bool Alive = true;
-    std::shared_ptr<bool> Handle;
-};
-
-}  // namespace
-
 WeakReferenceable::WeakReferenceable() = default;
-// A copy is another object: it has a flag of its own once referenced.
+// A copy is another object: it has a block of its own once referenced.
 WeakReferenceable::WeakReferenceable(const WeakReferenceable&) {}
 WeakReferenceable::~WeakReferenceable() {
     if (!m_alive) return;
-    **m_alive = false;
-    // Taken out of the block, the handle ends the block's hold on itself.
-    const std::shared_ptr<bool> released = std::move(*m_alive);
+    m_alive->Alive = false;
+    Release__(m_alive);
 }
-// The flag is made on the first weak reference, which may be taken while
+
+// The block is made on the first weak reference, which may be taken while
 // other threads read the same document.
-const std::shared_ptr<bool>& WeakReferenceable::GetAliveFlag__() const {
+WeakReferenceable::AliveBlock* WeakReferenceable::HoldAliveBlock__() const {
     static std::mutex s_making;
-    std::lock_guard<std::mutex> lock(s_making);
-    if (m_alive) return *m_alive;
-    auto block = std::make_shared<AliveBlock>();
-    block->Handle = std::shared_ptr<bool>(block, &block->Alive);
-    m_alive = &block->Handle;
-    return *m_alive;
+    const std::lock_guard<std::mutex> lock(s_making);
+    if (!m_alive) {
+        m_alive = new AliveBlock();
+        m_alive->Object = this;
+    }
+    Hold__(m_alive);
+    return m_alive;
+}
+
+// The last holder frees the block.
+void WeakReferenceable::Release__(AliveBlock* block) {
+    if (block && block->Holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete block;
 }
 
 IObject::~IObject() = default;
