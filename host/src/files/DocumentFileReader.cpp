@@ -429,7 +429,8 @@ private:
         if (count == values.Properties.size()) values.Properties.emplace_back();
         NdbPropertyValue& entry = values.Properties[count];
         std::string what;
-        if (!ReadValue(cell, field.Kind, entry.Value, what) || !HostClassSchema::FitsRange(field, entry.Value, what)) {
+        if (!ReadValue(cell, field.Kind, entry.Value, what) ||
+            (HostClassSchema::HasRange(field) && !HostClassSchema::FitsRange(field, entry.Value, what))) {
             problem = std::wstring(noun) + L" \"" + FromUtf8(name) + L"\" " + FromUtf8(what);
             return false;
         }

@@ -382,15 +382,7 @@ public:
         }
         if (c == '[') {
             cell.Kind = StoredCell::Class::Blob;
-            return Array([&] {
-                double d;
-                bool real = false;
-                int64_t i = 0;
-                if (!Number(i, d, real)) return false;
-                if (!real) d = static_cast<double>(i);
-                cell.Bytes.append(reinterpret_cast<const char*>(&d), 8);
-                return true;
-            });
+            return Doubles(cell.Bytes);
         }
         if (c == '{') {
             cell.Kind = StoredCell::Class::Blob;
@@ -398,7 +390,7 @@ public:
             if (!Take('{') || !String(key) || key != "blob" || !Take(':') || !String(hex) || !Take('}')) return false;
             return FromHex(hex, cell.Bytes);
         }
-        if (m_text.substr(m_at, 4) == "null") {
+        if (c == 'n' && m_text.substr(m_at, 4) == "null") {
             m_at += 4;
             return true;
         }
@@ -409,6 +401,29 @@ public:
     }
 
 private:
+    // A blob's numbers, gathered and appended a few at a time: points and
+    // boxes are most of the stored values.
+    bool Doubles(std::string& out) {
+        double gathered[16];
+        size_t count = 0;
+        const auto flush = [&] {
+            out.append(reinterpret_cast<const char*>(gathered), count * sizeof(double));
+            count = 0;
+        };
+        const bool ok = Array([&] {
+            double d = 0;
+            bool real = false;
+            int64_t i = 0;
+            SkipSpace();
+            if (!Number(i, d, real)) return false;
+            gathered[count++] = real ? d : static_cast<double>(i);
+            if (count == std::size(gathered)) flush();
+            return true;
+        });
+        flush();
+        return ok;
+    }
+
     void SkipSpace() {
         // Stored values hold no spaces: one look at the next character.
         if (m_at < m_text.size() && static_cast<unsigned char>(m_text[m_at]) > ' ') return;
@@ -448,7 +463,7 @@ private:
         if (negative) ++at;
         uint64_t digits = 0;
         const char* const wholeStart = at;
-        for (; at < end && IsDigit(*at) && at - wholeStart < kMostDigits; ++at) digits = digits * 10 + Digit(*at);
+        at = Digits(at, end, kMostDigits, digits);
         const std::ptrdiff_t whole = at - wholeStart;
         if (whole == 0) return nullptr;
         if (at == end || *at != '.') {
@@ -458,8 +473,7 @@ private:
             return at;
         }
         const char* const fractionStart = ++at;
-        for (; at < end && IsDigit(*at) && at - fractionStart < kMostDigits - whole; ++at)
-            digits = digits * 10 + Digit(*at);
+        at = Digits(at, end, kMostDigits - whole, digits);
         const std::ptrdiff_t fraction = at - fractionStart;
         if (fraction == 0 || fraction > 22 || digits > (uint64_t(1) << 53)) return nullptr;
         real = static_cast<double>(digits) / kPowers[fraction];
@@ -468,11 +482,19 @@ private:
         return at;
     }
     static unsigned Digit(char c) { return static_cast<unsigned>(c - '0'); }
+
+    // At most `most` digits from `at`, appended to `digits`; the end of them.
+    [[gnu::always_inline]] static const char* Digits(const char* at, const char* end, std::ptrdiff_t most,
+                                                     uint64_t& digits) {
+        const char* const limit = at + std::min(most, end - at);
+        for (; at < limit && IsDigit(*at); ++at) digits = digits * 10 + Digit(*at);
+        return at;
+    }
     static bool InNumber(char c) { return kClasses[static_cast<unsigned char>(c)] & (kDigitOrSign | kRealMark); }
 
     // Inlined where numbers are read; other tokens take the long way.
+    // After the space before it, which callers skip.
     [[gnu::always_inline]] bool Number(int64_t& integer, double& real, bool& isReal) {
-        SkipSpace();
         const char* const textEnd = m_text.data() + m_text.size();
         const char* const start = m_text.data() + m_at;
         // Read where the token ends; any other token goes to from_chars.
