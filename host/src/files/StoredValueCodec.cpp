@@ -9,6 +9,7 @@
 #include <map>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "kest/Diagnostics.h"
 #include "kest/DocumentFile.h"
@@ -500,6 +501,13 @@ private:
                                                           double& real, bool& isReal) {
         static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        // Up to 10^18: a fraction has at most 18 digits after a whole digit.
+        static constexpr auto kTens = [] {
+            std::array<uint64_t, 19> tens{};
+            uint64_t ten = 1;
+            for (uint64_t& t : tens) t = std::exchange(ten, ten * 10);
+            return tens;
+        }();
         constexpr std::ptrdiff_t kMostDigits = 19;  // below 2^64
         const bool negative = at < end && *at == '-';
         if (negative) ++at;
@@ -514,11 +522,15 @@ private:
             isReal = false;
             return at;
         }
+        const uint64_t wholeDigits = digits;
         const char* const fractionStart = ++at;
         at = Digits(at, end, kMostDigits - whole, digits);
         const std::ptrdiff_t fraction = at - fractionStart;
         if (fraction == 0 || fraction > 22 || digits > (uint64_t(1) << 53)) return nullptr;
-        real = static_cast<double>(digits) / kPowers[fraction];
+        // A fraction of zeros ("26.0", the usual) is the whole number, without
+        // the division; at most 19 digits, so the product cannot overflow.
+        real = digits == wholeDigits * kTens[fraction] ? static_cast<double>(wholeDigits)
+                                                       : static_cast<double>(digits) / kPowers[fraction];
         if (negative) real = -real;
         isReal = true;
         return at;
@@ -595,15 +607,12 @@ public:
     // with the place in local pointers. False for any other text, which the
     // full reader then reads, or refuses, as before; what it reads here it
     // reads as the full reader does.
-    static bool PlainRow(std::string_view text, std::vector<StoredCell>& cells) {
+    static bool PlainRow(std::string_view text, std::vector<StoredCell>& cells, size_t& count) {
         const char* at = text.data();
         const char* const end = at + text.size();
+        count = 0;
         if (at == end || *at++ != '[') return false;
-        size_t count = 0;
-        if (at != end && *at == ']') {
-            cells.clear();
-            return ++at == end;
-        }
+        if (at != end && *at == ']') return ++at == end;
         for (;;) {
             if (count == cells.size()) cells.emplace_back();
             if (!PlainCell(at, end, cells[count++]) || at == end) return false;
@@ -611,7 +620,6 @@ public:
             if (c == ']') break;
             if (c != ',') return false;
         }
-        cells.resize(count);
         return at == end;
     }
 
@@ -827,16 +835,14 @@ void AppendJsonValue(std::string& out, const NdbValue& value) {
     out.append("null");
 }
 
-bool ParseJsonCells(std::string_view text, std::vector<StoredCell>& cells) {
-    if (JsonReader::PlainRow(text, cells)) return true;
-    size_t count = 0;
+bool ParseJsonCells(std::string_view text, std::vector<StoredCell>& cells, size_t& count) {
+    if (JsonReader::PlainRow(text, cells, count)) return true;
+    count = 0;
     JsonReader reader(text);
-    const bool ok = reader.Array([&] {
+    return reader.Array([&] {
         if (count == cells.size()) cells.emplace_back();
         return reader.Cell(cells[count++]);
     }) && reader.AtEnd();
-    cells.resize(count);
-    return ok;
 }
 
 bool ParseJsonStrings(std::string_view text, std::vector<std::string>& strings) {
