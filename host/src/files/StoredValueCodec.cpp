@@ -543,7 +543,11 @@ private:
         // Summed in a local: through the reference, every step would store it.
         uint64_t sum = digits;
         const char* const limit = at + std::min(most, end - at);
-        for (; at < limit && IsDigit(*at); ++at) sum = sum * 10 + Digit(*at);
+        for (; at < limit; ++at) {
+            const unsigned digit = static_cast<unsigned char>(*at) - unsigned{'0'};  // no sign to extend
+            if (digit > 9) break;
+            sum = sum * 10 + digit;
+        }
         digits = sum;
         return at;
     }
@@ -761,22 +765,64 @@ bool ReadValue(const SqliteStatement& s, int column, const NdbStorageKind& kind,
 }
 
 namespace {
-// A JSON string's content: '"', '\\' and control characters escaped, other bytes as they are.
-void AppendEscaped(std::string& out, std::string_view text) {
+// The escape of a byte a JSON string cannot hold as it is: '"', '\\' or a control character.
+bool NeedsEscape(unsigned char b) { return b < 0x20 || b == '"' || b == '\\'; }
+void AppendEscape(std::string& out, unsigned char b) {
     static const char kHex[] = "0123456789abcdef";
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out.push_back('\\');
-            out.push_back(c);
-        } else if (b < 0x20) {
-            out.append("\\u00");
-            out.push_back(kHex[b >> 4]);
-            out.push_back(kHex[b & 15]);
+    if (b == '"' || b == '\\') {
+        out.push_back('\\');
+        out.push_back(static_cast<char>(b));
+        return;
+    }
+    out.append("\\u00");
+    out.push_back(kHex[b >> 4]);
+    out.push_back(kHex[b & 15]);
+}
+
+// A JSON string's content: '"', '\\' and control characters escaped, other
+// bytes as they are, appended in runs between the escapes.
+void AppendEscaped(std::string& out, std::string_view text) {
+    size_t run = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (!NeedsEscape(b)) continue;
+        out.append(text.data() + run, i - run);
+        AppendEscape(out, b);
+        run = i + 1;
+    }
+    out.append(text.data() + run, text.size() - run);
+}
+
+// The JSON string of ToUtf8(text), encoded straight into `out` through a
+// buffer of its own rather than a text made first.
+void AppendJsonText(std::string& out, const std::wstring& text) {
+    char buffer[256];
+    size_t n = 0;
+    out.push_back('"');
+    for (const wchar_t wc : text) {
+        if (n + 4 > sizeof buffer) out.append(buffer, std::exchange(n, 0));
+        const auto c = static_cast<uint32_t>(wc);
+        if (c < 0x80 && !NeedsEscape(static_cast<unsigned char>(c))) {
+            buffer[n++] = static_cast<char>(c);
+        } else if (c < 0x80) {
+            out.append(buffer, std::exchange(n, 0));
+            AppendEscape(out, static_cast<unsigned char>(c));
+        } else if (c < 0x800) {
+            buffer[n++] = static_cast<char>(0xC0 | (c >> 6));
+            buffer[n++] = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            buffer[n++] = static_cast<char>(0xE0 | (c >> 12));
+            buffer[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            buffer[n++] = static_cast<char>(0x80 | (c & 0x3F));
         } else {
-            out.push_back(c);
+            buffer[n++] = static_cast<char>(0xF0 | (c >> 18));
+            buffer[n++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            buffer[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            buffer[n++] = static_cast<char>(0x80 | (c & 0x3F));
         }
     }
+    out.append(buffer, n);
+    out.push_back('"');
 }
 }  // namespace
 
@@ -822,7 +868,7 @@ void AppendJsonValue(std::string& out, const NdbValue& value) {
         std::memcpy(&v32, bytes->data(), 4);
         return AppendInteger(out, v32);
     }
-    if (const auto* text = std::get_if<std::wstring>(&value)) return AppendJsonString(out, ToUtf8(*text));
+    if (const auto* text = std::get_if<std::wstring>(&value)) return AppendJsonText(out, *text);
     if (const auto* uid = std::get_if<UniIdentity>(&value)) {
         // The GUID needs no escapes.
         out.push_back('"');
