@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -144,6 +145,101 @@ TEST_F(StoredNumber, SavedDoublesReadBackBitForBit) {
         EXPECT_EQ(Bits(probe->GetPoint().X()), Bits(v[0])) << v[0];
         EXPECT_EQ(Bits(probe->GetPoint().Y()), Bits(v[1])) << v[1];
         EXPECT_EQ(Bits(probe->GetPoint().Z()), Bits(v[2])) << v[2];
+    }
+}
+
+// A real is written as to_chars writes its shortest form, with ".0" where
+// that has neither point nor exponent: the texts files hold stay the same.
+TEST_F(StoredNumber, WritesEachRealAsItsShortestForm) {
+    const double values[] = {0.1,
+                             0.25,
+                             26.4,
+                             -7.25,
+                             0.125,
+                             99999.999,
+                             12345.6,
+                             0.001,
+                             0.09999,
+                             100000.5,
+                             1.0 / 3,
+                             -0.5,
+                             1e-7,
+                             123.0001,
+                             5e-324,
+                             1e22,
+                             64.0,
+                             -0.0,
+                             0.30000000000000004,
+                             99999.5,
+                             -1234.567,
+                             0.7,
+                             2.675,
+                             1e5};
+    for (const double value : values) {
+        SCOPED_TRACE(value);
+        AddProbe()->SetWidth(value);
+    }
+    const std::string path = Path("reals.qimdoc");
+    ASSERT_TRUE(Save(m_document.get(), path).Succeeded);
+    const std::vector<std::string> rows = Rows(path, "SELECT data FROM main.object ORDER BY element_id");
+    ASSERT_EQ(rows.size(), std::size(values));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        char text[40];
+        char* end = std::to_chars(text, text + sizeof text, values[i]).ptr;
+        if (std::string_view(text, static_cast<size_t>(end - text)).find_first_of(".e") == std::string_view::npos)
+            end = std::copy_n(".0", 2, end);
+        const std::string expected = "[null," + std::string(text, end) + ",";
+        EXPECT_EQ(rows[i].substr(0, expected.size()), expected) << values[i];
+    }
+}
+
+// Values in forms this host does not write (spaces, escapes, a blob in hex)
+// read as the same values written plainly.
+TEST_F(StoredNumber, ReadsOtherFormsOfAValueAsItsPlainForm) {
+    StoredProbe* written = AddProbe();
+    written->SetWidth(26.4);
+    written->SetPoint({122.0732558139535, -0.5, 404.50116279069766});
+    written->SetLabel(L"引\"号\\与\t制表");
+    const kest::ElementId probeId = written->GetOwnerElement()->GetElementId();
+    const std::string plain = Path("plain.qimdoc");
+    ASSERT_TRUE(Save(m_document.get(), plain).Succeeded);
+    const std::string where = " WHERE element_id = " + std::to_string(probeId.AsInt64());
+    const double point[] = {122.0732558139535, -0.5, 404.50116279069766};
+    std::string hex;
+    for (size_t i = 0; i < sizeof point; ++i) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02x", reinterpret_cast<const unsigned char*>(point)[i]);
+        hex += digits;
+    }
+    const std::pair<const char*, std::string> forms[] = {
+        {"spaces", "UPDATE object SET data = ' ' || replace(data, ',', ' ,\n ') || ' '" + where},
+        {"escaped", "UPDATE object SET data = replace(data, '引', '\\u5f15')" + where},
+        {"exponent", "UPDATE object SET data = replace(data, '26.4', '2.64e1')" + where},
+        {"hex point",
+         "UPDATE object SET data = replace(data, '[122.0732558139535,-0.5,404.50116279069766]', "
+         "'{\"blob\":\"" +
+             hex + "\"}')" + where},
+    };
+    kest::DocumentFileResult expected = Open(plain);
+    ASSERT_TRUE(expected.Succeeded) << kest::ToUtf8(expected.Error);
+    const StoredProbe* want = ProbeOf(expected.Document.get(), probeId);
+    ASSERT_NE(want, nullptr);
+    for (const auto& [name, sql] : forms) {
+        SCOPED_TRACE(name);
+        const std::string path = Path("form.qimdoc");
+        std::filesystem::remove(path);
+        std::filesystem::copy_file(plain, path);
+        Sql(path, sql);
+        const std::string data = "SELECT data FROM main.object" + where;
+        ASSERT_NE(Rows(path, data), Rows(plain, data));
+        kest::DocumentFileResult opened = Open(path);
+        ASSERT_TRUE(opened.Succeeded) << kest::ToUtf8(opened.Error);
+        const StoredProbe* probe = ProbeOf(opened.Document.get(), probeId);
+        ASSERT_NE(probe, nullptr);
+        EXPECT_EQ(Bits(probe->GetWidth()), Bits(want->GetWidth()));
+        EXPECT_EQ(probe->GetPoint(), want->GetPoint());
+        EXPECT_EQ(probe->GetLabel(), want->GetLabel());
+        EXPECT_EQ(probe->GetBox(), want->GetBox());
     }
 }
 

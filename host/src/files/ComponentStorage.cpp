@@ -129,11 +129,13 @@ RestoreResult RestoreNode(IElement& element, const std::string& slot, const std:
         modelShape->SetGraphicsElementShape(std::move(shape));
         return RestoreResult::Restored;
     }
-    // Changed where it is, not taken out and put back, for each child read.
-    ElementShapeHandout root = modelShape->EditGraphicsElementShape();
-    const IGraphicsElementShape* found = root ? ParentOf(*root.get(), slot.substr(kShapeSlot.size())) : nullptr;
+    // Added where it is, not taken out and put back. The tree's change was
+    // told when its root was read, before the element joins the document:
+    // its children, read next, are not told one by one.
+    const IGraphicsElementShape* root = modelShape->GetGraphicsElementShape();
+    const IGraphicsElementShape* found = root ? ParentOf(*root, slot.substr(kShapeSlot.size())) : nullptr;
     if (!found) return RestoreResult::UnknownSlot;
-    // The handout holds the whole tree for changing; the walk down it only read.
+    // The model shape owns the tree as a changeable one; the walk down it only read.
     const_cast<IGraphicsElementShape*>(found)->AddChild(std::move(node));
     return RestoreResult::Restored;
 }

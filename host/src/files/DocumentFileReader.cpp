@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <unordered_map>
 
 #include "documents/DocUpgradeRunner.h"
@@ -224,27 +225,46 @@ private:
             layout.Version = s.ColumnInt(3);
             m_layouts.emplace(id, std::move(layout));
         }
+        IndexLayouts();
         return rc == SQLITE_DONE || SqlFail();
     }
 
+    // Layouts by id, in a table for the small ids files give them: a row's
+    // layout is found for every row.
+    void IndexLayouts() {
+        constexpr int64_t kMostIndexed = 4096;
+        for (auto& [id, layout] : m_layouts) {
+            if (id < 0 || id >= kMostIndexed) continue;
+            if (static_cast<size_t>(id) >= m_layoutById.size()) m_layoutById.resize(static_cast<size_t>(id) + 1);
+            m_layoutById[static_cast<size_t>(id)] = &layout;
+        }
+    }
+    StoredLayout* FindLayout(int64_t id) {
+        if (id >= 0 && static_cast<size_t>(id) < m_layoutById.size()) return m_layoutById[static_cast<size_t>(id)];
+        auto it = m_layouts.find(id);
+        return it == m_layouts.end() ? nullptr : &it->second;
+    }
+
     // The layout a row names in `column` and its values in the next column,
-    // parsed into m_cells; `where` names the row in messages.
+    // parsed into m_cells (RowCells); `where` names the row in messages.
     template <class Where>
     StoredLayout* RowValues(const TableRow& s, int column, Where where) {
-        auto it = s.ColumnType(column) == SQLITE_INTEGER ? m_layouts.find(s.ColumnInt(column)) : m_layouts.end();
-        if (it == m_layouts.end()) return Fail(where() + L": its layout is not stored"), nullptr;
+        StoredLayout* layout = s.ColumnType(column) == SQLITE_INTEGER ? FindLayout(s.ColumnInt(column)) : nullptr;
+        if (!layout) return Fail(where() + L": its layout is not stored"), nullptr;
         if (const size_t bytes = s.ColumnBytes(column + 1); bytes > DocumentFile::MaxRowBytes)
             return Fail(where() + L": its values take " + std::to_wstring(bytes) + L" bytes, more than the " +
                         std::to_wstring(DocumentFile::MaxRowBytes) + L" a row may have"),
                    nullptr;
-        if (s.ColumnType(column + 1) != SQLITE_TEXT || !ParseJsonCells(s.ColumnView(column + 1), m_cells))
+        if (s.ColumnType(column + 1) != SQLITE_TEXT || !ParseJsonCells(s.ColumnView(column + 1), m_cells, m_cellCount))
             return Fail(where() + L": its values are not a list of stored values"), nullptr;
-        if (m_cells.size() != it->second.Names.size())
-            return Fail(where() + L": " + std::to_wstring(m_cells.size()) + L" values stored for " +
-                        std::to_wstring(it->second.Names.size()) + L" names"),
+        if (m_cellCount != layout->Names.size())
+            return Fail(where() + L": " + std::to_wstring(m_cellCount) + L" values stored for " +
+                        std::to_wstring(layout->Names.size()) + L" names"),
                    nullptr;
-        return &it->second;
+        return layout;
     }
+
+    std::span<const StoredCell> RowCells() const { return {m_cells.data(), m_cellCount}; }
 
     // ---- cursors ----
 
@@ -342,7 +362,7 @@ private:
         StoredLayout* layout = RowValues(*m_elements.Row, 3, [id] { return ElementText(id); });
         if (!layout) return false;
         if (layout->ClassId != kind) return Fail(ElementText(id) + L": its values are stored in another kind's layout");
-        return LoadHostValues(storage, kind, id, *layout, m_cells);
+        return LoadHostValues(storage, kind, id, *layout, RowCells());
     }
 
     // Version 1: the element's rows of element_value.
@@ -367,7 +387,7 @@ private:
 
     // Host values are read by the schema of the element kind's data.
     bool LoadHostValues(IElementStorage& storage, const std::string& kind, int64_t id, StoredLayout& layout,
-                        const std::vector<StoredCell>& cells) {
+                        std::span<const StoredCell> cells) {
         if (!layout.KindSchema) layout.KindSchema = &ElementDataSchemas::Get().Find(kind);
         const HostClassSchema& schema = *layout.KindSchema;
         std::wstring problem;
@@ -380,7 +400,7 @@ private:
     // Reads stored values by a host schema into the layout's values (a
     // version 1 layout is the object's own: into m_hostValues); null with the
     // problem when a name, type or value does not fit.
-    const HostValues* ReadHostValues(StoredLayout& layout, const std::vector<StoredCell>& cells,
+    const HostValues* ReadHostValues(StoredLayout& layout, std::span<const StoredCell> cells,
                                      const HostClassSchema& schema, const wchar_t* noun, std::wstring& problem) {
         MatchHost(layout, schema);
         HostValues& values = m_v1 ? m_hostValues : layout.Values;
@@ -444,7 +464,8 @@ private:
         if (count == values.Properties.size()) values.Properties.emplace_back();
         NdbPropertyValue& entry = values.Properties[count];
         std::string what;
-        if (!ReadValue(cell, field.Kind, entry.Value, what) || !HostClassSchema::FitsRange(field, entry.Value, what)) {
+        if (!ReadValue(cell, field.Kind, entry.Value, what) ||
+            (HostClassSchema::HasRange(field) && !HostClassSchema::FitsRange(field, entry.Value, what))) {
             problem = std::wstring(noun) + L" \"" + FromUtf8(name) + L"\" " + FromUtf8(what);
             return false;
         }
@@ -488,7 +509,7 @@ private:
             place.ClassName = {};
             if (!CheckObjectPlace(place, o.ColumnInt(1), previousOrd, slotCount)) return false;
             StoredLayout* layout = RowValues(o, 3, [&place] { return ObjectText(place); });
-            if (!layout || !ReadObject(document, storage, place, *layout, m_cells) || !Step(m_objects)) return false;
+            if (!layout || !ReadObject(document, storage, place, *layout, RowCells()) || !Step(m_objects)) return false;
         }
         return true;
     }
@@ -545,7 +566,7 @@ private:
 
     // An object by its class: registered, the host's own, or kept unread.
     bool ReadObject(Document& document, IElementStorage& storage, ObjectPlace& place, StoredLayout& layout,
-                    const std::vector<StoredCell>& cells) {
+                    std::span<const StoredCell> cells) {
         if (place.ClassName.empty()) place.ClassName = layout.ClassName;
         if (!layout.Resolved) {
             layout.Resolved = true;
@@ -561,7 +582,7 @@ private:
 
     // A host object's values are read by its kind's schema.
     bool ReadHostObject(IElementStorage& storage, const HostClassSchema& schema, ObjectPlace& place,
-                        StoredLayout& layout, const std::vector<StoredCell>& cells) {
+                        StoredLayout& layout, std::span<const StoredCell> cells) {
         place.ClassName = schema.GetKind();
         if (layout.Version != kHostObjectVersion)
             return Fail(ObjectText(place) + L": layout version " + std::to_wstring(layout.Version) +
@@ -584,7 +605,7 @@ private:
     }
 
     bool KeepUnread(IElementStorage& storage, const ObjectPlace& place, const StoredLayout& layout,
-                    const std::vector<StoredCell>& cells) {
+                    std::span<const StoredCell> cells) {
         StoredObject kept{place.Slot, layout.ClassId, layout.ClassName, layout.Version, {}};
         for (size_t i = 0; i < cells.size(); ++i)
             kept.Properties.push_back({layout.Names[i], layout.Types[i], cells[i]});
@@ -597,7 +618,7 @@ private:
     }
 
     bool ReadKnownObject(Document& document, IElementStorage& storage, const NdbClassSchema& schema, ObjectPlace& place,
-                         StoredLayout& layout, const std::vector<StoredCell>& cells) {
+                         StoredLayout& layout, std::span<const StoredCell> cells) {
         place.ClassName = schema.GetClassName();
         const int current = layout.Current;
         const int64_t version = layout.Version;
@@ -648,7 +669,7 @@ private:
 
     // Stored values go straight into the object, each checked against its schema entry.
     bool ReadCurrentLayout(NdbObject& object, const NdbClassSchema& schema, const ObjectPlace& place,
-                           StoredLayout& layout, const std::vector<StoredCell>& cells) {
+                           StoredLayout& layout, std::span<const StoredCell> cells) {
         Match(layout, schema);
         if (!layout.Problem.empty()) return Fail(ObjectText(place) + L": " + layout.Problem);
         const auto& properties = schema.GetProperties();
@@ -667,7 +688,7 @@ private:
 
     // Values of an older layout are collected, upgraded, then checked and written.
     bool ReadOlderLayout(NdbObject& object, const NdbClassSchema& schema, const ObjectPlace& place,
-                         const StoredLayout& layout, const std::vector<StoredCell>& cells, int version) {
+                         const StoredLayout& layout, std::span<const StoredCell> cells, int version) {
         NdbObjectMemoryModelGroupNode node;
         node.ClassIdText = schema.GetClassId().GetText();
         node.Version = version;
@@ -757,7 +778,9 @@ private:
     Cursor m_properties{L"property", 3};
     TableRowSource m_rows{m_db};  // its thread stops with the reader, before the read transaction ends
     std::unordered_map<int64_t, StoredLayout> m_layouts;
-    std::vector<StoredCell> m_cells;
+    std::vector<StoredLayout*> m_layoutById;  // null where no layout has the id
+    std::vector<StoredCell> m_cells;          // the last row's are the first m_cellCount
+    size_t m_cellCount = 0;
     HostValues m_hostValues;  // a version 1 object's
     std::vector<std::string> m_slots;
     std::string m_kind;

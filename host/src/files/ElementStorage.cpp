@@ -1,5 +1,7 @@
 #include "files/ElementStorage.h"
 
+#include <array>
+
 #include "files/ElementKinds.h"
 #include "files/HostObjects.h"
 #include "foundation/HostClassType.h"
@@ -75,10 +77,29 @@ void ListPersistedComponents(const std::vector<std::pair<const char*, const IEle
             held.push_back({ComponentSlot(kind), object, {}, {}});
 }
 
+namespace {
+// The interned kind of a component slot. Elements hold the same few
+// components, slot after slot: the kinds of the last few are kept.
+const char* ComponentKindOf(const std::string& slot) {
+    struct Entry {
+        std::string Slot;
+        const char* Kind = nullptr;
+    };
+    thread_local std::array<Entry, 8> s_entries;
+    thread_local size_t s_next = 0;
+    for (const Entry& entry : s_entries)
+        if (entry.Kind && entry.Slot == slot) return entry.Kind;
+    Entry& entry = s_entries[s_next++ % s_entries.size()];
+    entry.Kind = UniqueString::Find(slot.substr(kComponentPrefix.size()), true)->c_str();
+    entry.Slot = slot;
+    return entry.Kind;
+}
+}  // namespace
+
 // The kind is interned from the slot name: the class is known, so its kinds are texts it answers.
 RestoreResult RestorePersistedComponent(IElement& element, const std::string& slot, OwnerPtr<NdbObject>& object) {
     if (slot.compare(0, kComponentPrefix.size(), kComponentPrefix) != 0) return RestoreResult::UnknownSlot;
-    const char* kind = UniqueString::Find(slot.substr(kComponentPrefix.size()), true)->c_str();
+    const char* kind = ComponentKindOf(slot);
     const auto* face = ObjectCast<IElementComponent>(object.get());
     if (!face || !face->QueryObject(kind)) return RestoreResult::WrongKind;
     return element.SetComponent(kind, OwnerCast<IElementComponent>(object)) ? RestoreResult::Restored

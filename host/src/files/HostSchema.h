@@ -138,6 +138,10 @@ public:
     // False, with what is wrong in `problem`, when a value of the field's kind
     // is out of the field's range or not one of its values.
     static bool FitsRange(const HostFieldSchema& field, const NdbValue& value, std::string& problem);
+    // Whether FitsRange has anything to check: most fields hold any value of their kind.
+    static bool HasRange(const HostFieldSchema& field) {
+        return field.Range.Kind != HostValueRange::Check::Any || !field.OneOf.empty();
+    }
     static bool FitsNumberRange(const HostFieldSchema& field, const NdbValue& value, std::string& problem);
 
 protected:

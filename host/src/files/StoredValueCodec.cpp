@@ -9,6 +9,7 @@
 #include <map>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "kest/Diagnostics.h"
 #include "kest/DocumentFile.h"
@@ -162,12 +163,14 @@ bool ParseIdentity(std::string_view text, UniIdentity& out) {
 bool DecodeExactly(const std::string& text, std::wstring& out) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const size_t size = text.size();
-    out.clear();
-    out.reserve(size);
+    // Written in place, at most a character a byte, and cut to what was written.
+    out.resize(size);
+    wchar_t* const chars = out.data();
+    size_t count = 0;
     for (size_t i = 0; i < size;) {
         const unsigned char b = p[i];
         if (b < 0x80) {
-            out.push_back(static_cast<wchar_t>(b));
+            chars[count++] = static_cast<wchar_t>(b);
             ++i;
             continue;
         }
@@ -180,9 +183,10 @@ bool DecodeExactly(const std::string& text, std::wstring& out) {
         }
         const uint32_t least = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
         if (c < least || (c >= 0xD800 && c < 0xE000) || c > 0x10FFFF) return false;
-        out.push_back(static_cast<wchar_t>(c));
+        chars[count++] = static_cast<wchar_t>(c);
         i += static_cast<size_t>(extra) + 1;
     }
+    out.resize(count);
     return true;
 }
 
@@ -243,6 +247,31 @@ void AppendInteger(std::string& out, int64_t v) {
 // Room for the longest form WriteReal writes ("-2.2250738585072014e-308").
 constexpr size_t kRealRoom = 32;
 
+// Decimals of one to three places from 0.1 to 100000 (sizes, spacings and
+// offsets) in the form to_chars gives them, without its search: when the
+// decimal of that many places nearest the value reads back as the value, no
+// shorter one does (none of fewer places did) and no other of as many places
+// lies as near. Null for other values.
+char* WriteShortDecimal(char* at, double v) {
+    static constexpr double kScales[] = {10, 100, 1000};
+    const double magnitude = std::fabs(v);
+    if (!(magnitude >= 0.1 && magnitude < 1e5)) return nullptr;
+    for (int places = 1; places <= 3; ++places) {
+        const double scale = kScales[places - 1];
+        const double digits = std::round(magnitude * scale);
+        if (digits / scale != magnitude) continue;
+        const auto number = static_cast<uint32_t>(digits);
+        const auto divisor = static_cast<uint32_t>(scale);
+        if (v < 0) *at++ = '-';
+        at = std::to_chars(at, at + kRealRoom, number / divisor).ptr;
+        *at++ = '.';
+        for (uint32_t fraction = number % divisor, unit = divisor / 10; unit > 0; unit /= 10)
+            *at++ = static_cast<char>('0' + fraction / unit % 10);
+        return at;
+    }
+    return nullptr;
+}
+
 // Writes the JSON form of a real at `at`, which has kRealRoom bytes of room,
 // and answers its end: values are written into a buffer of their own and
 // appended once, not a piece at a time.
@@ -257,6 +286,8 @@ char* WriteReal(char* at, double v) {
     char* end = nullptr;
     if (v > -1e5 && v < 1e5 && !(v == 0.0 && std::signbit(v)) && static_cast<double>(static_cast<int32_t>(v)) == v) {
         end = std::to_chars(at, at + kRealRoom, static_cast<int32_t>(v)).ptr;
+    } else if (char* decimal = WriteShortDecimal(at, v)) {
+        return decimal;
     } else {
         end = std::to_chars(at, at + kRealRoom - 2, v).ptr;
         if (std::find_if(at, end, [](char ch) { return ch == '.' || ch == 'e'; }) != end) return end;
@@ -338,6 +369,7 @@ public:
         while (m_at < m_text.size()) {
             // Plain bytes up to the next quote, escape or control character at once.
             size_t end = m_at;
+            while (end + 8 <= m_text.size() && !HasSpecialInString(m_text.data() + end)) end += 8;
             while (end < m_text.size() && !IsSpecialInString(m_text[end])) ++end;
             out.append(m_text.data() + m_at, end - m_at);
             m_at = end;
@@ -382,15 +414,7 @@ public:
         }
         if (c == '[') {
             cell.Kind = StoredCell::Class::Blob;
-            return Array([&] {
-                double d;
-                bool real = false;
-                int64_t i = 0;
-                if (!Number(i, d, real)) return false;
-                if (!real) d = static_cast<double>(i);
-                cell.Bytes.append(reinterpret_cast<const char*>(&d), 8);
-                return true;
-            });
+            return Doubles(cell.Bytes);
         }
         if (c == '{') {
             cell.Kind = StoredCell::Class::Blob;
@@ -398,7 +422,7 @@ public:
             if (!Take('{') || !String(key) || key != "blob" || !Take(':') || !String(hex) || !Take('}')) return false;
             return FromHex(hex, cell.Bytes);
         }
-        if (m_text.substr(m_at, 4) == "null") {
+        if (c == 'n' && m_text.substr(m_at, 4) == "null") {
             m_at += 4;
             return true;
         }
@@ -409,6 +433,29 @@ public:
     }
 
 private:
+    // A blob's numbers, gathered and appended a few at a time: points and
+    // boxes are most of the stored values.
+    bool Doubles(std::string& out) {
+        double gathered[16];
+        size_t count = 0;
+        const auto flush = [&] {
+            out.append(reinterpret_cast<const char*>(gathered), count * sizeof(double));
+            count = 0;
+        };
+        const bool ok = Array([&] {
+            double d = 0;
+            bool real = false;
+            int64_t i = 0;
+            SkipSpace();
+            if (!Number(i, d, real)) return false;
+            gathered[count++] = real ? d : static_cast<double>(i);
+            if (count == std::size(gathered)) flush();
+            return true;
+        });
+        flush();
+        return ok;
+    }
+
     void SkipSpace() {
         // Stored values hold no spaces: one look at the next character.
         if (m_at < m_text.size() && static_cast<unsigned char>(m_text[m_at]) > ' ') return;
@@ -430,6 +477,17 @@ private:
         return classes;
     }();
     static bool IsSpecialInString(char c) { return kClasses[static_cast<unsigned char>(c)] & kSpecialInString; }
+    // Whether any of the eight bytes at `at` is special in a string: texts
+    // are scanned a word at a time (a zero byte of the word, xor the quote or
+    // the backslash, or a byte below 0x20 sets its high bit).
+    static bool HasSpecialInString(const char* at) {
+        constexpr uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+        uint64_t word = 0;
+        std::memcpy(&word, at, sizeof word);
+        const auto zeroByte = [](uint64_t w) { return (w - kOnes) & ~w & kHighs; };
+        return (zeroByte(word ^ (kOnes * '"')) | zeroByte(word ^ (kOnes * '\\')) |
+                ((word - kOnes * 0x20) & ~word & kHighs)) != 0;
+    }
 
     static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -443,12 +501,19 @@ private:
                                                           double& real, bool& isReal) {
         static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        // Up to 10^18: a fraction has at most 18 digits after a whole digit.
+        static constexpr auto kTens = [] {
+            std::array<uint64_t, 19> tens{};
+            uint64_t ten = 1;
+            for (uint64_t& t : tens) t = std::exchange(ten, ten * 10);
+            return tens;
+        }();
         constexpr std::ptrdiff_t kMostDigits = 19;  // below 2^64
         const bool negative = at < end && *at == '-';
         if (negative) ++at;
         uint64_t digits = 0;
         const char* const wholeStart = at;
-        for (; at < end && IsDigit(*at) && at - wholeStart < kMostDigits; ++at) digits = digits * 10 + Digit(*at);
+        at = Digits(at, end, kMostDigits, digits);
         const std::ptrdiff_t whole = at - wholeStart;
         if (whole == 0) return nullptr;
         if (at == end || *at != '.') {
@@ -457,22 +522,40 @@ private:
             isReal = false;
             return at;
         }
+        const uint64_t wholeDigits = digits;
         const char* const fractionStart = ++at;
-        for (; at < end && IsDigit(*at) && at - fractionStart < kMostDigits - whole; ++at)
-            digits = digits * 10 + Digit(*at);
+        at = Digits(at, end, kMostDigits - whole, digits);
         const std::ptrdiff_t fraction = at - fractionStart;
         if (fraction == 0 || fraction > 22 || digits > (uint64_t(1) << 53)) return nullptr;
-        real = static_cast<double>(digits) / kPowers[fraction];
+        // A fraction of zeros ("26.0", the usual) is the whole number, without
+        // the division; at most 19 digits, so the product cannot overflow.
+        real = digits == wholeDigits * kTens[fraction] ? static_cast<double>(wholeDigits)
+                                                       : static_cast<double>(digits) / kPowers[fraction];
         if (negative) real = -real;
         isReal = true;
         return at;
     }
     static unsigned Digit(char c) { return static_cast<unsigned>(c - '0'); }
+
+    // At most `most` digits from `at`, appended to `digits`; the end of them.
+    [[gnu::always_inline]] static const char* Digits(const char* at, const char* end, std::ptrdiff_t most,
+                                                     uint64_t& digits) {
+        // Summed in a local: through the reference, every step would store it.
+        uint64_t sum = digits;
+        const char* const limit = at + std::min(most, end - at);
+        for (; at < limit; ++at) {
+            const unsigned digit = static_cast<unsigned char>(*at) - unsigned{'0'};  // no sign to extend
+            if (digit > 9) break;
+            sum = sum * 10 + digit;
+        }
+        digits = sum;
+        return at;
+    }
     static bool InNumber(char c) { return kClasses[static_cast<unsigned char>(c)] & (kDigitOrSign | kRealMark); }
 
     // Inlined where numbers are read; other tokens take the long way.
+    // After the space before it, which callers skip.
     [[gnu::always_inline]] bool Number(int64_t& integer, double& real, bool& isReal) {
-        SkipSpace();
         const char* const textEnd = m_text.data() + m_text.size();
         const char* const start = m_text.data() + m_at;
         // Read where the token ends; any other token goes to from_chars.
@@ -485,16 +568,24 @@ private:
     }
 
     [[gnu::noinline]] bool LongNumber(int64_t& integer, double& real, bool& isReal) {
-        size_t end = m_at;
+        const char* at = m_text.data() + m_at;
+        const bool ok = LongNumberAt(at, m_text.data() + m_text.size(), integer, real, isReal);
+        m_at = static_cast<size_t>(at - m_text.data());
+        return ok;
+    }
+    // The token of number characters at `at`, moved past, by from_chars.
+    [[gnu::noinline]] static bool LongNumberAt(const char*& at, const char* end, int64_t& integer, double& real,
+                                               bool& isReal) {
+        const char* stop = at;
         uint8_t seen = 0;
-        for (; end < m_text.size(); ++end) {
-            const uint8_t c = kClasses[static_cast<unsigned char>(m_text[end])];
+        for (; stop < end; ++stop) {
+            const uint8_t c = kClasses[static_cast<unsigned char>(*stop)];
             if (!(c & (kDigitOrSign | kRealMark))) break;
             seen |= c;
         }
-        const std::string_view token = m_text.substr(m_at, end - m_at);
+        const std::string_view token(at, static_cast<size_t>(stop - at));
         if (token.empty()) return false;
-        m_at = end;
+        at = stop;
         isReal = (seen & kRealMark) != 0;
         if (isReal && (token == "9e999" || token == "-9e999")) {
             real = token[0] == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
@@ -504,6 +595,87 @@ private:
         const char* last = token.data() + token.size();
         const auto result = isReal ? std::from_chars(first, last, real) : std::from_chars(first, last, integer);
         return result.ec == std::errc() && result.ptr == last;
+    }
+    // A number at `at` as Number reads it, moved past.
+    [[gnu::always_inline]] static bool NumberAt(const char*& at, const char* end, int64_t& integer, double& real,
+                                                bool& isReal) {
+        if (const char* stop = ShortNumber(at, end, integer, real, isReal); stop && (stop == end || !InNumber(*stop))) {
+            at = stop;
+            return true;
+        }
+        return LongNumberAt(at, end, integer, real, isReal);
+    }
+
+public:
+    // A row as files are written: no spaces, escapes or hex blobs, read
+    // with the place in local pointers. False for any other text, which the
+    // full reader then reads, or refuses, as before; what it reads here it
+    // reads as the full reader does.
+    static bool PlainRow(std::string_view text, std::vector<StoredCell>& cells, size_t& count) {
+        const char* at = text.data();
+        const char* const end = at + text.size();
+        count = 0;
+        if (at == end || *at++ != '[') return false;
+        if (at != end && *at == ']') return ++at == end;
+        for (;;) {
+            if (count == cells.size()) cells.emplace_back();
+            if (!PlainCell(at, end, cells[count++]) || at == end) return false;
+            const char c = *at++;
+            if (c == ']') break;
+            if (c != ',') return false;
+        }
+        return at == end;
+    }
+
+private:
+    static bool PlainCell(const char*& at, const char* end, StoredCell& cell) {
+        cell.Kind = StoredCell::Class::Null;
+        cell.Bytes.clear();
+        if (at == end) return false;
+        switch (*at) {
+            case '"': {
+                const char* const start = ++at;
+                while (end - at >= 8 && !HasSpecialInString(at)) at += 8;
+                while (at != end && !IsSpecialInString(*at)) ++at;
+                if (at == end || *at != '"') return false;
+                cell.Kind = StoredCell::Class::Text;
+                cell.Bytes.assign(start, at++);
+                return true;
+            }
+            case '[': cell.Kind = StoredCell::Class::Blob; return PlainDoubles(++at, end, cell.Bytes);
+            case 'n':
+                if (end - at < 4 || std::memcmp(at, "null", 4) != 0) return false;
+                at += 4;
+                return true;
+            default: {
+                bool real = false;
+                if (!NumberAt(at, end, cell.Integer, cell.Real, real)) return false;
+                cell.Kind = real ? StoredCell::Class::Real : StoredCell::Class::Integer;
+                return true;
+            }
+        }
+    }
+    // A blob's numbers after its '[', through its ']'.
+    static bool PlainDoubles(const char*& at, const char* end, std::string& out) {
+        if (at != end && *at == ']') return ++at, true;
+        double gathered[16];
+        size_t count = 0;
+        for (;;) {
+            double d = 0;
+            bool real = false;
+            int64_t i = 0;
+            if (!NumberAt(at, end, i, d, real) || at == end) return false;
+            gathered[count++] = real ? d : static_cast<double>(i);
+            if (count == std::size(gathered)) {
+                out.append(reinterpret_cast<const char*>(gathered), sizeof gathered);
+                count = 0;
+            }
+            const char c = *at++;
+            if (c == ']') break;
+            if (c != ',') return false;
+        }
+        out.append(reinterpret_cast<const char*>(gathered), count * sizeof(double));
+        return true;
     }
 
     // \uXXXX, a pair of them for a character beyond the basic plane.
@@ -552,6 +724,7 @@ bool ReadStoredText(const std::string& bytes, std::wstring& out, std::string& pr
         return false;
     }
     if (DecodeExactly(bytes, out)) return true;
+    out.clear();
     problem = "is not valid UTF-8 text";
     return false;
 }
@@ -592,22 +765,64 @@ bool ReadValue(const SqliteStatement& s, int column, const NdbStorageKind& kind,
 }
 
 namespace {
-// A JSON string's content: '"', '\\' and control characters escaped, other bytes as they are.
-void AppendEscaped(std::string& out, std::string_view text) {
+// The escape of a byte a JSON string cannot hold as it is: '"', '\\' or a control character.
+bool NeedsEscape(unsigned char b) { return b < 0x20 || b == '"' || b == '\\'; }
+void AppendEscape(std::string& out, unsigned char b) {
     static const char kHex[] = "0123456789abcdef";
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out.push_back('\\');
-            out.push_back(c);
-        } else if (b < 0x20) {
-            out.append("\\u00");
-            out.push_back(kHex[b >> 4]);
-            out.push_back(kHex[b & 15]);
+    if (b == '"' || b == '\\') {
+        out.push_back('\\');
+        out.push_back(static_cast<char>(b));
+        return;
+    }
+    out.append("\\u00");
+    out.push_back(kHex[b >> 4]);
+    out.push_back(kHex[b & 15]);
+}
+
+// A JSON string's content: '"', '\\' and control characters escaped, other
+// bytes as they are, appended in runs between the escapes.
+void AppendEscaped(std::string& out, std::string_view text) {
+    size_t run = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (!NeedsEscape(b)) continue;
+        out.append(text.data() + run, i - run);
+        AppendEscape(out, b);
+        run = i + 1;
+    }
+    out.append(text.data() + run, text.size() - run);
+}
+
+// The JSON string of ToUtf8(text), encoded straight into `out` through a
+// buffer of its own rather than a text made first.
+void AppendJsonText(std::string& out, const std::wstring& text) {
+    char buffer[256];
+    size_t n = 0;
+    out.push_back('"');
+    for (const wchar_t wc : text) {
+        if (n + 4 > sizeof buffer) out.append(buffer, std::exchange(n, 0));
+        const auto c = static_cast<uint32_t>(wc);
+        if (c < 0x80 && !NeedsEscape(static_cast<unsigned char>(c))) {
+            buffer[n++] = static_cast<char>(c);
+        } else if (c < 0x80) {
+            out.append(buffer, std::exchange(n, 0));
+            AppendEscape(out, static_cast<unsigned char>(c));
+        } else if (c < 0x800) {
+            buffer[n++] = static_cast<char>(0xC0 | (c >> 6));
+            buffer[n++] = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            buffer[n++] = static_cast<char>(0xE0 | (c >> 12));
+            buffer[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            buffer[n++] = static_cast<char>(0x80 | (c & 0x3F));
         } else {
-            out.push_back(c);
+            buffer[n++] = static_cast<char>(0xF0 | (c >> 18));
+            buffer[n++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            buffer[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            buffer[n++] = static_cast<char>(0x80 | (c & 0x3F));
         }
     }
+    out.append(buffer, n);
+    out.push_back('"');
 }
 }  // namespace
 
@@ -653,7 +868,7 @@ void AppendJsonValue(std::string& out, const NdbValue& value) {
         std::memcpy(&v32, bytes->data(), 4);
         return AppendInteger(out, v32);
     }
-    if (const auto* text = std::get_if<std::wstring>(&value)) return AppendJsonString(out, ToUtf8(*text));
+    if (const auto* text = std::get_if<std::wstring>(&value)) return AppendJsonText(out, *text);
     if (const auto* uid = std::get_if<UniIdentity>(&value)) {
         // The GUID needs no escapes.
         out.push_back('"');
@@ -666,15 +881,14 @@ void AppendJsonValue(std::string& out, const NdbValue& value) {
     out.append("null");
 }
 
-bool ParseJsonCells(std::string_view text, std::vector<StoredCell>& cells) {
-    size_t count = 0;
+bool ParseJsonCells(std::string_view text, std::vector<StoredCell>& cells, size_t& count) {
+    if (JsonReader::PlainRow(text, cells, count)) return true;
+    count = 0;
     JsonReader reader(text);
-    const bool ok = reader.Array([&] {
+    return reader.Array([&] {
         if (count == cells.size()) cells.emplace_back();
         return reader.Cell(cells[count++]);
     }) && reader.AtEnd();
-    cells.resize(count);
-    return ok;
 }
 
 bool ParseJsonStrings(std::string_view text, std::vector<std::string>& strings) {

@@ -43,8 +43,10 @@ bool FitsStoredText(const NdbValue& value, std::string& problem);
 // The JSON form of the cell `value` is stored as.
 void AppendJsonValue(std::string& out, const NdbValue& value);
 void AppendJsonString(std::string& out, std::string_view text);
-// A JSON array of cells, or of strings; false when the text is not one.
-bool ParseJsonCells(std::string_view text, std::vector<StoredCell>& cells);
+// A JSON array of cells, or of strings; false when the text is not one. The
+// cells are the first `count` of `cells`, which only grows: row after row,
+// the cells keep their room.
+bool ParseJsonCells(std::string_view text, std::vector<StoredCell>& cells, size_t& count);
 bool ParseJsonStrings(std::string_view text, std::vector<std::string>& strings);
 
 // The storage kind of one of the host's own type strings ("double",
