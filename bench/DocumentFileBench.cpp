@@ -304,7 +304,7 @@ void BM_RatiosToBareLoops(benchmark::State& state) {
     Fixture& f = TheFixture(kind);
     ReferenceRows(kind);
     const std::string save = PathOf("ratio-save.qimdoc"), bare = PathOf("ratio-bare.sqlite");
-    double saving = 0, bareInsert = 0, opening = 0, bareRead = 0, teardown = 0;
+    double saving = 0, bareInsert = 0, opening = 0, bareRead = 0, teardown = 0, openingAhead = 0;
     state.counters["first open/bare"] = FirstOpenInFreshProcess(f.Reference);
     for (auto _ : state) {
         std::filesystem::remove(save);
@@ -317,10 +317,15 @@ void BM_RatiosToBareLoops(benchmark::State& state) {
         if (!opened.Succeeded) state.SkipWithError("open failed");
         teardown += Seconds([&] { opened.Document.reset(); });
         bareRead += Seconds([&] { benchmark::DoNotOptimize(BareRead(f.Reference)); });
+        // As the read-only commands open: rows stepped on a thread of their own.
+        openingAhead +=
+            Seconds([&] { opened = kest::DocumentFile::Open(f.Reference, kest::DocumentFile::ReadAhead::On); });
+        opened.Document.reset();
         state.SetIterationTime(saving + bareInsert + opening + bareRead - before);
     }
     state.counters["save/bare"] = saving / bareInsert;
     state.counters["open/bare"] = opening / bareRead;
+    state.counters["open read ahead/bare"] = openingAhead / bareRead;
     state.counters["teardown/open"] = teardown / opening;
 }
 
