@@ -212,10 +212,11 @@ void BM_BareInsertSameRows(benchmark::State& state) {
     }
 }
 
-void BM_OpenDocument(benchmark::State& state) {
+// Opens the fixture's file, closing each document outside the timing.
+void OpenEachRound(benchmark::State& state, kest::DocumentFile::ReadAhead readAhead) {
     const std::string& path = TheFixture(state.range(0)).Reference;
     for (auto _ : state) {
-        kest::DocumentFileResult opened = kest::DocumentFile::Open(path);
+        kest::DocumentFileResult opened = kest::DocumentFile::Open(path, readAhead);
         if (!opened.Succeeded) {
             state.SkipWithError(kest::ToUtf8(opened.Error).c_str());
             break;
@@ -226,20 +227,10 @@ void BM_OpenDocument(benchmark::State& state) {
     }
 }
 
+void BM_OpenDocument(benchmark::State& state) { OpenEachRound(state, kest::DocumentFile::ReadAhead::Off); }
+
 // The same with a thread stepping the rows while this one builds the elements.
-void BM_OpenDocumentWithReadAhead(benchmark::State& state) {
-    const std::string& path = TheFixture(state.range(0)).Reference;
-    for (auto _ : state) {
-        kest::DocumentFileResult opened = kest::DocumentFile::Open(path, kest::DocumentFile::ReadAhead::On);
-        if (!opened.Succeeded) {
-            state.SkipWithError(kest::ToUtf8(opened.Error).c_str());
-            break;
-        }
-        state.PauseTiming();
-        opened.Document.reset();
-        state.ResumeTiming();
-    }
-}
+void BM_OpenDocumentWithReadAhead(benchmark::State& state) { OpenEachRound(state, kest::DocumentFile::ReadAhead::On); }
 
 void BM_BareReadSameRows(benchmark::State& state) {
     const std::string& path = TheFixture(state.range(0)).Reference;
